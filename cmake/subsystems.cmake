@@ -1,0 +1,31 @@
+# One static library per subsystem folder; every .cpp below the folder belongs to it
+# (app/main/ holds the executable's entry point and is left out).
+set(TQ_SUBSYSTEMS "")
+
+function(tq_subsystem name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${name}/*.cpp ${CMAKE_SOURCE_DIR}/${name}/*.h)
+  list(FILTER srcs EXCLUDE REGEX "/app/main/")
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(tq_${name} STATIC ${srcs})
+  target_include_directories(tq_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(tq_${name} PUBLIC Threads::Threads)
+  if(name STREQUAL "platform")
+    set_target_properties(tq_platform PROPERTIES AUTOMOC ON)
+    target_link_libraries(tq_platform PUBLIC Qt6::Widgets Qt6::PrintSupport ALSA::ALSA)
+  endif()
+  set(TQ_SUBSYSTEMS ${TQ_SUBSYSTEMS} tq_${name} PARENT_SCOPE)
+endfunction()
+
+function(tq_link_subsystems)
+  foreach(lib IN LISTS TQ_SUBSYSTEMS)
+    set(others ${TQ_SUBSYSTEMS})
+    list(REMOVE_ITEM others ${lib})
+    target_link_libraries(${lib} PUBLIC ${others})
+  endforeach()
+  set_target_properties(tq_platform PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
+  add_library(tq_all INTERFACE)
+  target_link_libraries(tq_all INTERFACE ${TQ_SUBSYSTEMS})
+endfunction()

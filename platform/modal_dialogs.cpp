@@ -1,0 +1,39 @@
+#include "platform/modal_dialogs.h"
+
+namespace {
+Modal_Provider* g_provider = nullptr;
+
+// Answers "cancelled" to everything; used before a provider is installed.
+class Cancelling_Provider final : public Modal_Provider {
+ public:
+  int Message_Box(Window, const std::string&, const std::string&, std::uint32_t style) override {
+    const std::uint32_t buttons = style & 0xF;
+    if (buttons == MB_OK) return IDOK;
+    if (buttons == MB_YESNO) return IDNO;
+    return IDCANCEL;
+  }
+  void Beep() override {}
+  std::optional<std::string> Open_File(const File_Dialog_Request&) override { return {}; }
+  std::optional<std::string> Save_File(const File_Dialog_Request&) override { return {}; }
+};
+
+Modal_Provider& Provider() {
+  static Cancelling_Provider cancelling;
+  return g_provider ? *g_provider : cancelling;
+}
+}  // namespace
+
+void Set_Modal_Provider(Modal_Provider* provider) { g_provider = provider; }
+Modal_Provider* Current_Modal_Provider() { return g_provider; }
+
+int Show_Message_Box(Window owner, const std::string& text, const std::string& caption,
+                     std::uint32_t style) {
+  return Provider().Message_Box(owner, text, caption, style);
+}
+void Message_Beep() { Provider().Beep(); }
+std::optional<std::string> Show_Open_File_Dialog(const File_Dialog_Request& request) {
+  return Provider().Open_File(request);
+}
+std::optional<std::string> Show_Save_File_Dialog(const File_Dialog_Request& request) {
+  return Provider().Save_File(request);
+}

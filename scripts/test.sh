@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: a plain build, an address and
+# undefined-behaviour sanitizer build, and a thread-sanitizer build of the engine tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+echo "== plain build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
+
+echo "== address + undefined sanitizer build"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=address,undefined \
+      -DTQ_BUILD_BENCH=OFF -DTQ_BUILD_APP=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0 \
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600
+
+echo "== thread sanitizer build (engine)"
+if ls tests/engine/*.cpp >/dev/null 2>&1; then
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=thread \
+        -DTQ_BUILD_BENCH=OFF -DTQ_BUILD_APP=OFF >/dev/null
+  cmake --build build-tsan -j "$jobs" --target test_engine
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j "$jobs" -L engine \
+    --output-on-failure --timeout 600
+fi
