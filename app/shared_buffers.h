@@ -118,6 +118,8 @@ extern std::uint8_t* mls_render_buffer;         // 4288000 bytes
 extern float* mls_spectrum_work[4];             // f32[1072000]
 extern float* input_blocks[11];                 // f32[131072]
 extern float* overlap_tails[FIR_OUTPUTS];       // f32[1048576]
+// The FFT's own tables (fir/complex_fft.h keeps and grows them and points these at them;
+// the allocation routine leaves them alone).
 extern std::int32_t* fft_bitrev_table;          // i32[1310720]
 extern float* fft_twiddles;                     // f32[1310720]
 extern float* input_spectra[144];               // 9 input lines x 16 slots, f32[32768]

@@ -1,5 +1,8 @@
 #include "platform/modal_dialogs.h"
 
+#include "platform/dialogs.h"
+#include "platform/printing.h"
+
 namespace {
 Modal_Provider* g_provider = nullptr;
 
@@ -23,6 +26,13 @@ Modal_Provider& Provider() {
 }
 }  // namespace
 
+std::unique_ptr<Printer_Context> Modal_Provider::Print_Dialog(Window) { return nullptr; }
+
+LResult Modal_Provider::Dialog_Box(const Dialog_Template& dialog_template, Window owner,
+                                   Window_Proc procedure, LParam param) {
+  return Run_Modal_Dialog(dialog_template, owner, procedure, param);
+}
+
 void Set_Modal_Provider(Modal_Provider* provider) { g_provider = provider; }
 Modal_Provider* Current_Modal_Provider() { return g_provider; }
 
@@ -36,4 +46,7 @@ std::optional<std::string> Show_Open_File_Dialog(const File_Dialog_Request& requ
 }
 std::optional<std::string> Show_Save_File_Dialog(const File_Dialog_Request& request) {
   return Provider().Save_File(request);
+}
+std::unique_ptr<Printer_Context> Show_Print_Dialog(Window owner) {
+  return Provider().Print_Dialog(owner);
 }

@@ -1,14 +1,20 @@
 #pragma once
-// Every modal interaction with the user that is not one of our own dialog templates:
-// message boxes, the warning beep, file open/save dialogs. All of them go through one
-// provider, so tests install a scripted one and the application installs the Qt one at
-// start-up. With no provider installed every question is answered "cancelled".
+// Every modal interaction with the user: message boxes, the warning beep, file open/save
+// dialogs, the print dialog and modal dialogs from our templates. All of them go through
+// one provider, so tests install a scripted one; Platform_Initialise installs the Qt one.
+// With no provider installed every question is answered "cancelled". On the offscreen
+// platform (nobody to answer) the Qt provider answers "cancelled" too and writes the box
+// to standard error.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/window_types.h"
+
+struct Dialog_Template;
+class Printer_Context;
 
 // Message-box style bits (buttons in the low nibble, icon in the next).
 enum : std::uint32_t {
@@ -49,6 +55,11 @@ class Modal_Provider {
   // A path, or nothing when the user cancelled.
   virtual std::optional<std::string> Open_File(const File_Dialog_Request& request) = 0;
   virtual std::optional<std::string> Save_File(const File_Dialog_Request& request) = 0;
+  // A printer, or nothing when the user cancelled or there is none. Default: nothing.
+  virtual std::unique_ptr<Printer_Context> Print_Dialog(Window owner);
+  // Runs a modal dialog from a template. Default: the real nested loop (Run_Modal_Dialog).
+  virtual LResult Dialog_Box(const Dialog_Template& dialog_template, Window owner,
+                             Window_Proc procedure, LParam param);
 };
 
 // Installs the provider used from now on (not owned; nullptr restores "always cancelled").
@@ -61,3 +72,7 @@ int Show_Message_Box(Window owner, const std::string& text, const std::string& c
 void Message_Beep();
 std::optional<std::string> Show_Open_File_Dialog(const File_Dialog_Request& request);
 std::optional<std::string> Show_Save_File_Dialog(const File_Dialog_Request& request);
+std::unique_ptr<Printer_Context> Show_Print_Dialog(Window owner);
+
+// The Qt provider (real boxes and dialogs); Platform_Initialise installs it.
+Modal_Provider& Qt_Modal_Provider();

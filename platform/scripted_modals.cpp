@@ -1,5 +1,8 @@
 #include "platform/scripted_modals.h"
 
+#include "platform/dialog_template.h"
+#include "platform/dialogs.h"
+
 int Scripted_Modals::Message_Box(Window owner, const std::string& text,
                                  const std::string& caption, std::uint32_t style) {
   boxes.push_back({owner, text, caption, style});
@@ -31,4 +34,35 @@ std::optional<std::string> Scripted_Modals::Open_File(const File_Dialog_Request&
 std::optional<std::string> Scripted_Modals::Save_File(const File_Dialog_Request& request) {
   save_requests.push_back(request);
   return Take(save_answers);
+}
+
+std::unique_ptr<Printer_Context> Scripted_Modals::Print_Dialog(Window) {
+  ++print_dialogs;
+  if (print_answers.empty()) return nullptr;
+  const bool ok = print_answers.front();
+  print_answers.pop_front();
+  if (!ok) return nullptr;
+  return Create_Memory_Printer({2480, 3508}, 300, &printed_pages);
+}
+
+namespace {
+struct Script_Run {
+  std::function<void(Window)> script;
+};
+void Run_Script(Window dialog, void* context) {
+  auto* run = static_cast<Script_Run*>(context);
+  if (run->script) run->script(dialog);
+  if (!Dialog_Ended(dialog)) End_Dialog(dialog, IDCANCEL);
+}
+}  // namespace
+
+LResult Scripted_Modals::Dialog_Box(const Dialog_Template& dialog_template, Window owner,
+                                    Window_Proc procedure, LParam param) {
+  dialogs_shown.push_back(dialog_template.name ? dialog_template.name : "");
+  Script_Run run;
+  if (!dialog_scripts.empty()) {
+    run.script = std::move(dialog_scripts.front());
+    dialog_scripts.pop_front();
+  }
+  return Run_Modal_Dialog(dialog_template, owner, procedure, param, Run_Script, &run);
 }

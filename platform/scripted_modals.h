@@ -1,13 +1,22 @@
 #pragma once
 // A modal provider for tests: answers come from queues the test fills, and every box and
 // dialog shown is recorded. An empty queue answers "cancelled" (IDCANCEL / IDNO for
-// yes-no boxes / IDOK for plain OK boxes, no path for file dialogs).
+// yes-no boxes / IDOK for plain OK boxes, no path for file dialogs, no printer).
+//
+// Modal dialogs from templates are really created (offscreen) and run: each takes the
+// next of `dialog_scripts`, which is called with the dialog after MSG_INITDIALOG and may
+// set texts, click buttons (Click_Button) and end it. A dialog its script leaves open,
+// or one with no script queued, ends with IDCANCEL without entering a loop.
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/drawing.h"
 #include "platform/modal_dialogs.h"
+#include "platform/printing.h"
 
 class Scripted_Modals final : public Modal_Provider {
  public:
@@ -26,17 +35,27 @@ class Scripted_Modals final : public Modal_Provider {
   std::deque<int> box_answers;
   std::deque<std::optional<std::string>> open_answers;
   std::deque<std::optional<std::string>> save_answers;
+  std::deque<std::function<void(Window dialog)>> dialog_scripts;
+  // true: the print dialog returns a memory printer (A4 at 300 dpi) whose pages are kept
+  // in printed_pages; false or empty: cancelled.
+  std::deque<bool> print_answers;
 
   std::vector<Shown_Box> boxes;
   std::vector<File_Dialog_Request> open_requests;
   std::vector<File_Dialog_Request> save_requests;
   int beeps = 0;
+  std::vector<std::string> dialogs_shown;  // template names, in order
+  int print_dialogs = 0;
+  std::vector<Bitmap> printed_pages;
 
   int Message_Box(Window owner, const std::string& text, const std::string& caption,
                   std::uint32_t style) override;
   void Beep() override { ++beeps; }
   std::optional<std::string> Open_File(const File_Dialog_Request& request) override;
   std::optional<std::string> Save_File(const File_Dialog_Request& request) override;
+  std::unique_ptr<Printer_Context> Print_Dialog(Window owner) override;
+  LResult Dialog_Box(const Dialog_Template& dialog_template, Window owner, Window_Proc procedure,
+                     LParam param) override;
 
  private:
   Modal_Provider* previous_;

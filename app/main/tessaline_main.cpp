@@ -1,9 +1,3 @@
-#include <cstdio>
+#include "app/startup.h"
 
-#include "platform/application.h"
-
-int main(int argc, char** argv) {
-  if (Platform_Initialise(argc, argv))
-    std::printf("No display found: running on Qt's offscreen platform.\n");
-  return 0;
-}
+int main(int argc, char** argv) { return Tessaline_Main(argc, argv); }

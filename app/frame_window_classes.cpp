@@ -1,0 +1,73 @@
+// The window classes of the program, registered at start-up in this order. A class whose
+// procedure belongs to a module that is not part of the program yet is left out; opening
+// such a window then creates nothing and its handle stays 0.
+#include "app/frame_window.h"
+#include "app/gdi_objects.h"
+#include "app/pen_colours_window.h"
+#include "app/plot_children.h"
+#include "app/preferences_window.h"
+#include "platform/windows.h"
+
+namespace {
+
+enum class Background { button_face, window, plot };
+
+struct Class_Entry {
+  const char* name;
+  Window_Proc procedure;  // nullptr: not part of the program yet
+  Background background;
+  int window_words;
+};
+
+Colour Colour_Of(Background background) {
+  switch (background) {
+    case Background::button_face: return Get_System_Colour(COLOUR_BUTTON_FACE);
+    case Background::window: return Get_System_Colour(COLOUR_WINDOW);
+    case Background::plot: return BACKGROUND_COLOUR;
+  }
+  return BACKGROUND_COLOUR;
+}
+
+const Class_Entry kClasses[] = {
+    {FRAME_CLASS, &Frame_Proc, Background::button_face, 0},
+    {"SPL_Plotting", &SPL_Plotting_Proc, Background::plot, 0},
+    {"Splitter", nullptr, Background::window, 2},
+    {"Splitter1", nullptr, Background::window, 2},
+    {"Splitter2", nullptr, Background::window, 2},
+    {"Splitter3", nullptr, Background::window, 2},
+    {"Splitter4", nullptr, Background::window, 2},
+    {"Splitter5", nullptr, Background::window, 2},
+    {"Pane 1", nullptr, Background::window, 2},
+    {"Pane 2", nullptr, Background::window, 2},
+    {"Pane 3", nullptr, Background::window, 2},
+    {"Pane 4", nullptr, Background::window, 2},
+    {"Pane 5", nullptr, Background::window, 2},
+    {"Pane 6", nullptr, Background::window, 2},
+    {"Pane 7", nullptr, Background::window, 2},
+    {"Pane 8", nullptr, Background::window, 2},
+    {"Pane 9", nullptr, Background::window, 2},
+    {"Editor_Child", &Editor_Child_Proc, Background::plot, 2},
+    {"Diffraction_Child", &Diffraction_Child_Proc, Background::plot, 2},
+    {"PenColour_Child", &PenColour_Child_Proc, Background::button_face, 2},
+    {"Preferences_Child", &Preferences_Child_Proc, Background::plot, 2},
+    {"MLS_SPL_Child", &MLS_SPL_Child_Proc, Background::plot, 2},
+    {"MLS_IMP_Child", &MLS_IMP_Child_Proc, Background::plot, 2},
+    {"szChild_IR", &szChild_IR_Proc, Background::plot, 2},
+    {"szChild_IR_SPL", &szChild_IR_SPL_Proc, Background::plot, 2},
+};
+
+}  // namespace
+
+int Register_Window_Classes() {
+  int registered = 0;
+  for (const Class_Entry& entry : kClasses) {
+    if (!entry.procedure) continue;
+    Window_Class window_class;
+    window_class.name = entry.name;
+    window_class.procedure = entry.procedure;
+    window_class.background = Colour_Of(entry.background);
+    window_class.window_words = entry.window_words;
+    if (Register_Window_Class(window_class)) ++registered;
+  }
+  return registered;
+}

@@ -1,0 +1,453 @@
+#include "app/plot_children.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/driver_record.h"
+#include "app/engine_globals.h"
+#include "app/frame_handles.h"
+#include "app/plot_child_readouts.h"
+#include "app/record_settings.h"
+#include "app/shared_buffers.h"
+#include "app/window_placement.h"
+#include "design/design_curves.h"
+#include "fir/ir_export_settings.h"
+#include "platform/controls.h"
+#include "platform/cursors.h"
+#include "platform/drawing.h"
+#include "platform/windows.h"
+
+int spl_plot_width = 0, spl_plot_height = 0;
+int ir_plot_width = 0, ir_plot_height = 0;
+int ir_spl_plot_width = 0, ir_spl_plot_height = 0;
+int hbt_plot_width = 0, hbt_plot_height = 0;
+int diffraction_plot_width = 0, diffraction_plot_height = 0;
+int mls_spl_plot_width = 0, mls_spl_plot_height = 0;
+int mls_ir_plot_width = 0, mls_ir_plot_height = 0;
+
+char spl_plot_title[SPL_PLOT_TITLE_SIZE] = "Tessaline Frequency Domain";
+int ir_export_bin = 0;
+
+// The measurement owns these; weak so that its own definitions take their place.
+[[gnu::weak]] int ir_scroll_start = 0;
+[[gnu::weak]] int ir_cursor_bin = 50;
+[[gnu::weak]] int fresh_capture = 0;
+
+Window mls_control_tab = nullptr;
+Window mls_spl_tab = nullptr;
+Window mls_page_dialog = nullptr;
+Window mls_spl_page_dialog = nullptr;
+
+namespace {
+
+constexpr char kIRTitle[] = "Impulse Response Window";
+constexpr char kIRSPLTitle[] = "Impulse Response SPL Window";
+constexpr char kHBTTitle[] = "HBT Editor Window";
+constexpr char kDiffractionTitle[] = "Enclosure Diffraction Modeling";
+constexpr char kMLSIRTitle[] = "MLS Impulse Response";
+
+constexpr int kRefChannelSamples = 1072000;
+constexpr int kWindowBufferSamples = 1072000;
+constexpr int kDRValues = 532480;
+
+Window g_mls_imp_scroll = nullptr;
+
+// What the common rules of the children need to know of one window.
+struct Child_Info {
+  int slot;
+  Window* handle;
+  int* width;
+  int* height;
+  bool horizontal_scroll;
+};
+
+const Child_Info kSPLPlot{SLOT_SPL_PLOTTING, &spl_plot_window, &spl_plot_width,
+                          &spl_plot_height, false};
+const Child_Info kIR{SLOT_IR, &ir_window, &ir_plot_width, &ir_plot_height, false};
+const Child_Info kIRSPL{SLOT_IR_SPL, &ir_spl_window, &ir_spl_plot_width, &ir_spl_plot_height,
+                        false};
+const Child_Info kEditor{SLOT_EDITOR, &editor_window, &hbt_plot_width, &hbt_plot_height, false};
+const Child_Info kDiffraction{SLOT_DIFFRACTION, &diffraction_window, &diffraction_plot_width,
+                              &diffraction_plot_height, false};
+const Child_Info kMLSSPL{SLOT_MLS_SPL, &mls_spl_window, &mls_spl_plot_width,
+                         &mls_spl_plot_height, false};
+const Child_Info kMLSIMP{SLOT_MLS_IMP, &mls_imp_window, &mls_ir_plot_width,
+                         &mls_ir_plot_height, true};
+
+float Sample_Or_Zero(const float* buffer, int index, int size) {
+  return buffer && index >= 0 && index < size ? buffer[index] : 0.0f;
+}
+
+float Curve_Value(int curve, int bin) {
+  if (curve < 0 || curve >= SPL_CURVE_COUNT || !spl_curves[curve]) return 0.0f;
+  if (bin < 0 || bin >= CURVE_BINS) return 0.0f;
+  return spl_curves[curve]->values[bin];
+}
+
+// A full repaint; the painter, where there is one, draws on the paint context.
+void Paint_Child(Window window) {
+  Invalidate_Window(window, nullptr, true);
+  Drawing_Context* dc = Begin_Paint(window);
+  if (dc) End_Paint(window, dc);
+}
+
+// Move, size, paint and destroy by the common rules. True when handled and not to be
+// passed on to the default.
+bool Common_Child_Message(const Child_Info& info, Window window, Message_Id message,
+                          LParam lparam, const char* resting_title) {
+  switch (message) {
+    case MSG_MOVE:
+      Store_Child_Move(info.slot, lparam);
+      if (resting_title) Set_Window_Text(window, resting_title);
+      return false;
+    case MSG_SIZE:
+      Store_Child_Size(info.slot, lparam, info.horizontal_scroll);
+      *info.width = Low_Signed(lparam);
+      *info.height = High_Signed(lparam);
+      if (resting_title) Set_Window_Text(window, resting_title);
+      return false;
+    case MSG_PAINT:
+      Paint_Child(window);
+      return true;
+    case MSG_DESTROY:
+      *info.handle = nullptr;
+      return false;
+    default:
+      return false;
+  }
+}
+
+// ---- MLS pages ------------------------------------------------------------------------
+
+// The tabs of the MLS frequency-domain window; its pages come with the measurement and are
+// created only once their procedures are part of the program.
+constexpr const char* kSPLPageTabs[] = {"SPL + Phase", "Mike + Preamp", "Post Processing",
+                                        "Overlaped Curves"};
+
+void Place_SPL_Page(Window window) {
+  const Window_Rect& slot = window_placement[SLOT_MLS_SPL];
+  const int fx = Get_System_Metric(METRIC_CX_FRAME);
+  const int fy = Get_System_Metric(METRIC_CY_FRAME);
+  const int cy = Get_System_Metric(METRIC_CY_CAPTION);
+  if (mls_spl_tab) {
+    Move_Window(mls_spl_tab, 0, 0, slot.Width - 2 * fx, slot.Height - 2 * fy - cy, true);
+    Show_Window(mls_spl_tab, SHOW_SHOW);
+  }
+  if (mls_spl_page_dialog) {
+    Move_Window(mls_spl_page_dialog, 3, 27, slot.Width - 3 * fx, slot.Height - 3 * fy - 2 * cy,
+                true);
+    Show_Window(mls_spl_page_dialog, SHOW_SHOW);
+  }
+  (void)window;
+}
+
+void Show_SPL_Page(Window window, int page) {
+  if (mls_spl_page_dialog) {
+    Destroy_Window(mls_spl_page_dialog);
+    mls_spl_page_dialog = nullptr;
+  }
+  (void)page;  // no page procedure is part of the program yet
+  Place_SPL_Page(window);
+}
+
+// Asks the MLS frequency-domain window to show page `page`, as its own tabs would.
+void Request_SPL_Page(int page) {
+  if (mls_spl_tab) Tab_Set_Selection(mls_spl_tab, page);
+  if (!mls_spl_window) return;
+  Notify_Header header{mls_control_tab, 0, NOTIFY_TAB_SELCHANGE};
+  Send_Message(mls_spl_window, MSG_NOTIFY, static_cast<WParam>(page),
+               reinterpret_cast<LParam>(&header));
+}
+
+void Open_MLS_Windows_When_Closed() {
+  if (!mls_spl_window) Open_MLS_SPL_Child();
+  if (!mls_imp_window) Open_MLS_IMP_Child();
+}
+
+void Close_MLS_Control_Dialog(Window dialog) {
+  Destroy_Window(dialog);
+  mls_control_dialog = nullptr;
+}
+
+}  // namespace
+
+// ---- read-outs ----------------------------------------------------------------------
+
+void Update_SPL_Readout(Window window, int x, int y) {
+  if (playing_flag.load(std::memory_order_relaxed) == 1) return;
+  const int index = SPL_Readout_Plot_Index(x, y, spl_plot_width, spl_plot_height);
+  if (index == -2) return;
+  if (index < 0) {
+    Set_Window_Text(window, spl_plot_title);
+    return;
+  }
+  const int bin = SPL_Readout_Bin(plot_freq_grid[index], bin_freq_grid, FFT_BINS, block_size);
+  const int outputs = SPL_Readout_Outputs(output_layout);
+  if (bin < 0 || outputs == 0) {
+    Set_Window_Text(window, spl_plot_title);
+    return;
+  }
+  float levels[16];
+  float phases[16];
+  for (int k = 0; k < outputs; ++k) {
+    levels[k] = Curve_Value(CURVE_FILTER_SPL + k, bin);
+    phases[k] = Curve_Value(CURVE_FILTER_PHASE + k, bin);
+  }
+  Set_Window_Text(window, Format_SPL_Readout(bin, bin_freq_grid[bin], outputs, levels, phases)
+                              .c_str());
+}
+
+void Update_IR_Readout(Window window, int x) {
+  const int b = IR_Readout_Sample(x, ir_time_scale, ir_plot_width);
+  if (b < 0 || b >= IR_Readout_Last_Sample(block_size)) return;
+  ir_export_bin = b;
+  char title[160];
+  std::snprintf(title, sizeof title, "%s, Window = %f, Bin = %d, X = %d", kIRTitle,
+                Sample_Or_Zero(window_buffer, b, kWindowBufferSamples), b, x - 60);
+  Set_Window_Text(window, title);
+}
+
+void Step_IR_Readout(Window window, std::uintptr_t key) {
+  if (key != KEY_LEFT && key != KEY_RIGHT) return;
+  ir_export_bin = IR_Step_Sample(ir_export_bin, key, block_size);
+  char title[160];
+  std::snprintf(title, sizeof title, "%s, Window = %f, Bin = %d, DR = %f", kIRTitle,
+                Sample_Or_Zero(window_buffer, ir_export_bin, kWindowBufferSamples),
+                ir_export_bin, Sample_Or_Zero(ir_dr_values, ir_export_bin, kDRValues));
+  Set_Window_Text(window, title);
+}
+
+void Set_MLS_IMP_Title(Window window) {
+  char title[192];
+  std::snprintf(title, sizeof title, "%s  Ref=%.2f, In=%.2f, Bin=%d, Scroll [%d - %d]",
+                kMLSIRTitle, Sample_Or_Zero(ref_channel, ir_cursor_bin, kRefChannelSamples),
+                Sample_Or_Zero(in_channel, ir_cursor_bin, kRefChannelSamples), ir_cursor_bin,
+                ir_scroll_start, ir_scroll_start + MLS_VIEW_SAMPLES);
+  Set_Window_Text(window, title);
+}
+
+Window MLS_IMP_Scroll_Bar() { return mls_imp_window ? g_mls_imp_scroll : nullptr; }
+
+// ---- window procedures ----------------------------------------------------------------
+
+LResult SPL_Plotting_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
+  if (Common_Child_Message(kSPLPlot, window, message, lparam, spl_plot_title)) return 0;
+  if (message == MSG_MOUSEMOVE) {
+    Update_SPL_Readout(window, Low_Signed(lparam), High_Signed(lparam));
+    return 0;
+  }
+  return Def_MDI_Child_Proc(window, message, wparam, lparam);
+}
+
+LResult szChild_IR_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
+  if (Common_Child_Message(kIR, window, message, lparam, kIRTitle)) return 0;
+  switch (message) {
+    case MSG_MOUSEMOVE:
+      Update_IR_Readout(window, Low_Signed(lparam));
+      return 0;
+    case MSG_KEYDOWN:
+      Step_IR_Readout(window, wparam);
+      return 0;
+    case MSG_LBUTTONDOWN:
+    case MSG_LBUTTONUP:
+    case MSG_RBUTTONDOWN:
+    case MSG_RBUTTONUP:
+    case MSG_KEYUP:
+    case MSG_CHAR:
+      return 0;
+    default:
+      return Def_MDI_Child_Proc(window, message, wparam, lparam);
+  }
+}
+
+LResult szChild_IR_SPL_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
+  if (Common_Child_Message(kIRSPL, window, message, lparam, kIRSPLTitle)) return 0;
+  return Def_MDI_Child_Proc(window, message, wparam, lparam);
+}
+
+LResult Editor_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
+  if (Common_Child_Message(kEditor, window, message, lparam, kHBTTitle)) return 0;
+  return Def_MDI_Child_Proc(window, message, wparam, lparam);
+}
+
+LResult Diffraction_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
+  if (Common_Child_Message(kDiffraction, window, message, lparam, kDiffractionTitle)) return 0;
+  switch (message) {
+    case MSG_LBUTTONDOWN:
+      if (!preferences_window && !pen_colour_window) {
+        Open_PenColour_Child();
+        Update_Window(frame_window);
+      }
+      return 1;
+    case MSG_RBUTTONDOWN:
+      Invalidate_Window(window, nullptr, true);
+      return 1;
+    default:
+      return Def_MDI_Child_Proc(window, message, wparam, lparam);
+  }
+}
+
+LResult MLS_SPL_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
+  const std::string title =
+      message == MSG_MOVE || message == MSG_SIZE ? MLS_SPL_Resting_Title() : std::string();
+  if (Common_Child_Message(kMLSSPL, window, message, lparam, title.c_str())) return 0;
+  switch (message) {
+    case MSG_CREATE: {
+      const Rect client = Get_Client_Rect(window);
+      mls_spl_tab = Create_Control(Control_Kind::Tab_Control, nullptr,
+                                   STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP, 0, 0,
+                                   client.Width(), client.Height(), window, 0);
+      for (int i = 0; i < 4; ++i) Tab_Insert_Item(mls_spl_tab, i, kSPLPageTabs[i]);
+      Show_SPL_Page(window, 0);
+      break;
+    }
+    case MSG_SIZE:
+      mls_spl_plot_width = Low_Signed(lparam) - 5;
+      mls_spl_plot_height = High_Signed(lparam) - 33;
+      Place_SPL_Page(window);
+      break;
+    case MSG_NOTIFY: {
+      const auto* header = reinterpret_cast<const Notify_Header*>(lparam);
+      if (!header || header->code != NOTIFY_TAB_SELCHANGE) break;
+      const int page = header->from == mls_spl_tab && mls_spl_tab
+                           ? Tab_Get_Selection(mls_spl_tab)
+                           : static_cast<int>(Low_Word(wparam));
+      Show_SPL_Page(window, page);
+      return 0;
+    }
+    case MSG_DESTROY:
+      // The tab control and the page go with the window.
+      mls_spl_tab = nullptr;
+      mls_spl_page_dialog = nullptr;
+      break;
+    default:
+      break;
+  }
+  return Def_MDI_Child_Proc(window, message, wparam, lparam);
+}
+
+LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
+  if (message == MSG_MOVE || message == MSG_SIZE) {
+    if (message == MSG_SIZE) {
+      // The view's scroll bar runs along the bottom of the client area; the plot gets the
+      // rest, and the slot keeps the outer size as if the bar were the window's own.
+      const int bar = Get_System_Metric(METRIC_CY_HSCROLL);
+      const int width = Low_Signed(lparam);
+      const int height = High_Signed(lparam) - bar;
+      Common_Child_Message(kMLSIMP, window, message, Make_LParam(width, height), nullptr);
+      if (g_mls_imp_scroll) Move_Window(g_mls_imp_scroll, 0, height, width, bar, true);
+    } else {
+      Common_Child_Message(kMLSIMP, window, message, lparam, nullptr);
+    }
+    Set_MLS_IMP_Title(window);
+    return Def_MDI_Child_Proc(window, message, wparam, lparam);
+  }
+  if (Common_Child_Message(kMLSIMP, window, message, lparam, nullptr)) return 0;
+  switch (message) {
+    case MSG_CREATE: {
+      const Rect client = Get_Client_Rect(window);
+      const int bar = Get_System_Metric(METRIC_CY_HSCROLL);
+      g_mls_imp_scroll =
+          Create_Control(Control_Kind::Horizontal_Scroll_Bar, nullptr, STYLE_CHILD | STYLE_VISIBLE,
+                         0, client.Height() - bar, client.Width(), bar, window, 0);
+      Scroll_Set_Range(g_mls_imp_scroll, 0, MLS_SCROLL_MAX, false);
+      Scroll_Set_Position(g_mls_imp_scroll, ir_scroll_start, true);
+      break;
+    }
+    case MSG_HSCROLL: {
+      ir_scroll_start =
+          MLS_Scroll_Start(ir_scroll_start, Low_Word(wparam), static_cast<int>(High_Word(wparam)));
+      if (g_mls_imp_scroll && ir_scroll_start != Scroll_Get_Position(g_mls_imp_scroll)) {
+        // The measurement's curve refresh joins here once it is part of the program.
+        Scroll_Set_Position(g_mls_imp_scroll, ir_scroll_start, true);
+        Set_MLS_IMP_Title(window);
+      }
+      return 0;
+    }
+    case MSG_LBUTTONUP:
+      return 0;
+    case MSG_LBUTTONDOWN:
+      return 0;
+    case MSG_MOUSEMOVE:
+      if (use_saved_buffer == 1 && playing_flag.load(std::memory_order_relaxed) == 1)
+        Set_Cursor(Cursor_Kind::Wait);
+      return 0;
+    case MSG_RBUTTONDOWN:
+      Copy_Screen_To_Clipboard(frame_window);
+      break;
+    case MSG_DESTROY:
+      g_mls_imp_scroll = nullptr;
+      break;
+    default:
+      break;
+  }
+  return Def_MDI_Child_Proc(window, message, wparam, lparam);
+}
+
+LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wparam,
+                                    LParam lparam) {
+  switch (message) {
+    case MSG_INITDIALOG:
+      mls_control_tab = Create_Control(Control_Kind::Tab_Control, nullptr,
+                                       STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP, 1, 1, 290,
+                                       741, dialog, 0);
+      Tab_Insert_Item(mls_control_tab, 0, "MLS");
+      Tab_Insert_Item(mls_control_tab, 1, "Processing");
+      // The measurement pages join here once they are part of the program.
+      Open_MLS_Windows_When_Closed();
+      return 0;
+    case MSG_NOTIFY: {
+      const auto* header = reinterpret_cast<const Notify_Header*>(lparam);
+      if (!header || header->code != NOTIFY_TAB_SELCHANGE) return 0;
+      if (mls_page_dialog) {
+        Destroy_Window(mls_page_dialog);
+        mls_page_dialog = nullptr;
+      }
+      const int selection = Tab_Get_Selection(header->from ? header->from : mls_control_tab);
+      if (selection == 0) {
+        Request_SPL_Page(0);
+      } else if (selection == 1) {
+        Open_MLS_Windows_When_Closed();
+        Request_SPL_Page(2);
+      }
+      return 0;
+    }
+    case MSG_MOVE:
+      Store_Dialog_Move(SLOT_MLS_CONTROL, lparam);
+      return 0;
+    case MSG_COMMAND:
+      // The close box arrives as IDCANCEL.
+      if (Low_Word(wparam) == 2) Close_MLS_Control_Dialog(dialog);
+      return 0;
+    case MSG_DESTROY:
+      mls_control_dialog = nullptr;
+      mls_control_tab = nullptr;
+      mls_page_dialog = nullptr;
+      if (fresh_capture == 1 && TQ_Driver_Data) TQ_Driver_Data->dr.Impedance_Data() = 0;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+bool Register_Plot_Child_Classes() {
+  struct Entry {
+    const char* name;
+    Window_Proc procedure;
+  };
+  const Entry entries[] = {
+      {"SPL_Plotting", SPL_Plotting_Proc},       {"szChild_IR", szChild_IR_Proc},
+      {"szChild_IR_SPL", szChild_IR_SPL_Proc},   {"Editor_Child", Editor_Child_Proc},
+      {"Diffraction_Child", Diffraction_Child_Proc}, {"MLS_SPL_Child", MLS_SPL_Child_Proc},
+      {"MLS_IMP_Child", MLS_IMP_Child_Proc},
+  };
+  bool ok = true;
+  for (const Entry& e : entries) {
+    Window_Class c{};
+    c.name = e.name;
+    c.procedure = e.procedure;
+    ok = Register_Window_Class(c) && ok;
+  }
+  return ok;
+}

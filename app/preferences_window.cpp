@@ -1,0 +1,447 @@
+#include "app/preferences_window.h"
+
+#include <cstring>
+
+#include "app/audio_endpoints.h"
+#include "app/driver_record.h"
+#include "app/engine_globals.h"
+#include "app/frame_handles.h"
+#include "app/pen_colours_window.h"
+#include "app/pen_table.h"
+#include "app/preferences_record.h"
+#include "app/project_record.h"
+#include "app/record_settings.h"
+#include "app/shared_buffers.h"
+#include "app/window_placement.h"
+#include "design/frequency_grids.h"
+#include "engine/engine_controls.h"
+#include "platform/controls.h"
+#include "platform/windows.h"
+
+// Settings and controls live here; drawing is in preferences_window_paint.cpp.
+
+namespace {
+
+constexpr std::uint32_t kChild = STYLE_CHILD | STYLE_VISIBLE;
+constexpr std::uint32_t kList =
+    kChild | STYLE_BORDER | STYLE_VSCROLL | LIST_NOTIFY | LIST_NO_INTEGRAL_HEIGHT;
+constexpr std::uint32_t kEdit = kChild | STYLE_BORDER | STYLE_TABSTOP;
+
+struct Control_Entry {
+  int id;
+  Control_Kind kind;
+  const char* text;
+  int x, y, width, height;
+  std::uint32_t style;
+};
+
+// Every control after the colour bars, the two pen lists and the pen boxes, in the order
+// they are created.
+constexpr Control_Entry kControls[] = {
+    {10023, Control_Kind::Check_Box, "Invert MLS Data Channel", 630, 165, 200, 25, kChild},
+    {10024, Control_Kind::Check_Box, "Invert MLS Reference Channel", 630, 190, 220, 25, kChild},
+    {10001, Control_Kind::Check_Box, "Inputs 1-2", 630, 265, 85, 15, kChild},
+    {10002, Control_Kind::Check_Box, "Inputs 1-12", 630, 290, 92, 15, kChild},
+    {10003, Control_Kind::Check_Box, "Inputs 1-8", 630, 315, 85, 15, kChild},
+    {10004, Control_Kind::Check_Box, "Inputs 1-6", 630, 340, 85, 15, kChild},
+    {10025, Control_Kind::Check_Box, "8 Outputs", 730, 265, 80, 15, kChild},
+    {10027, Control_Kind::Check_Box, "16 Outputs", 730, 290, 90, 15, kChild},
+    {10026, Control_Kind::Check_Box, "8 + SPDIF", 730, 315, 90, 15, kChild},
+    {10056, Control_Kind::Check_Box, "Standard", 830, 265, 90, 15, kChild},
+    {10057, Control_Kind::Check_Box, "BBM Input", 830, 290, 107, 15, kChild},
+    {10058, Control_Kind::Check_Box, "Summed L+R", 830, 315, 107, 15, kChild},
+    {10059, Control_Kind::Check_Box, "BBM Output", 560, 530, 100, 15, kChild},
+    {10066, Control_Kind::Check_Box, "Center->LR", 830, 340, 100, 15, kChild},
+    {10048, Control_Kind::Check_Box, "AUTOSTART", 420, 165, 100, 15, kChild},
+    {10050, Control_Kind::Check_Box, "Player Mode", 420, 190, 105, 15, kChild},
+    {10035, Control_Kind::Check_Box, "WASAPI De-Bug Mode", 420, 215, 165, 15, kChild},
+    {10062, Control_Kind::Check_Box, "Render Timing", 630, 390, 120, 15, kChild},
+    {10063, Control_Kind::Check_Box, "Capture Timing", 630, 415, 120, 15, kChild},
+    {10028, Control_Kind::Edit, nullptr, 850, 220, 50, 20, kEdit},
+    {ID_CAPTURE_DEVICE_LIST, Control_Kind::List_Box, nullptr, 10, 40, 300, 120, kList},
+    {ID_RENDER_DEVICE_LIST, Control_Kind::List_Box, nullptr, 320, 40, 300, 120, kList},
+    {10054, Control_Kind::Edit, nullptr, 500, 550, 30, 20, kEdit},
+    {10055, Control_Kind::Edit, nullptr, 500, 572, 30, 20, kEdit},
+    {10060, Control_Kind::Edit, nullptr, 500, 594, 30, 20, kEdit},
+    {10061, Control_Kind::Edit, nullptr, 500, 616, 30, 20, kEdit},
+    {10152, Control_Kind::Edit, nullptr, 500, 300, 30, 20, kEdit},
+    {10154, Control_Kind::Edit, nullptr, 500, 322, 30, 20, kEdit},
+    {10153, Control_Kind::Edit, nullptr, 500, 344, 30, 20, kEdit},
+    {10155, Control_Kind::Edit, nullptr, 500, 366, 30, 20, kEdit},
+    {10158, Control_Kind::Edit, nullptr, 500, 435, 30, 20, kEdit},
+    {10159, Control_Kind::Edit, nullptr, 500, 457, 30, 20, kEdit},
+    {10160, Control_Kind::Edit, nullptr, 500, 479, 30, 20, kEdit},
+    {10042, Control_Kind::Edit, nullptr, 580, 550, 30, 20, kEdit},
+    {10043, Control_Kind::Edit, nullptr, 580, 572, 30, 20, kEdit},
+    {10064, Control_Kind::Check_Box, "16 Bit MLS", 650, 115, 120, 15, kChild},
+    {10065, Control_Kind::Check_Box, "24 Bit MLS", 650, 135, 120, 15, kChild},
+    {ID_SAMPLING_LIST, Control_Kind::List_Box, nullptr, 650, 40, 105, 70, kList},
+    {ID_BLOCK_SIZE_LIST, Control_Kind::List_Box, nullptr, 770, 40, 105, 70, kList},
+    {ID_OUTPUT_QUEUE_LIST, Control_Kind::List_Box, nullptr, 770, 410, 110, 70, kList},
+};
+
+// Port edit id -> entry of Port_Texts.
+struct Port_Edit {
+  int id;
+  int entry;
+};
+constexpr Port_Edit kPortEdits[] = {
+    {10152, 0}, {10154, 1}, {10153, 2}, {10155, 3}, {10158, 4}, {10159, 5}, {10160, 6},
+    {10042, 8}, {10043, 9}, {10054, 10}, {10055, 11}, {10060, 12}, {10061, 13},
+};
+// The players read at most this many characters of a port text.
+constexpr std::size_t kPortTextChars = 7;
+constexpr std::size_t kDelayTextChars = 9;
+
+constexpr const char* kSamplingTexts[] = {"44100", "48000", "96000"};
+constexpr const char* kBlockSizeTexts[] = {"512 samples", "1024 samples", "2048 samples",
+                                           "4096 samples"};
+constexpr const char* kQueueTexts[] = {"No Buffers", "1 Buffer", "2 Buffers", "3 Buffers",
+                                       "4 Buffers"};
+
+constexpr int kControlSlots = 200;
+struct Preferences_Controls {
+  Window red = nullptr, green = nullptr, blue = nullptr;
+  Window thickness = nullptr, type = nullptr;
+  Window pens[PEN_COUNT] = {};
+  int ids[kControlSlots] = {};
+  Window handles[kControlSlots] = {};
+  int count = 0;
+};
+Preferences_Controls g_controls;
+
+void Remember(int id, Window handle) {
+  if (g_controls.count < kControlSlots) {
+    g_controls.ids[g_controls.count] = id;
+    g_controls.handles[g_controls.count] = handle;
+    ++g_controls.count;
+  }
+}
+
+void Check(int id, bool on) { Button_Set_Check(Preferences_Control(id), on ? 1 : 0); }
+
+// Copies the control's text into a field, at most `chars` characters.
+void Copy_Control_Text(int id, char* field, std::size_t chars) {
+  Window control = Preferences_Control(id);
+  if (!control) return;
+  Get_Window_Text(control, field, chars + 1);
+}
+
+int Caret_Of(int id) { return List_Get_Caret_Index(Preferences_Control(id)); }
+
+// The design curves and the per-port spectra of the old rate or size are meaningless.
+void Clear_Rate_Dependent_Results() {
+  for (Curve_Buffer* curve : spl_curves)
+    if (curve) std::memset(curve, 0, sizeof(Curve_Buffer));
+  constexpr int kPorts = 16;
+  constexpr int kComplexValues = 65536;
+  for (int p = 0; p < kPorts; ++p) {
+    if (float* target = fir_target_spectra[p])
+      std::memset(target, 0, sizeof(float) * 2 * kComplexValues);
+    if (float* reference = final_reference_spectra[p])
+      for (int i = 0; i < kComplexValues; ++i) {
+        reference[2 * i] = 1e-7f;
+        reference[2 * i + 1] = 0.0f;
+      }
+  }
+}
+
+int Current_Sampling_Rate() {
+  return pr_file ? Sample_Rate_For_Index(pr_file->TQ_Sampling) : 0;
+}
+
+void Toggle_Plus_Minus(int& setting) { setting = setting == 1 ? -1 : 1; }
+void Toggle_One(int& setting) { setting = setting == 1 ? 0 : 1; }
+void Toggle_Zero(std::int32_t& setting) { setting = setting == 0 ? 1 : 0; }
+
+}  // namespace
+
+Window Preferences_Control(int id) {
+  if (!preferences_window) return nullptr;
+  switch (id) {
+    case ID_RED_BAR: return g_controls.red;
+    case ID_GREEN_BAR: return g_controls.green;
+    case ID_BLUE_BAR: return g_controls.blue;
+    case ID_THICKNESS_LIST: return g_controls.thickness;
+    case ID_TYPE_LIST: return g_controls.type;
+    default: break;
+  }
+  const int pen = Pen_Of_Selector_Id(id);
+  if (pen >= 0) return g_controls.pens[pen];
+  for (int i = 0; i < g_controls.count; ++i)
+    if (g_controls.ids[i] == id) return g_controls.handles[i];
+  return nullptr;
+}
+
+Window Preferences_Device_List(Audio_Direction direction) {
+  return Preferences_Control(direction == Audio_Direction::Capture ? ID_CAPTURE_DEVICE_LIST
+                                                                   : ID_RENDER_DEVICE_LIST);
+}
+
+int Apply_Sampling_Rate_Change(int sampling_index) {
+  const int rate = Sample_Rate_For_Index(sampling_index);
+  if (rate == 0 || !pr_file) return 1;
+  pr_file->TQ_Sampling = sampling_index;
+  if (TQ_Driver_Data) TQ_Driver_Data->dr.Sampling = sampling_index;
+  Build_Bin_Grid(rate);
+  Clear_Rate_Dependent_Results();
+  return 0;
+}
+
+int Apply_Block_Size_Change(int buffer_size_index) {
+  if (buffer_size_index < 0 || buffer_size_index > 3) return 1;
+  TQ_Buffer_Size = buffer_size_index;
+  if (TQ_Driver_Data) TQ_Driver_Data->dr.Buffer_Size = buffer_size_index;
+  Set_Block_Geometry(buffer_size_index);
+  if (const int rate = Current_Sampling_Rate()) Build_Bin_Grid(rate);
+  constexpr std::size_t kExportValues = 524288;
+  for (float* buffer : ir_export_buffers)
+    if (buffer) std::memset(buffer, 0, sizeof(float) * kExportValues);
+  Clear_Rate_Dependent_Results();
+  return 0;
+}
+
+void Create_Preferences_Controls(Window window) {
+  g_controls = Preferences_Controls{};
+  Load_Edit_Values_From_Selection(0);
+
+  Window* bars[3] = {&g_controls.red, &g_controls.green, &g_controls.blue};
+  const int bar_values[3] = {edit_red, edit_green, edit_blue};
+  for (int i = 0; i < 3; ++i) {
+    *bars[i] = Create_Control(Control_Kind::Horizontal_Scroll_Bar, nullptr, kChild, 60,
+                              190 + 20 * i, 255, 14, window, ID_RED_BAR + i);
+    Scroll_Set_Range(*bars[i], 0, 255, true);
+    Scroll_Set_Position(*bars[i], bar_values[i], false);
+  }
+  g_controls.thickness = Create_Control(Control_Kind::List_Box, nullptr, kList, 80, 255, 100,
+                                        40, window, ID_THICKNESS_LIST);
+  g_controls.type = Create_Control(Control_Kind::List_Box, nullptr, kList, 220, 255, 90, 40,
+                                   window, ID_TYPE_LIST);
+  for (int k = 0; k < PEN_COUNT; ++k)
+    g_controls.pens[k] = Create_Control(Control_Kind::Check_Box, pen_labels[k], kChild, 10,
+                                        300 + 20 * k, 200, 20, window, Pen_Selector_Id(k));
+  for (const Control_Entry& c : kControls) {
+    const char* text = c.text;
+    char port_text[PORT_TEXT_SIZE] = "";
+    if (c.id == 10028) text = mls_output_delay_text;
+    for (const Port_Edit& e : kPortEdits)
+      if (e.id == c.id && pr_file) {
+        // A stored text need not be terminated within its field.
+        std::memcpy(port_text, pr_file->Port_Texts[e.entry], PORT_TEXT_SIZE);
+        port_text[PORT_TEXT_SIZE - 1] = 0;
+        text = port_text;
+      }
+    Remember(c.id, Create_Control(c.kind, text, c.style, c.x, c.y, c.width, c.height, window,
+                                  c.id));
+  }
+
+  Window capture = Preferences_Control(ID_CAPTURE_DEVICE_LIST);
+  Window render = Preferences_Control(ID_RENDER_DEVICE_LIST);
+  for (int i = 0; i < ENDPOINT_SLOTS; ++i) {
+    List_Add_String(capture, capture_device_names[i]);
+    List_Add_String(render, render_device_names[i]);
+  }
+  for (const char* text : {"1 = 1 pixel", "2 = 2 pixels", "3 = 3 pixels", "4 = 4 pixels"})
+    List_Add_String(g_controls.thickness, text);
+  for (const char* text : {"1 = Solid", "2 = Dotted", "3 = Dashed"})
+    List_Add_String(g_controls.type, text);
+
+  Window sampling = Preferences_Control(ID_SAMPLING_LIST);
+  for (const char* text : kSamplingTexts) List_Add_String(sampling, text);
+  Window block = Preferences_Control(ID_BLOCK_SIZE_LIST);
+  for (const char* text : kBlockSizeTexts) List_Add_String(block, text);
+  Window queue = Preferences_Control(ID_OUTPUT_QUEUE_LIST);
+  for (const char* text : kQueueTexts) List_Add_String(queue, text);
+  Select_Preferences_Lists();
+}
+
+void Select_Preferences_Lists() {
+  if (pr_file) {
+    List_Set_Selection(Preferences_Control(ID_SAMPLING_LIST), pr_file->TQ_Sampling);
+    List_Set_Selection(Preferences_Control(ID_OUTPUT_QUEUE_LIST), pr_file->Output_Queue);
+  }
+  List_Set_Selection(Preferences_Control(ID_BLOCK_SIZE_LIST), TQ_Buffer_Size);
+}
+
+void Update_Preferences_Checks() {
+  for (int k = 0; k < PEN_COUNT; ++k)
+    if (pen_selected[k] == 1) Button_Set_Check(g_controls.pens[k], 1);
+  Check(10023, invert_mls_data == -1);
+  Check(10024, invert_mls_reference == -1);
+  Check(10025, output_layout == 0);
+  Check(10027, output_layout == 1);
+  Check(10026, output_layout == 2);
+  Check(10035, wasapi_debug == 1);
+  for (int i = 0; i < 4; ++i) Check(10001 + i, input_layout == i);
+  Check(10048, pref_data && pref_data->Autostart != 0);
+  Check(10050, pref_data && pref_data->Player_Mode != 0);
+  for (int i = 0; i < 4; ++i) Check(10056 + i, bass_mode == i);
+  Check(10066, center_to_lr == 1);
+  Check(10062, pr_file && pr_file->Render_Timing != 0);
+  Check(10063, pr_file && pr_file->Capture_Timing != 0);
+  Check(10064, capture_24_bit == 0);
+  Check(10065, capture_24_bit != 0);
+}
+
+void Move_Focus_Through_Edits() {
+  // Each focus change makes the edit report, so its text is stored again.
+  for (int id : {10028, 10054, 10055, 10152, 10154, 10153, 10155, 10060, 10061, 10158, 10159,
+                 10160, 10042, 10043})
+    if (Window edit = Preferences_Control(id)) Set_Focus(edit);
+}
+
+namespace {
+
+// The command of one control id. Returns true when the id belongs to this window.
+bool Run_Preferences_Command(int id) {
+  if (const int pen = Pen_Of_Selector_Id(id); pen >= 0) {
+    Select_Only_Pen(pen);
+    for (int k = 0; k < PEN_COUNT; ++k) Button_Set_Check(g_controls.pens[k], k == pen ? 1 : 0);
+    return true;
+  }
+  for (const Port_Edit& e : kPortEdits)
+    if (e.id == id) {
+      if (pr_file) Copy_Control_Text(id, pr_file->Port_Texts[e.entry], kPortTextChars);
+      return true;
+    }
+  switch (id) {
+    case ID_THICKNESS_LIST:
+    case ID_TYPE_LIST: {
+      const int caret = Caret_Of(id);
+      if (caret < 0) return true;
+      if (id == ID_THICKNESS_LIST) {
+        edit_thick_type[0] = caret + 1;
+        Set_Selected_Pens_Thickness(caret + 1);
+      } else {
+        edit_thick_type[1] = caret + 1;
+        Set_Selected_Pens_Type(caret + 1);
+      }
+      return true;
+    }
+    case 10023: Toggle_Plus_Minus(invert_mls_data); break;
+    case 10024: Toggle_Plus_Minus(invert_mls_reference); break;
+    case 10001: case 10002: case 10003: case 10004: input_layout = id - 10001; break;
+    case 10025: output_layout = 0; break;
+    case 10027: output_layout = 1; break;
+    case 10026: output_layout = 2; break;
+    case 10056: case 10057: case 10058: case 10059: bass_mode = id - 10056; break;
+    case 10066: Toggle_One(center_to_lr); break;
+    case 10048: if (pref_data) pref_data->Autostart = pref_data->Autostart == 1 ? 0 : 1; break;
+    case 10050: if (pref_data) Toggle_Zero(pref_data->Player_Mode); break;
+    case 10035: Toggle_One(wasapi_debug); break;
+    case 10062: if (pr_file) pr_file->Render_Timing = pr_file->Render_Timing != 0 ? 0 : 1; break;
+    case 10063:
+      if (pr_file) pr_file->Capture_Timing = pr_file->Capture_Timing != 0 ? 0 : 1;
+      break;
+    case 10028: Copy_Control_Text(id, mls_output_delay_text, kDelayTextChars); return true;
+    case ID_CAPTURE_DEVICE_LIST:
+    case ID_RENDER_DEVICE_LIST: {
+      const int caret = Caret_Of(id);
+      if (caret < 0) return true;
+      (id == ID_CAPTURE_DEVICE_LIST ? capture_device_index : render_device_index) = caret;
+      return true;
+    }
+    case 10064: capture_24_bit = 0; break;
+    case 10065: capture_24_bit = 1; break;
+    case ID_SAMPLING_LIST:
+      if (const int caret = Caret_Of(id); caret >= 0) Apply_Sampling_Rate_Change(caret);
+      return true;
+    case ID_BLOCK_SIZE_LIST:
+      if (const int caret = Caret_Of(id); caret >= 0) Apply_Block_Size_Change(caret);
+      return true;
+    case ID_OUTPUT_QUEUE_LIST:
+      if (const int caret = Caret_Of(id); caret >= 0 && pr_file) pr_file->Output_Queue = caret;
+      return true;
+    default:
+      return false;
+  }
+  // A plain check box changed a setting: show the group as it now stands.
+  Update_Preferences_Checks();
+  return true;
+}
+
+}  // namespace
+
+bool Is_Preferences_Command_Id(int id) {
+  if (id == ID_RED_BAR || id == ID_GREEN_BAR || id == ID_BLUE_BAR) return false;
+  return Preferences_Control(id) != nullptr;
+}
+
+void Handle_Preferences_Command(Drawing_Context& dc, WParam code, LParam control) {
+  Run_Preferences_Command(static_cast<int>(Low_Word(code)));
+
+  // Common pen refresh: the stored pens are the truth.
+  Load_Edit_Values_From_Selection(0);
+  Scroll_Set_Position(g_controls.red, edit_red, true);
+  Scroll_Set_Position(g_controls.green, edit_green, true);
+  Scroll_Set_Position(g_controls.blue, edit_blue, true);
+  Set_Pen_Editor_Lists(g_controls.thickness, g_controls.type);
+
+  Window sender = reinterpret_cast<Window>(control);
+  int* values[3] = {&edit_red, &edit_green, &edit_blue};
+  Window bars[3] = {g_controls.red, g_controls.green, g_controls.blue};
+  for (int i = 0; i < 3; ++i) {
+    if (!sender || sender != bars[i]) continue;
+    *values[i] = Step_Colour_Bar(Scroll_Get_Position(bars[i]), Low_Word(code),
+                                 static_cast<int>(High_Word(code)));
+    Scroll_Set_Position(bars[i], *values[i], true);
+  }
+
+  Apply_Edit_Colour_To_Selected_Pens(0);
+  Use_Button_Face_Background(dc);
+  for (int k = 0; k < PEN_COUNT; ++k)
+    if (pen_selected[k] == 1) Draw_Pen_Row(dc, k, 220, 304 + 20 * k, 300 + 20 * k);
+  Draw_Edit_Values(dc, 325, 190, 20);
+}
+
+LResult Preferences_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
+  switch (message) {
+    case MSG_CREATE:
+      // The handle is stored by the opener only after creation returns.
+      preferences_window = window;
+      Create_Preferences_Controls(window);
+      return 0;
+    case MSG_DESTROY:
+      preferences_window = nullptr;
+      g_controls = Preferences_Controls{};
+      return 0;
+    case MSG_MOVE:
+      Store_Child_Move(SLOT_PREFERENCES, lparam);
+      Set_Window_Text(window, PREFERENCES_TITLE);
+      return 0;
+    case MSG_SIZE:
+      Store_Child_Size(SLOT_PREFERENCES, lparam);
+      Set_Window_Text(window, PREFERENCES_TITLE);
+      return 0;
+    case MSG_PAINT:
+      Paint_Preferences_Window(window);
+      return 0;
+    case MSG_ERASEBKGND:
+      if (wparam) Erase_Preferences_Background(*reinterpret_cast<Drawing_Context*>(wparam),
+                                               window);
+      return 1;
+    case MSG_COMMAND:
+      if (Is_Preferences_Command_Id(static_cast<int>(Low_Word(wparam))))
+        With_Window_DC(window, [&](Drawing_Context& dc) {
+          Handle_Preferences_Command(dc, wparam, lparam);
+        });
+      return 0;
+    case MSG_HSCROLL:
+      With_Window_DC(window, [&](Drawing_Context& dc) {
+        Handle_Preferences_Command(dc, wparam, lparam);
+      });
+      return 0;
+    case MSG_RBUTTONDOWN:
+      Copy_Frame_Screen();
+      return 0;
+    default:
+      return Def_MDI_Child_Proc(window, message, wparam, lparam);
+  }
+}
+
+bool Register_Preferences_Class() {
+  Window_Class c{};
+  c.name = PREFERENCES_CLASS;
+  c.procedure = Preferences_Child_Proc;
+  return Register_Window_Class(c);
+}

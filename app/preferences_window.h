@@ -1,0 +1,55 @@
+#pragma once
+// The "System-Wide Preferences" MDI child (class "Preferences_Child"): audio devices,
+// sampling rate and block size, channel layouts, bass management, start timing, the output
+// ports of the player's trim groups, the curve pens, MLS polarity and output delay, the
+// capture format and the start-up mode. No OK or Cancel: every control writes its setting
+// the moment it reports anything.
+#include "platform/audio_results.h"
+#include "platform/window_types.h"
+
+class Drawing_Context;
+
+inline constexpr char PREFERENCES_CLASS[] = "Preferences_Child";
+inline constexpr char PREFERENCES_TITLE[] = "System-Wide Preferences";
+
+// Control ids the other modules address.
+inline constexpr int ID_CAPTURE_DEVICE_LIST = 10029;
+inline constexpr int ID_RENDER_DEVICE_LIST = 10030;
+inline constexpr int ID_SAMPLING_LIST = 10120;
+inline constexpr int ID_BLOCK_SIZE_LIST = 10052;
+inline constexpr int ID_OUTPUT_QUEUE_LIST = 10051;
+
+
+LResult Preferences_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
+bool Register_Preferences_Class();
+
+void Create_Preferences_Controls(Window window);
+void Paint_Preferences(Drawing_Context& dc);
+// code: wparam as received (control id, or scroll code and thumb position); control: the
+// sender. Runs the id's command, then the common pen refresh.
+void Handle_Preferences_Command(Drawing_Context& dc, WParam code, LParam control);
+
+// The window's device list of a direction (nullptr while the window is closed).
+Window Preferences_Device_List(Audio_Direction direction);
+// Any control of the window by id (nullptr when there is none).
+Window Preferences_Control(int id);
+
+// The settings changes of the two lists, usable without the window:
+// TQ_Sampling (and the driver's Sampling) := index, the bin grid rebuilt, the design curves
+// and the per-port target and reference spectra cleared. Returns 1 for an index that names
+// no rate (nothing changes), else 0.
+int Apply_Sampling_Rate_Change(int sampling_index);
+// TQ_Buffer_Size (and the driver's Buffer_Size) := index, the block geometry and bin grid
+// set, the impulse-response exports zeroed and the same clearing as above. Returns 1 for an
+// index outside 0..3 (nothing changes), else 0.
+int Apply_Block_Size_Change(int buffer_size_index);
+
+// ---- pieces shared by the window's logic and its painter ------------------------------
+void Paint_Preferences_Window(Window window);
+void Erase_Preferences_Background(Drawing_Context& dc, Window window);
+// List selections and check marks from the settings.
+void Select_Preferences_Lists();
+void Update_Preferences_Checks();
+// The paint's walk of the focus through the edits (each stores its text again).
+void Move_Focus_Through_Edits();
+bool Is_Preferences_Command_Id(int id);

@@ -1,0 +1,108 @@
+// Compute_Complex_FFT against FFTW (single precision, FFTW_MEASURE, in-place complex
+// transforms of the same sizes) for 2^10 ... 2^20 floats, both directions. After the runs it
+// prints the time per transform of each and the ratio ours / FFTW per size.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "fir/complex_fft.h"
+
+#if __has_include(<fftw3.h>)
+#include <fftw3.h>
+#define TQ_HAVE_FFTW 1
+#endif
+
+namespace {
+
+float* Aligned_Signal(int n) {
+  float* p = static_cast<float*>(std::aligned_alloc(64, sizeof(float) * n));
+  for (int i = 0; i < n; ++i) p[i] = static_cast<float>((i * 7919) % 1000) * 1e-3f - 0.5f;
+  return p;
+}
+
+void BM_Ours(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int sign = static_cast<int>(state.range(1));
+  float* x = Aligned_Signal(n);
+  Prepare_FFT_Tables(n);
+  for (auto _ : state) {
+    Compute_Complex_FFT(x, n, sign);
+    benchmark::DoNotOptimize(x);
+    benchmark::ClobberMemory();
+  }
+  std::free(x);
+}
+
+#ifdef TQ_HAVE_FFTW
+void BM_FFTW(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int sign = static_cast<int>(state.range(1));
+  auto* x = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(float) * n));
+  fftwf_plan plan = fftwf_plan_dft_1d(n / 2, x, x, sign < 0 ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_MEASURE);
+  float* f = reinterpret_cast<float*>(x);
+  for (int i = 0; i < n; ++i) f[i] = static_cast<float>((i * 7919) % 1000) * 1e-3f - 0.5f;
+  for (auto _ : state) {
+    fftwf_execute(plan);
+    benchmark::DoNotOptimize(x);
+    benchmark::ClobberMemory();
+  }
+  fftwf_destroy_plan(plan);
+  fftwf_free(x);
+}
+#endif
+
+// The machine may be shared: each size runs in several repetitions and the ratio table uses
+// the fastest repetition of each, which a busy neighbour disturbs least.
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int sign : {-1, 1})
+    for (int n = 1 << 10; n <= (1 << 20); n *= 2) b->Args({n, sign});
+  b->Repetitions(7)->MinTime(0.05)->DisplayAggregatesOnly(true);
+  b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+BENCHMARK(BM_Ours)->Apply(Sizes);
+#ifdef TQ_HAVE_FFTW
+BENCHMARK(BM_FFTW)->Apply(Sizes);
+#endif
+
+// Keeps every run's time so that the ratio table can be printed at the end.
+class Ratio_Reporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "min") continue;
+      const std::string name = r.run_name.str();  // BM_Ours/1024/-1/min_time:.../repeats:7
+      const auto first = name.find('/');
+      const auto third = name.find('/', name.find('/', first + 1) + 1);
+      times[name.substr(first + 1, third - first - 1)][name.substr(0, first)] = r.GetAdjustedRealTime();
+    }
+  }
+  std::map<std::string, std::map<std::string, double>> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Ratio_Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nfastest of 7 repetitions\n%-14s %8s %14s %14s %8s\n", "floats/sign", "dir", "ours (ns)", "FFTW (ns)", "ratio");
+  for (int sign : {-1, 1})
+    for (int n = 1 << 10; n <= (1 << 20); n *= 2) {
+      const std::string key = std::to_string(n) + "/" + std::to_string(sign);
+      auto it = reporter.times.find(key);
+      if (it == reporter.times.end() || !it->second.count("BM_Ours")) continue;
+      const double ours = it->second["BM_Ours"];
+      const double fftw = it->second.count("BM_FFTW") ? it->second["BM_FFTW"] : 0.0;
+      std::printf("%-14s %8s %14.0f %14.0f %8.2f\n", key.c_str(), sign < 0 ? "fwd" : "inv", ours, fftw,
+                  fftw > 0 ? ours / fftw : 0.0);
+    }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Values that the player dialogs, the design side and the preferences write and the engine
+// reads while it runs. The owning modules define them; engine/engine_control_fallbacks.cpp
+// holds weak start-up definitions so that the engine links and runs on its own.
+// Written during playback (hot keys, scroll bar): atomics, read with relaxed loads.
+#include <atomic>
+#include <string>
+
+// Linear master gain (0 below -50 dB) and per-output trims, index output port - 1.
+extern std::atomic<float> master_gain;
+extern std::atomic<float> output_gains[16];
+
+// Output port groups parsed from the project's port texts (each 1..16); set when a player
+// dialog opens or a profile is recalled, never while the engine runs.
+extern int rear_ports[4];
+extern int tweeter_ports[3];
+extern int bbm_output_ports[2];
+extern int sub_ports[2];
+extern int sub_cabs_ports[2];
+
+// Test tone: 0 "NONE", 1..16 one port, 17 "ALL"; frequency in Hz. Changed only while idle.
+extern int tone_port;
+extern float tone_frequency;
+
+// Per output port - 1, from the solve: CABS delay on (1) and its length in samples.
+extern int cabs_enable[16];
+extern int cabs_delay_samples[16];
+
+// 1000 / performance-counter frequency: milliseconds per counter tick.
+extern float ms_per_tick;
+
+// Endpoint ids of the chosen capture and render devices (as Open_Audio_Stream takes them).
+extern std::string pwszID_Delta_Capture;
+extern std::string pwszID_Delta_Render;
+
+// Sample rate in Hz of a TQ_Sampling index (0 "44100", 1 "48000", 2 "96000"); 0 otherwise.
+inline constexpr int Sample_Rate_For_Index(int sampling_index) {
+  constexpr int rates[3] = {44100, 48000, 96000};
+  return (sampling_index >= 0 && sampling_index < 3) ? rates[sampling_index] : 0;
+}

@@ -1,0 +1,224 @@
+#include "engine/engine_run.h"
+
+#include <memory>
+#include <mutex>
+
+#include "app/engine_globals.h"
+#include "app/project_record.h"
+#include "app/record_settings.h"
+#include "app/shared_buffers.h"
+#include "engine/block_geometry.h"
+#include "engine/engine_buffers.h"
+#include "engine/engine_controls.h"
+#include "engine/engine_run_state.h"
+#include "fir/complex_fft.h"
+
+namespace {
+
+// The run in progress (or ended and not yet joined). Only the UI thread starts and stops
+// runs; the mutex keeps a stop from a second caller (a closing dialog) orderly.
+std::mutex run_mutex;
+std::unique_ptr<Engine_Run> current_run;
+Engine_Exit_Codes last_exit_codes;
+std::int64_t last_capture_blocks = 0;
+std::int64_t last_render_packets = 0;
+
+void Wake_All(Engine_Run& run) {
+  for (Engine_Worker* w : {&run.conv_a, &run.conv_b, &run.fft_a, &run.fft_b}) {
+    w->wake.Signal();
+    w->done.Signal();
+  }
+  run.capture_ready_event.Signal();
+  run.render_ready_event.Signal();
+  run.first_block_event.Signal();
+  run.capture_packet_event.Signal();
+  run.render_packet_event.Signal();
+}
+
+int Join(Platform_Thread& t) { return t.Joinable() ? t.Join() : -1; }
+
+void Join_Run(Engine_Run& run) {
+  playing_flag.store(0, std::memory_order_release);
+  Wake_All(run);
+  last_exit_codes.capture = Join(run.capture_thread);
+  last_exit_codes.render = Join(run.render_thread);
+  last_exit_codes.input_fft_a = Join(run.fft_a.thread);
+  last_exit_codes.input_fft_b = Join(run.fft_b.thread);
+  last_exit_codes.convolution_a = Join(run.conv_a.thread);
+  last_exit_codes.convolution_b = Join(run.conv_b.thread);
+  last_capture_blocks = run.capture_blocks.load();
+  last_render_packets = run.render_packets.load();
+  if (engine_status.end.load() == static_cast<int>(Engine_End::Running)) {
+    engine_status.end.store(static_cast<int>(Engine_End::Stopped));
+  }
+}
+
+bool Settings_Valid(const Engine_Start_Settings& s) {
+  const int n = s.block_frames;
+  return (n == 512 || n == 1024 || n == 2048 || n == 4096) && Capture_Channels(s.input_layout) > 0 &&
+         Output_Frame_Slots(s.output_layout) > 0 &&
+         (s.sample_rate == 44100 || s.sample_rate == 48000 || s.sample_rate == 96000) &&
+         s.queue_depth >= 0 && s.queue_depth <= 4;
+}
+
+bool Buffers_Present() {
+  if (!capture_buffer || !output_frames || !output_queue) return false;
+  for (int k = 0; k < 9; ++k) {
+    if (!input_blocks[k]) return false;
+    const int base = SPECTRUM_LINE_POSITION[k] * INPUT_SPECTRA_SLOTS_PER_LINE;
+    for (int slot = 0; slot < SPECTRUM_LINE_SLOTS; ++slot) {
+      if (!input_spectra[base + slot]) return false;
+    }
+  }
+  for (int o = 0; o < FIR_OUTPUTS; ++o) {
+    if (!output_spectra[o] || !overlap_tails[o]) return false;
+    for (int p = 0; p < FIR_PARTITIONS; ++p) {
+      if (!fir_bank_lin[o][p] || !fir_bank_min[o][p]) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+float Counter_Difference_Ms(std::uint32_t later, std::uint32_t earlier) {
+  const auto ticks = static_cast<std::int32_t>(later - earlier);
+  return static_cast<float>(ticks) * ms_per_tick;
+}
+
+void End_Engine_Run(Engine_Run& run, Engine_End end, int title_side) {
+  int running = static_cast<int>(Engine_End::Running);
+  if (engine_status.end.compare_exchange_strong(running, static_cast<int>(end))) {
+    if (*Engine_End_Title(end)) {
+      (title_side == 0 ? engine_status.capture_title : engine_status.render_title)
+          .store(static_cast<int>(end));
+    }
+  }
+  playing_flag.store(0, std::memory_order_release);
+  Wake_All(run);
+}
+
+Engine_Start_Settings Engine_Settings_From_Globals() {
+  Engine_Start_Settings s;
+  s.block_frames = block_size;
+  s.input_layout = input_layout;
+  s.output_layout = output_layout;
+  s.capture_24_bit = capture_24_bit != 0;
+  s.debug_lines = wasapi_debug != 0;
+  if (pr_file) {
+    s.sample_rate = Sample_Rate_For_Index(pr_file->TQ_Sampling);
+    s.queue_depth = pr_file->Output_Queue;
+    s.capture_timing = pr_file->Capture_Timing == 1;
+    s.render_timing = pr_file->Render_Timing == 1;
+    s.configuration_type = pr_file->Configuration_Type;
+  }
+  s.capture_id = pwszID_Delta_Capture;
+  s.render_id = pwszID_Delta_Render;
+  return s;
+}
+
+Engine_Start_Result Start_Engine_Threads() { return Start_Engine_Threads(Engine_Settings_From_Globals()); }
+
+Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings) {
+  std::lock_guard<std::mutex> lock(run_mutex);
+  if (current_run) {
+    if (playing_flag.load() != 0) return Engine_Start_Result::Already_Running;
+    Join_Run(*current_run);  // the previous run's threads end before anything is reused
+    current_run.reset();
+  }
+  if (!Settings_Valid(settings)) return Engine_Start_Result::Bad_Settings;
+  if (!Buffers_Present()) return Engine_Start_Result::Missing_Buffers;
+
+  auto run = std::make_unique<Engine_Run>();
+  run->settings = settings;
+  const int n = settings.block_frames;
+  run->frame_slots = Output_Frame_Slots(settings.output_layout);
+  run->block_bytes = Output_Block_Bytes(n, settings.output_layout);
+  run->instance_a = Worker_A_Instance(settings.output_layout);
+  run->instance_b = Worker_B_Instance();
+  for (int o = 0; o < 16; ++o) {
+    run->delay_samples[o] = Effective_Cabs_Delay(cabs_enable[o], cabs_delay_samples[o], n);
+  }
+  run->conv_a.busy = &conv_busy_a;
+  run->conv_b.busy = &conv_busy_b;
+  run->fft_a.busy = &input_fft_busy_a;
+  run->fft_b.busy = &input_fft_busy_b;
+  run->fft_a.exit_code = 3;
+  run->fft_b.exit_code = 4;
+
+  // Everything the audio threads touch is ready before they exist: the transform tables
+  // (so no transform allocates), the line views and the hand-over storage.
+  Prepare_FFT_Tables(4 * n);
+  Bind_Spectrum_Lines();
+  if (settings.queue_depth > 0) {
+    output_block_queue.Bind(output_queue, OUTPUT_QUEUE_BYTES, run->block_bytes);
+  } else {
+    output_block_mailbox.Bind(output_queue, run->block_bytes);
+  }
+  capture_block_end_count.store(0);
+  Clear_Status_Lines();
+  engine_status.end.store(static_cast<int>(Engine_End::Running));
+  engine_status.capture_title.store(0);
+  engine_status.render_title.store(0);
+  engine_status.buffers.store(0);
+  engine_status.frame.store(0);
+  last_exit_codes = Engine_Exit_Codes{};
+
+  playing_flag.store(1, std::memory_order_release);
+  conv_busy_a.store(1);
+  conv_busy_b.store(1);
+  input_fft_busy_a.store(1);
+  input_fft_busy_b.store(1);
+
+  Engine_Run& r = *run;
+  bool ok = true;
+  auto start_worker = [&](Engine_Worker& w, const char* name, auto body) {
+    w.alive.store(true, std::memory_order_release);
+    if (ok && !w.thread.Start(name, Thread_Priority::Highest, body)) {
+      w.alive.store(false);
+      ok = false;
+    }
+  };
+  start_worker(r.conv_a, "tq-conv-a", [&r] { return Convolution_Thread_Body(r, r.conv_a, false); });
+  start_worker(r.conv_b, "tq-conv-b", [&r] { return Convolution_Thread_Body(r, r.conv_b, true); });
+  start_worker(r.fft_a, "tq-fft-a", [&r] { return Input_FFT_Thread_Body(r, r.fft_a, false); });
+  start_worker(r.fft_b, "tq-fft-b", [&r] { return Input_FFT_Thread_Body(r, r.fft_b, true); });
+  if (ok) ok = r.capture_thread.Start("tq-capture", Thread_Priority::Time_Critical,
+                                      [&r] { return Engine_Capture_Thread_Body(r); });
+  if (ok) ok = r.render_thread.Start("tq-render", Thread_Priority::Time_Critical,
+                                     [&r] { return Engine_Render_Thread_Body(r); });
+  current_run = std::move(run);
+  if (!ok) {
+    Join_Run(*current_run);
+    current_run.reset();
+    return Engine_Start_Result::Thread_Failed;
+  }
+  return Engine_Start_Result::Ok;
+}
+
+void Stop_Engine_Threads() {
+  std::lock_guard<std::mutex> lock(run_mutex);
+  if (!current_run) return;
+  Join_Run(*current_run);
+  current_run.reset();
+}
+
+bool Engine_Threads_Exist() {
+  std::lock_guard<std::mutex> lock(run_mutex);
+  return current_run != nullptr;
+}
+
+Engine_Exit_Codes Last_Engine_Exit_Codes() {
+  std::lock_guard<std::mutex> lock(run_mutex);
+  return last_exit_codes;
+}
+
+std::int64_t Engine_Capture_Blocks() {
+  std::lock_guard<std::mutex> lock(run_mutex);
+  return current_run ? current_run->capture_blocks.load() : last_capture_blocks;
+}
+
+std::int64_t Engine_Render_Packets() {
+  std::lock_guard<std::mutex> lock(run_mutex);
+  return current_run ? current_run->render_packets.load() : last_render_packets;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Inside of a run, shared by the thread bodies (engine/engine_*_thread.cpp) and the start
+// and stop of engine/engine_run.cpp. Not for use outside engine/.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "engine/engine_run.h"
+#include "engine/engine_status.h"
+#include "engine/output_assembly.h"
+#include "platform/threads.h"
+
+// One worker thread with its wake-up and its "block done" signal.
+struct Engine_Worker {
+  Platform_Thread thread;
+  Auto_Reset_Event wake;
+  Auto_Reset_Event done;
+  std::atomic<int>* busy = nullptr;
+  std::atomic<bool> alive{false};
+  int exit_code = 1;
+};
+
+struct Engine_Run {
+  Engine_Start_Settings settings;
+  int frame_slots = 8;
+  int block_bytes = 0;
+  Assembly_Instance instance_a, instance_b;
+  int delay_samples[16] = {};  // CABS delays as the rings can hold them
+
+  Engine_Worker conv_a, conv_b, fft_a, fft_b;
+  Auto_Reset_Event capture_ready_event, render_ready_event, first_block_event;
+  Auto_Reset_Event capture_packet_event, render_packet_event;
+  Platform_Thread capture_thread, render_thread;
+
+  std::uint8_t bank_of_bin_a[2 * 4096] = {};
+  std::uint8_t bank_of_bin_b[2 * 4096] = {};
+
+  std::atomic<std::int64_t> capture_blocks{0};
+  std::atomic<std::int64_t> render_packets{0};
+};
+
+// Wait limits: the stream hand-shakes and packets, as the device threads allow them.
+inline constexpr std::uint32_t HANDSHAKE_WAIT_MS = 1000;
+inline constexpr std::uint32_t PACKET_WAIT_MS = 1000;
+// A worker re-checks the stop signal this often while it has no block.
+inline constexpr std::uint32_t WORKER_IDLE_WAIT_MS = 50;
+// The block cycle spins this long on a stage before it blocks on the workers' signals.
+inline constexpr std::uint64_t STAGE_SPIN_TICKS = 2000;  // 200 us
+// A stage that has not finished after this long has a stuck worker: the run ends.
+inline constexpr std::uint32_t STAGE_DEADLINE_MS = 2000;
+// Every loop ends after this many blocks, as a long run has always done.
+inline constexpr std::int64_t ENGINE_BLOCK_LIMIT = 10'000'000;
+
+// Ends the run for `end` (the first reason given wins; Stopped names no title), clears
+// playing_flag and wakes every thread that waits. `title_side` 0 capture, 1 render.
+void End_Engine_Run(Engine_Run& run, Engine_End end, int title_side);
+
+// Stage hand-over from the block cycle: set the busy flags, signal, then wait. False when
+// the stage did not finish (the run is stopping or a worker failed).
+bool Run_Engine_Stage(Engine_Run& run, Engine_Worker* first, Engine_Worker* second);
+
+int Convolution_Thread_Body(Engine_Run& run, Engine_Worker& self, bool worker_b);
+int Input_FFT_Thread_Body(Engine_Run& run, Engine_Worker& self, bool worker_b);
+int Engine_Capture_Thread_Body(Engine_Run& run);
+int Engine_Render_Thread_Body(Engine_Run& run);
+
+// Milliseconds between two counter values, on their low 32 bits as a signed difference.
+float Counter_Difference_Ms(std::uint32_t later, std::uint32_t earlier);

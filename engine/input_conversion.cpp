@@ -1,0 +1,101 @@
+#include "engine/input_conversion.h"
+
+#include <cstring>
+
+#include "engine/block_geometry.h"
+
+namespace {
+
+// Capture channel feeding each input port 1..8 (-1: none), per layout; port 9 is filled
+// separately. Layout 3 captures twelve channels but uses six.
+constexpr int kChannelOfPort[4][8] = {
+    {0, -1, 1, -1, -1, -1, -1, -1},
+    {0, 2, 1, 3, 4, 5, 6, 7},
+    {0, 2, 1, 3, 4, 5, 6, 7},
+    {0, 2, 1, 3, 4, 5, -1, -1},
+};
+
+inline float Read_Sample(const std::uint8_t* frame, int channel, bool samples_24_bit) {
+  if (samples_24_bit) {
+    std::int32_t v;
+    std::memcpy(&v, frame + 4 * channel, 4);
+    return Capture_Sample_24(v);
+  }
+  std::int16_t v;
+  std::memcpy(&v, frame + 2 * channel, 2);
+  return Capture_Sample_16(v);
+}
+
+}  // namespace
+
+bool Convert_Capture_Block(const std::uint8_t* raw, int frames_valid, int block_frames,
+                           const Capture_Conversion& format, float* const port_blocks[9],
+                           float peaks[8]) {
+  const int layout = format.input_layout;
+  if (Capture_Channels(layout) == 0) return false;
+  const int frame_bytes = Capture_Frame_Bytes(layout, format.samples_24_bit);
+  int channel_of_port[8];
+  std::memcpy(channel_of_port, kChannelOfPort[layout], sizeof(channel_of_port));
+  if (format.center_to_lr && layout != 0) {
+    channel_of_port[0] = channel_of_port[1] = channel_of_port[2] = 2;
+  }
+  if (frames_valid < 0 || raw == nullptr) frames_valid = 0;
+
+  for (int k = 0; k < 8; ++k) peaks[k] = 0.0f;
+  for (int f = 0; f < block_frames; ++f) {
+    const bool present = f < frames_valid;
+    const std::uint8_t* frame = raw + static_cast<std::size_t>(present ? f : 0) * frame_bytes;
+    for (int k = 0; k < 8; ++k) {
+      const int ch = channel_of_port[k];
+      const float v = (present && ch >= 0) ? Read_Sample(frame, ch, format.samples_24_bit) : 0.0f;
+      port_blocks[k][2 * f] = v;
+      port_blocks[k][2 * f + 1] = 0.0f;
+      if (v > peaks[k]) peaks[k] = v;
+    }
+    port_blocks[8][2 * f] = (layout == 0) ? 0.0f : port_blocks[4][2 * f];
+    port_blocks[8][2 * f + 1] = 0.0f;
+  }
+  return true;
+}
+
+void Apply_Bass_Sums(const Bass_Management& bass, int block_frames,
+                     float* const port_blocks[9]) {
+  const float g = bass.bbm_gain;
+  float* const* p = port_blocks;  // p[k] is input port k + 1
+  auto re = [&](int port, int f) -> float& { return p[port - 1][2 * f]; };
+
+  if (bass.input_layout == 0) {
+    if (bass.bass_mode != 1 && bass.bass_mode != 2) return;
+    for (int f = 0; f < block_frames; ++f) {
+      const float l = re(1, f), r = re(3, f);
+      if (bass.bass_mode == 1) {
+        re(5, f) = g * l;
+        re(9, f) = g * r;
+      } else {
+        re(5, f) = re(9, f) = g * (l + r);
+      }
+    }
+    return;
+  }
+
+  const int config = bass.configuration_type;
+  const bool five_two = config == 3;
+  const bool seven_two = config == 4 || config == 5;
+  if (!five_two && !seven_two) return;
+  if (bass.bass_mode == 2) {
+    for (int f = 0; f < block_frames; ++f) re(5, f) = re(9, f) = g * (re(1, f) + re(3, f));
+    return;
+  }
+  if (bass.bass_mode != 1) return;
+  for (int f = 0; f < block_frames; ++f) {
+    float left = re(1, f) + re(2, f) + re(4, f);
+    float right = re(3, f) + re(2, f) + re(6, f);
+    if (seven_two) {
+      left = left + re(7, f);
+      right = right + re(8, f);
+    }
+    const float sub = re(5, f), sub2 = re(9, f);
+    re(5, f) = g * left + sub;
+    re(9, f) = g * right + sub2;
+  }
+}

@@ -1,0 +1,146 @@
+#include "fir/fft_tables.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+#include "app/shared_buffers.h"
+
+// The two stored tables belong to the FFT: it allocates them lazily and keeps the shared
+// pointers at them. Weak, so that a definition next to the other shared buffers wins.
+__attribute__((weak)) std::int32_t* fft_bitrev_table = nullptr;
+__attribute__((weak)) float* fft_twiddles = nullptr;
+
+namespace {
+
+constexpr int MAX_LOG2_POINTS = 26;
+
+std::mutex growth_lock;
+// Floats of the largest transform the tables serve; release-stored after every table it
+// covers is complete, so a reader that sees it may read those tables without the lock.
+std::atomic<int> covered_floats{0};
+const float* stage_tables[MAX_LOG2_POINTS + 1] = {};
+const float* radix8_tables[MAX_LOG2_POINTS + 1] = {};
+std::int32_t* stored_index = nullptr;
+float* stored_twiddles = nullptr;
+
+unsigned Reverse_Bits(unsigned v, int bits) {
+  unsigned r = 0;
+  for (int b = 0; b < bits; ++b) {
+    r = (r << 1) | (v & 1u);
+    v >>= 1;
+  }
+  return r;
+}
+
+int Log2(int v) {
+  int l = 0;
+  while ((1 << l) < v) ++l;
+  return l;
+}
+
+const float* Build_Stage_Table(int log2_points, int radix) {
+  const long points = 1L << log2_points;
+  const long ks = points / radix;
+  const int run_floats = 8 * (radix - 1);
+  float* t = static_cast<float*>(std::malloc(sizeof(float) * 2 * (radix - 1) * ks));
+  if (!t) std::abort();  // a few MB at most; nothing sensible to do without them
+  for (long k = 0; k < ks; ++k) {
+    float* run = t + run_floats * (k / 4) + 2 * (k % 4);
+    for (int p = 1; p < radix; ++p) {
+      // Exact integer reduction of the angle index before the double-precision sin/cos.
+      const long idx = (p * k) % points;
+      const double a = 2.0 * M_PI * static_cast<double>(idx) / static_cast<double>(points);
+      run[8 * (p - 1)] = static_cast<float>(std::cos(a));
+      run[8 * (p - 1) + 1] = static_cast<float>(std::sin(a));
+    }
+  }
+  return t;
+}
+
+void Build_Stored_Tables(int n) {
+  if (!stored_index) {
+    // calloc: pages the transforms never reach stay untouched.
+    stored_index = static_cast<std::int32_t*>(std::calloc(FFT_STORED_TABLE_LENGTH, sizeof(std::int32_t)));
+    stored_twiddles = static_cast<float*>(std::calloc(FFT_STORED_TABLE_LENGTH, sizeof(float)));
+    if (!stored_index || !stored_twiddles) std::abort();
+  }
+  fft_bitrev_table = stored_index;
+  fft_twiddles = stored_twiddles;
+  const int nw = n / 4;
+  if (nw > stored_index[0] && nw <= FFT_STORED_TABLE_LENGTH) {
+    Make_FFT_Tables(nw, stored_index, stored_twiddles);
+    Write_Bit_Reversal_Seeds(n, stored_index + 2);
+  }
+}
+
+}  // namespace
+
+int Write_Bit_Reversal_Seeds(int n, std::int32_t* seeds) {
+  seeds[0] = 0;
+  int l = n, m = 1;
+  while (8 * m < l) {
+    l /= 2;
+    for (int j = 0; j < m; ++j) seeds[m + j] = seeds[j] + l;
+    m *= 2;
+  }
+  return m;
+}
+
+void Make_FFT_Tables(int nw, std::int32_t* index_table, float* w) {
+  index_table[0] = nw;
+  index_table[1] = 1;
+  if (nw <= 2) return;
+  const int h = nw / 2;
+  const float delta = static_cast<float>(std::atan(1.0) / h);
+  const double d = delta;
+  w[0] = 1.0f;
+  w[1] = 0.0f;
+  w[h] = w[h + 1] = static_cast<float>(std::cos(h * d));
+  if (h <= 2) return;
+  for (int j = 2; j <= h - 2; j += 2) {
+    const float c = static_cast<float>(std::cos(j * d));
+    const float s = static_cast<float>(std::sin(j * d));
+    w[j] = c;
+    w[j + 1] = s;
+    w[nw - j] = s;
+    w[nw - j + 1] = c;
+  }
+  // Descending, so that every read sees a value of the loop above, none of this one.
+  for (int j = h - 2; j >= 2; j -= 2) {
+    w[h + j] = w[2 * j];
+    w[h + j + 1] = w[2 * j + 1];
+  }
+  // Reorder the nw/2 complex entries into bit-reversed order.
+  const int points = nw / 2;
+  const int bits = Log2(points);
+  for (int k = 0; k < points; ++k) {
+    const int r = static_cast<int>(Reverse_Bits(static_cast<unsigned>(k), bits));
+    if (k < r) {
+      std::swap(w[2 * k], w[2 * r]);
+      std::swap(w[2 * k + 1], w[2 * r + 1]);
+    }
+  }
+}
+
+void Ensure_FFT_Tables(int n) {
+  if (covered_floats.load(std::memory_order_acquire) >= n) return;
+  std::lock_guard<std::mutex> lock(growth_lock);
+  if (covered_floats.load(std::memory_order_relaxed) >= n) return;
+  const int log2_points = Log2(n / 2);
+  for (int l = 4; l <= log2_points && l <= MAX_LOG2_POINTS; ++l) {
+    if (l <= FFT_LAST_RADIX4_LOG2 && !stage_tables[l]) stage_tables[l] = Build_Stage_Table(l, 4);
+    if (l > FFT_LAST_RADIX4_LOG2 && !radix8_tables[l]) radix8_tables[l] = Build_Stage_Table(l, 8);
+  }
+  Build_Stored_Tables(n);
+  covered_floats.store(n, std::memory_order_release);
+}
+
+const float* FFT_Stage_Twiddles(int log2_points) { return stage_tables[log2_points]; }
+const float* FFT_Radix8_Twiddles(int log2_points) { return radix8_tables[log2_points]; }
+
+int FFT_Table_Twiddle_Floats_Locked() {
+  std::lock_guard<std::mutex> lock(growth_lock);
+  return stored_index ? stored_index[0] : 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Tables of the complex FFT (fir/complex_fft.h). Two kinds:
+//  - the stored tables that fft_bitrev_table and fft_twiddles point at, in the program's
+//    documented layout (kept for everything that inspects them);
+//  - the per-stage twiddles that the butterflies actually read: one table per stage length,
+//    independent of the largest size built, so that a transform gives the same bits whatever
+//    was transformed before it.
+#include <cstdint>
+
+// Stage twiddles of a decimation-in-frequency stage of L points, w = e^(+2 pi i / L) (forward
+// stages use the conjugates). For each run of four k, the powers w^(e k), e = 1 .. R - 1, each
+// as four interleaved complex values (8 floats): radix 4 (L = 16, 32; k < L/4) has 24 floats
+// per run, radix 8 (L >= 64; k < L/8) 56.
+inline constexpr int FFT_STAGE_FLOATS_PER_RUN = 24;
+inline constexpr int FFT_RADIX8_FLOATS_PER_RUN = 56;
+inline constexpr int FFT_LAST_RADIX4_LOG2 = 5;  // radix-4 stages exist for L = 16 and 32 only
+
+// Builds every table needed by transforms of up to n floats. Takes the growth lock only when
+// something is missing.
+void Ensure_FFT_Tables(int n);
+
+// Stage tables for L = 2^log2_points points; valid once Ensure_FFT_Tables covered 2L floats.
+const float* FFT_Stage_Twiddles(int log2_points);   // radix 4, log2_points 4 or 5
+const float* FFT_Radix8_Twiddles(int log2_points);  // radix 8, log2_points >= 6
+
+// The documented stored tables. The builders are exposed so that tests can check the layout.
+inline constexpr int FFT_STORED_TABLE_LENGTH = 1310720;
+void Make_FFT_Tables(int nw, std::int32_t* index_table, float* twiddles);
+// Seeds of the bit-reversal permutation of n floats, written from seeds[0]; returns m.
+int Write_Bit_Reversal_Seeds(int n, std::int32_t* seeds);

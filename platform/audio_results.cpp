@@ -1,0 +1,56 @@
+// Names of the audio layer's results, as the status texts print them.
+#include "platform/audio_results.h"
+
+#include "platform/audio_stream.h"
+
+const char* Audio_Result_Name(Audio_Result result) {
+  switch (result) {
+#define TQ_RESULT_NAME(name) \
+  case name:                 \
+    return #name;
+    TQ_RESULT_NAME(S_OK)
+    TQ_RESULT_NAME(S_FALSE)
+    TQ_RESULT_NAME(AUDCLNT_S_BUFFER_EMPTY)
+    TQ_RESULT_NAME(E_FAIL)
+    TQ_RESULT_NAME(E_POINTER)
+    TQ_RESULT_NAME(E_INVALIDARG)
+    TQ_RESULT_NAME(E_OUTOFMEMORY)
+    TQ_RESULT_NAME(E_NOINTERFACE)
+    TQ_RESULT_NAME(E_NOTFOUND)
+    TQ_RESULT_NAME(AUDCLNT_E_NOT_INITIALIZED)
+    TQ_RESULT_NAME(AUDCLNT_E_ALREADY_INITIALIZED)
+    TQ_RESULT_NAME(AUDCLNT_E_WRONG_ENDPOINT_TYPE)
+    TQ_RESULT_NAME(AUDCLNT_E_DEVICE_INVALIDATED)
+    TQ_RESULT_NAME(AUDCLNT_E_NOT_STOPPED)
+    TQ_RESULT_NAME(AUDCLNT_E_BUFFER_TOO_LARGE)
+    TQ_RESULT_NAME(AUDCLNT_E_OUT_OF_ORDER)
+    TQ_RESULT_NAME(AUDCLNT_E_UNSUPPORTED_FORMAT)
+    TQ_RESULT_NAME(AUDCLNT_E_INVALID_SIZE)
+    TQ_RESULT_NAME(AUDCLNT_E_DEVICE_IN_USE)
+    TQ_RESULT_NAME(AUDCLNT_E_BUFFER_OPERATION_PENDING)
+    TQ_RESULT_NAME(AUDCLNT_E_BUFFER_ERROR)
+    TQ_RESULT_NAME(AUDCLNT_E_BUFFER_SIZE_ERROR)
+    TQ_RESULT_NAME(AUDCLNT_E_BUFFER_SIZE_NOT_ALIGNED)
+    TQ_RESULT_NAME(AUDCLNT_E_CPUUSAGE_EXCEEDED)
+    TQ_RESULT_NAME(AUDCLNT_E_ENDPOINT_CREATE_FAILED)
+    TQ_RESULT_NAME(AUDCLNT_E_INVALID_DEVICE_PERIOD)
+    TQ_RESULT_NAME(AUDCLNT_E_EXCLUSIVE_MODE_NOT_ALLOWED)
+    TQ_RESULT_NAME(AUDCLNT_E_BUFDURATION_PERIOD_NOT_EQUAL)
+    TQ_RESULT_NAME(AUDCLNT_E_SERVICE_NOT_RUNNING)
+    TQ_RESULT_NAME(AUDCLNT_E_EVENTHANDLE_NOT_EXPECTED)
+    TQ_RESULT_NAME(AUDCLNT_E_EVENTHANDLE_NOT_SET)
+#undef TQ_RESULT_NAME
+  }
+  return "UNKNOWN";
+}
+
+std::int64_t Audio_Frames_To_Duration(std::uint32_t frames, int sample_rate) {
+  if (sample_rate <= 0) return 0;
+  const std::int64_t scaled = std::int64_t(frames) * 10'000'000;
+  return (scaled + sample_rate - 1) / sample_rate;
+}
+
+std::uint32_t Audio_Duration_To_Frames(std::int64_t duration, int sample_rate) {
+  if (duration <= 0 || sample_rate <= 0) return 0;
+  return std::uint32_t((duration * sample_rate + 5'000'000) / 10'000'000);
+}

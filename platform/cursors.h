@@ -1,0 +1,8 @@
+#pragma once
+// Mouse cursors. UI thread only.
+enum class Cursor_Kind { Arrow, Wait, Cross, Size_West_East, Size_North_South };
+
+// Shows this cursor over every window of the program until it is set again (Arrow goes
+// back to each window's own). Returns the previous one.
+Cursor_Kind Set_Cursor(Cursor_Kind cursor);
+Cursor_Kind Get_Cursor();

@@ -1,0 +1,163 @@
+// The modal provider on Qt: message boxes, file dialogs and the print dialog. On the
+// offscreen platform nobody can answer, so every question is answered "cancelled" and the
+// box is written to standard error instead of waiting for ever.
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cstdio>
+
+#include "platform/application.h"
+#include "platform/modal_dialogs.h"
+#include "platform/printing.h"
+#include "platform/window_internals.h"
+
+namespace {
+
+QWidget* Owner_Widget(Window owner) {
+  QWidget* w = Client_Widget(owner);
+  return w ? w->window() : nullptr;
+}
+
+int Default_Answer(std::uint32_t style) {
+  const std::uint32_t buttons = style & 0xF;
+  if (buttons == MB_OK) return IDOK;
+  if (buttons == MB_YESNO) return IDNO;
+  return IDCANCEL;
+}
+
+QString Filter_Text(const File_Dialog_Request& r) {
+  QStringList parts;
+  for (const auto& [description, patterns] : r.filter) {
+    QString p = QString::fromStdString(patterns);
+    p.replace(';', ' ');
+    parts << QString::fromStdString(description) + " (" + p + ")";
+  }
+  return parts.join(";;");
+}
+
+std::optional<std::string> Checked_Path(QString path, const File_Dialog_Request& r) {
+  if (path.isEmpty()) return std::nullopt;
+  if (!r.default_extension.empty() && QFileInfo(path).suffix().isEmpty() &&
+      r.default_extension.find('*') == std::string::npos)
+    path += "." + QString::fromStdString(r.default_extension);
+  std::string s = path.toStdString();
+  if (s.size() >= MAX_FILE_PATH) return std::nullopt;  // would not fit the callers' buffers
+  return s;
+}
+
+class Qt_Printer final : public Printer_Context {
+ public:
+  explicit Qt_Printer(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+  bool Start_Document(const std::string& name) override {
+    printer_->setDocName(QString::fromStdString(name));
+    return painter_.begin(printer_.get());
+  }
+  bool Start_Page() override {
+    if (!painter_.isActive()) return false;
+    if (pages_++ > 0 && !printer_->newPage()) return false;
+    const Size s = Page_Size();
+    page_ = QImage(s.width, s.height, QImage::Format_RGB32);
+    if (page_.isNull()) return false;
+    page_.fill(Qt::white);
+    dc_.reset(New_Image_Drawing_Context(&page_, nullptr));
+    return true;
+  }
+  Drawing_Context& Page() override { return *dc_; }
+  bool End_Page() override {
+    if (!dc_) return false;
+    dc_.reset();
+    painter_.drawImage(0, 0, page_);
+    return true;
+  }
+  bool End_Document() override { return painter_.isActive() && painter_.end(); }
+  Size Page_Size() override {
+    const QRect r = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    return {r.width(), r.height()};
+  }
+  int Dots_Per_Inch() override { return printer_->resolution(); }
+  std::string Printer_Name() override { return printer_->printerName().toStdString(); }
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+  QPainter painter_;
+  QImage page_;
+  std::unique_ptr<Drawing_Context> dc_;
+  int pages_ = 0;
+};
+
+class Qt_Provider final : public Modal_Provider {
+ public:
+  int Message_Box(Window owner, const std::string& text, const std::string& caption,
+                  std::uint32_t style) override {
+    if (Platform_Is_Headless()) {
+      std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+      return Default_Answer(style);
+    }
+    QMessageBox box(Owner_Widget(owner));
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setText(QString::fromStdString(text));
+    switch (style & 0xF0) {
+      case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+      case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+      case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+      case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+      default: break;
+    }
+    switch (style & 0xF) {
+      case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+      case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+      case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+      case MB_RETRYCANCEL: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+      default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+      case QMessageBox::Ok: return IDOK;
+      case QMessageBox::Yes: return IDYES;
+      case QMessageBox::No: return IDNO;
+      case QMessageBox::Retry: return IDRETRY;
+      default: return Default_Answer(style) == IDOK ? IDOK : IDCANCEL;
+    }
+  }
+  void Beep() override { QApplication::beep(); }
+  std::optional<std::string> Open_File(const File_Dialog_Request& r) override {
+    if (Platform_Is_Headless()) return std::nullopt;
+    QFileDialog dialog(Owner_Widget(r.owner), QString::fromStdString(r.title),
+                       QString::fromStdString(r.initial_path), Filter_Text(r));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(r.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().front();
+    if (r.prompt_create && !QFileInfo::exists(path) &&
+        Message_Box(r.owner, path.toStdString() + "\nThis file does not exist.\nCreate the file?",
+                    r.title, MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return std::nullopt;
+    return Checked_Path(path, r);
+  }
+  std::optional<std::string> Save_File(const File_Dialog_Request& r) override {
+    if (Platform_Is_Headless()) return std::nullopt;
+    QFileDialog dialog(Owner_Widget(r.owner), QString::fromStdString(r.title),
+                       QString::fromStdString(r.initial_path), Filter_Text(r));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.prompt_overwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return Checked_Path(dialog.selectedFiles().front(), r);
+  }
+  std::unique_ptr<Printer_Context> Print_Dialog(Window owner) override {
+    if (Platform_Is_Headless()) return nullptr;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), Owner_Widget(owner));
+    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    return std::make_unique<Qt_Printer>(std::move(printer));
+  }
+};
+
+}  // namespace
+
+Modal_Provider& Qt_Modal_Provider() {
+  static Qt_Provider provider;
+  return provider;
+}

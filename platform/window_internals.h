@@ -1,0 +1,158 @@
+#pragma once
+// Inside of the windowing layer: the object behind a Window handle and the Qt widgets that
+// carry it. Included only by the layer's own .cpp files (it pulls in Qt).
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dialog_template.h"
+#include "platform/drawing.h"
+#include "platform/windows.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMainWindow;
+class QEventLoop;
+
+enum class Window_Type { Custom, Frame, Mdi_Client, Mdi_Child, Dialog, Control };
+
+struct Window_Object {
+  Window_Type type = Window_Type::Custom;
+  bool alive = true;
+  bool destroying = false;
+  std::string class_name;
+  Window_Proc procedure = nullptr;  // window procedure, or dialog procedure for dialogs
+  std::uint32_t class_style = 0;
+  Colour background = 0xFFFFFF;
+  bool has_background = true;
+  std::uint32_t style = 0;
+  Window parent = nullptr;  // parent, or owner of a top-level dialog
+  std::vector<Window> children;
+  int id = 0;
+  std::vector<LParam> words;
+  std::string text;
+
+  QPointer<QWidget> widget;  // the client area
+  QPointer<QWidget> outer;   // frame of it (sub-window, main window) or the widget itself
+
+  // Custom windows, dialogs and canvases draw into this surface; the widget shows it.
+  QImage surface;
+  bool needs_paint = true;
+  bool needs_erase = true;
+  QRegion invalid;
+  bool invalid_all = false;  // the whole client area, whatever its size by then
+  bool in_paint = false;
+
+  // Frame and MDI client.
+  Menu menu = nullptr;
+  Window mdi_client = nullptr;
+  Menu window_menu = nullptr;
+  int first_child_id = 0;
+  std::vector<Window> mdi_children;  // in creation order
+
+  // Dialogs.
+  bool ended = false;
+  LResult result = 0;
+  bool modal = false;
+  int base_unit_x = 8;   // average character width of the template font
+  int base_unit_y = 16;  // character height
+  bool is_page = false;
+
+  // Controls.
+  Control_Kind kind = Control_Kind::Static_Text;
+  int edit_limit = 0;
+  int scroll_min = 0, scroll_max = 100, scroll_pos = 0;
+  bool thumb_dragging = false;
+  bool suppress_notify = false;
+  std::function<void()> on_destroy;  // control-specific clean-up
+
+  Point last_move{-100000, -100000};
+  Size last_size{-1, -1};
+};
+
+// Registry and message plumbing shared by the layer's files.
+Window_Object* Live(Window window);  // nullptr when dead
+QWidget* Client_Widget(Window window);  // where children of the window go
+void Register_Live(Window window);
+Window Window_Of(const QWidget* widget);  // the window a widget shows, or nullptr
+void Bind_Widget(Window window, QWidget* widget);
+
+// Geometry reports, sent when the value changed.
+void Report_Size(Window window);
+void Report_Move(Window window);
+
+// Decoration of top-level windows in our outer-rectangle convention.
+struct Decoration {
+  int left, top, right, bottom;
+};
+Decoration Decoration_Of(Window window);
+
+// Paint cycle of a surface window: send MSG_PAINT when marked, then show the surface.
+void Paint_Surface_Window(Window window, QWidget* widget);
+// Make the surface the size of the client area (keeping what is drawn).
+void Fit_Surface(Window window);
+
+// Mouse, key and focus events of our widgets, as messages.
+bool Deliver_Widget_Event(Window window, QWidget* widget, class QEvent* event);
+
+// Drawing context over a QImage (drawing.cpp).
+Drawing_Context* New_Image_Drawing_Context(QImage* image, Window window);
+void Set_Context_Clip(Drawing_Context* dc, const QRegion& region);
+
+// Dialog default handling (dialogs.cpp).
+LResult Default_Dialog_Message(Window dialog, Message_Id message, WParam wparam, LParam lparam);
+// Control messages (controls.cpp).
+Window Create_Control_Window(Control_Kind kind, const char* text, std::uint32_t style, int x,
+                             int y, int width, int height, Window parent, int id);
+void Notify_Parent_Command(Window control, std::uint32_t code);
+
+// Timers (timers.cpp).
+void Remove_Window_Timers(Window window);
+void Timer_Message_Dispatched(Window window, std::uintptr_t id);
+
+// Menus (menus.cpp).
+QWidget* Build_Menu_Bar(Menu menu, QMainWindow* owner, Window frame);
+void Refresh_Window_Menu(Window mdi_client);
+Window Mdi_Child_For_Command(Window mdi_client, int id);
+void Menu_Attach_To_Window(Menu menu, Window window);
+
+// Keys into dialogs pass the message-filter hooks (keyboard_hook.cpp).
+void Install_Key_Filter();
+bool Is_In_Hooked_Dialog(Window window);
+WParam Key_Code_From_Qt(int qt_key, const QString& text);
+
+// Posted-message queue (message_queue.cpp).
+void Start_Message_Queue();
+
+// Control texts (controls.cpp).
+void Control_Set_Text(Window control, const std::string& text);
+std::string Control_Get_Text(Window control);
+// MDI client messages (window_core.cpp).
+LResult Mdi_Client_Message(Window client, Message_Id message, WParam wparam, LParam lparam);
+// The surface widget behind custom windows, dialogs and canvases.
+QWidget* New_Surface_Widget(Window window, QWidget* parent);
+// The paint cycle alone (MSG_PAINT when marked), without showing.
+void Run_Paint_Cycle(Window window);
+// The UI-thread halves of calls any thread may make.
+void Apply_Window_Text(Window window, const std::string& text);
+void Apply_Invalidate(Window window, const Rect* rect, bool erase);
+Window New_Window_Object(Window_Type type);
+Colour Context_Text_Colour(Drawing_Context* dc);
+
+// While a procedure runs, a loop of Qt's own that it starts (a message box) must still
+// dispatch posted messages and timers: the scope marks "not waiting in Get_Message".
+class Handler_Scope {
+ public:
+  Handler_Scope();
+  ~Handler_Scope();
+  Handler_Scope(const Handler_Scope&) = delete;
+  Handler_Scope& operator=(const Handler_Scope&) = delete;
+
+ private:
+  int saved_;
+};

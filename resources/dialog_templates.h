@@ -1,0 +1,10 @@
+#pragma once
+// Dialog templates of the settings, profile, print and measurement-control dialogs.
+#include "platform/dialog_template.h"
+
+// "ProjectFile" ("Enter Driver FileNames"): the ten profile paths.
+extern const Dialog_Template profile_file_template;
+// "EnterScales" ("Printout Control"): scale, orientation, offsets and colours of a printout.
+extern const Dialog_Template enter_scales_template;
+// "TAB_MLS_Control" ("MLS Measurements Control"): the frame of the two measurement pages.
+extern const Dialog_Template mls_control_template;

@@ -1,0 +1,363 @@
+// The frame's menu commands: guards, the driver and project file commands with their
+// questions, the title rule and the last-file items, and the window commands.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "app/driver_file.h"
+#include "app/frame_commands.h"
+#include "app/record_settings.h"
+#include "app/window_placement.h"
+#include "frame_fixture.h"
+#include "platform/dialogs.h"
+#include "platform/menus.h"
+#include "platform/shell.h"
+
+namespace frame_test {
+namespace {
+
+// Scripted answers, and what modal_dialog_open was while each file dialog was up.
+class Observing_Modals final : public Modal_Provider {
+ public:
+  explicit Observing_Modals(Scripted_Modals& scripted) : scripted_(scripted) {
+    Set_Modal_Provider(this);
+  }
+  ~Observing_Modals() override { Set_Modal_Provider(&scripted_); }
+  std::vector<int> modal_flag_during_dialogs;
+
+  int Message_Box(Window owner, const std::string& text, const std::string& caption,
+                  std::uint32_t style) override {
+    return scripted_.Message_Box(owner, text, caption, style);
+  }
+  void Beep() override { scripted_.Beep(); }
+  std::optional<std::string> Open_File(const File_Dialog_Request& request) override {
+    modal_flag_during_dialogs.push_back(modal_dialog_open);
+    return scripted_.Open_File(request);
+  }
+  std::optional<std::string> Save_File(const File_Dialog_Request& request) override {
+    modal_flag_during_dialogs.push_back(modal_dialog_open);
+    return scripted_.Save_File(request);
+  }
+  LResult Dialog_Box(const Dialog_Template& dialog_template, Window owner, Window_Proc procedure,
+                     LParam param) override {
+    modal_flag_during_dialogs.push_back(modal_dialog_open);
+    return scripted_.Dialog_Box(dialog_template, owner, procedure, param);
+  }
+
+ private:
+  Scripted_Modals& scripted_;
+};
+
+class Commands_Test : public Frame_Fixture {
+ protected:
+  void SetUp() override {
+    Frame_Fixture::SetUp();
+    Stand_In_Class("SPL_Plotting");
+    Stand_In_Class("Splitter1");
+    Stand_In_Class("Editor_Child");
+    Stand_In_Class("Preferences_Child");
+    Stand_In_Class("PenColour_Child");
+    Write_Preferences(0, 0);
+    ASSERT_EQ(Start(), 0);
+    modals.boxes.clear();
+    modals.beeps = 0;
+  }
+  void TearDown() override {
+    Set_Process_Launcher({});
+    Frame_Fixture::TearDown();
+  }
+
+  std::string Write_Driver_File(const char* name) {
+    auto* record = static_cast<Driver_Record*>(std::calloc(1, sizeof(Driver_Record)));
+    Default_Driver_Record(*record);
+    const std::string path = (dir / name).string();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr);
+    std::fwrite(record, sizeof *record, 1, file);
+    std::fclose(file);
+    std::free(record);
+    return path;
+  }
+};
+
+TEST_F(Commands_Test, GuardsFollowPlayingAndThePlayerDialogs) {
+  struct Case {
+    const char* state;
+    int playing;
+    Window* open_dialog;
+    bool all_refused, play_refused;
+  };
+  const Case cases[] = {
+      {"idle", 0, nullptr, false, false},
+      {"playing", 1, nullptr, true, true},
+      {"player open", 0, &player_dialog, true, false},
+      {"WAV player open", 0, &wave_player_dialog, true, false},
+      {"playlist open", 0, &play_list_dialog, true, false},
+      {"design dialog open", 0, &cad_dialog, false, false},
+  };
+  for (const Case& c : cases) {
+    playing_flag = c.playing;
+    Window stand_in = c.open_dialog ? Stand_In_Dialog() : nullptr;
+    if (c.open_dialog) *c.open_dialog = stand_in;
+    EXPECT_EQ(Frame_Command_Refused(Command_Guard::all), c.all_refused) << c.state;
+    EXPECT_EQ(Frame_Command_Refused(Command_Guard::play), c.play_refused) << c.state;
+    EXPECT_FALSE(Frame_Command_Refused(Command_Guard::none)) << c.state;
+    if (c.open_dialog) {
+      *c.open_dialog = nullptr;
+      Destroy_Window(stand_in);
+    }
+  }
+  playing_flag = 0;
+}
+
+TEST_F(Commands_Test, GuardOfEachCommand) {
+  const int all[] = {101, 102, 103, 104, 110, 113, 114, 401, 402, 403, 404, 406, 501, 502,
+                     306, 308, 310, 202, 200, 201, 239, 210, 211, 212, 213, 214, 220, 221,
+                     236, 230, 231, 232, 235, 237, 238, 233, 1102, 1201};
+  const int play[] = {106, 107, 240, 234, 250};
+  const int none[] = {100, 105, 108, 109, 503, 40, 41, 999};
+  for (int id : all) EXPECT_EQ(Frame_Command_Guard(id), Command_Guard::all) << id;
+  for (int id : play) EXPECT_EQ(Frame_Command_Guard(id), Command_Guard::play) << id;
+  for (int id : none) EXPECT_EQ(Frame_Command_Guard(id), Command_Guard::none) << id;
+}
+
+TEST_F(Commands_Test, RefusedCommandReturnsOneAndDoesNothing) {
+  play_list_dialog = Stand_In_Dialog();
+  EXPECT_EQ(Command(CMD_PREFERENCES), 1);
+  EXPECT_EQ(Command(CMD_OPEN_DRIVER), 1);
+  EXPECT_EQ(preferences_window, nullptr);
+  EXPECT_TRUE(modals.boxes.empty());
+  EXPECT_NE(spl_plot_window, nullptr);  // nothing was closed either
+}
+
+TEST_F(Commands_Test, OpenDriverAskesLoadsAndShowsThePath) {
+  const std::string path = Write_Driver_File("Woofer.WFR");
+  Observing_Modals observer(modals);
+  modals.box_answers = {IDYES};
+  modals.open_answers = {path};
+  Command(CMD_OPEN_DRIVER);
+
+  ASSERT_GE(modals.boxes.size(), 1u);
+  EXPECT_EQ(modals.boxes[0].text,
+            "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW DRIVER ?");
+  EXPECT_EQ(modals.boxes[0].caption, "TQ MEssage");
+  EXPECT_EQ(modals.boxes[0].style, static_cast<std::uint32_t>(MB_ICONQUESTION | MB_YESNO));
+  EXPECT_EQ(modals.beeps, 1);
+  EXPECT_EQ(observer.modal_flag_during_dialogs, std::vector<int>{1});
+  EXPECT_EQ(modal_dialog_open, 0);
+
+  EXPECT_EQ(Get_Window_Text(frame_window), "Tessaline V10.0 - Marlex - " + path);
+  EXPECT_EQ(Last_Driver_File(), path);
+  EXPECT_EQ(Get_Menu_Item_Text(file_menu, CMD_LAST_DRIVER), path);
+  EXPECT_NE(editor_window, nullptr);    // the HBT editor plot opens on the new driver
+  EXPECT_EQ(spl_plot_window, nullptr);  // the design windows were closed
+}
+
+TEST_F(Commands_Test, OpenDriverAnsweredNoOrCancelledChangesNothing) {
+  modals.box_answers = {IDNO};
+  Command(CMD_OPEN_DRIVER);
+  EXPECT_TRUE(modals.open_requests.empty());
+
+  modals.box_answers = {IDYES};  // then the file dialog is cancelled
+  Command(CMD_OPEN_DRIVER);
+  EXPECT_EQ(modals.open_requests.size(), 1u);
+  EXPECT_EQ(Get_Window_Text(frame_window), "Tessaline V10.0 - Marlex");
+  EXPECT_EQ(Last_Driver_File(), "**");
+  EXPECT_NE(spl_plot_window, nullptr);
+}
+
+TEST_F(Commands_Test, LastDriverFileStartsTheDialogAtThatPath) {
+  Set_Last_Driver_File("/drivers/Tweeter.TWE");
+  modals.box_answers = {IDYES};
+  Command(CMD_LAST_DRIVER);
+  ASSERT_EQ(modals.open_requests.size(), 1u);
+  EXPECT_EQ(modals.open_requests[0].initial_path, "/drivers/Tweeter.TWE");
+}
+
+TEST_F(Commands_Test, SaveDriverAsProposesTheDerivedNameAndSetsTheTitle) {
+  const std::string path = Write_Driver_File("Woofer.WFR");
+  std::strcpy(driver_file_path, path.c_str());
+  std::strcpy(driver_file_title, "Woofer.WFR");
+  TQ_Buffer_Size = 2;
+  pr_file->TQ_Sampling = 1;
+  const std::string saved = (dir / "Woofer_2048b_48k").string();
+  Observing_Modals observer(modals);
+  modals.save_answers = {saved};
+  Command(CMD_SAVE_DRIVER_AS);
+  TQ_Buffer_Size = 0;
+
+  ASSERT_EQ(modals.save_requests.size(), 1u);
+  EXPECT_EQ(modals.save_requests[0].initial_path, saved);
+  EXPECT_EQ(observer.modal_flag_during_dialogs, std::vector<int>{1});
+  EXPECT_EQ(modal_dialog_open, 0);
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(Get_Window_Text(frame_window), "Tessaline V10.0 - Marlex - " + saved);
+  EXPECT_EQ(Last_Driver_File(), "**");  // not changed by a save
+}
+
+TEST_F(Commands_Test, OpenProjectCancelledLeavesChannelsResetAndWindowsOpen) {
+  Observing_Modals observer(modals);
+  modals.box_answers = {IDYES};
+  Command(CMD_OPEN_PROJECT);
+  ASSERT_GE(modals.boxes.size(), 1u);
+  EXPECT_EQ(modals.boxes[0].text,
+            "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW PROJECT ?");
+  EXPECT_EQ(modals.boxes[0].caption, "TQ Message");
+  EXPECT_EQ(observer.modal_flag_during_dialogs, std::vector<int>{1});
+  EXPECT_EQ(modal_dialog_open, 0);
+  EXPECT_NE(spl_plot_window, nullptr);
+  EXPECT_EQ(Get_Window_Text(frame_window), "Tessaline V10.0 - Marlex");
+}
+
+TEST_F(Commands_Test, LastProjectFileStartsTheDialogAtThatPath) {
+  Set_Last_Project_File("/projects/Den.HIF");
+  modals.box_answers = {IDYES};
+  Command(CMD_LAST_PROJECT);
+  ASSERT_EQ(modals.open_requests.size(), 1u);
+  EXPECT_EQ(modals.open_requests[0].initial_path, "/projects/Den.HIF");
+  EXPECT_EQ(Last_Project_File(), "/projects/Den.HIF");  // cancelled: unchanged
+}
+
+TEST_F(Commands_Test, SaveProjectCancelledKeepsTheTitle) {
+  Observing_Modals observer(modals);
+  Command(CMD_SAVE_PROJECT_AS);
+  EXPECT_EQ(modals.save_requests.size(), 1u);
+  EXPECT_EQ(observer.modal_flag_during_dialogs, std::vector<int>{1});
+  EXPECT_EQ(modal_dialog_open, 0);
+  EXPECT_EQ(Get_Window_Text(frame_window), "Tessaline V10.0 - Marlex");
+}
+
+TEST_F(Commands_Test, OpenProjectRefusedFileChangesNoTitleNorLastPath) {
+  const std::string path = (dir / "Short.HIF").string();
+  FILE* file = std::fopen(path.c_str(), "wb");
+  std::fputs("not a project", file);
+  std::fclose(file);
+  modals.box_answers = {IDYES};
+  modals.open_answers = {path};
+  Command(CMD_OPEN_PROJECT);
+  EXPECT_EQ(Get_Window_Text(frame_window), "Tessaline V10.0 - Marlex");
+  EXPECT_EQ(Last_Project_File(), "**");
+  EXPECT_EQ(Get_Menu_Item_Text(file_menu, CMD_LAST_PROJECT), "**");
+  EXPECT_NE(spl_plot_window, nullptr);
+}
+
+TEST_F(Commands_Test, AssignProfilesRunsTheProfileDialogAsModal) {
+  Observing_Modals observer(modals);
+  modals.dialog_scripts.push_back([](Window dialog) { End_Dialog(dialog, IDCANCEL); });
+  Command(CMD_ASSIGN_PROFILES);
+  EXPECT_EQ(modals.dialogs_shown, std::vector<std::string>{"ProjectFile"});
+  EXPECT_EQ(observer.modal_flag_during_dialogs, std::vector<int>{1});
+  EXPECT_EQ(modal_dialog_open, 0);
+}
+
+TEST_F(Commands_Test, PositionIrWindowsIsNeverRefusedAndOpensBoth) {
+  playing_flag = 1;
+  Command(CMD_POSITION_IR_WINDOWS);
+  playing_flag = 0;
+  EXPECT_NE(ir_window, nullptr);
+  EXPECT_NE(ir_spl_window, nullptr);
+}
+
+TEST_F(Commands_Test, DigitalMlsClosesDesignWindowsAndOpensTheControlDialog) {
+  Command(CMD_DIGITAL_MLS);
+  EXPECT_EQ(spl_plot_window, nullptr);
+  EXPECT_EQ(splitter1_window, nullptr);
+  ASSERT_NE(mls_control_dialog, nullptr);
+  const Rect r = Get_Window_Rect(mls_control_dialog);
+  EXPECT_EQ(r.Width(), 300);
+  EXPECT_EQ(r.Height(), 770);
+}
+
+TEST_F(Commands_Test, MenuPickReachesTheFrame) {
+  ASSERT_TRUE(Trigger_Menu_Item(main_menu, CMD_ABOUT));
+  Pump_Messages();
+  ASSERT_EQ(modals.boxes.size(), 1u);
+  EXPECT_EQ(modals.boxes[0].owner, frame_window);
+}
+
+TEST_F(Commands_Test, AboutShowsTheReleaseLines) {
+  Command(CMD_ABOUT);
+  ASSERT_EQ(modals.boxes.size(), 1u);
+  const std::string& text = modals.boxes[0].text;
+  EXPECT_NE(text.find("\nRelease: Tessaline  V10.0 - Marlex\nPlatform: Windows 7, 64-bit (TM)"),
+            std::string::npos);
+  EXPECT_EQ(modals.boxes[0].style, static_cast<std::uint32_t>(MB_ICONINFORMATION));
+}
+
+TEST_F(Commands_Test, PreferencesClosesDesignWindowsAndOpensOnce) {
+  Command(CMD_PREFERENCES);
+  EXPECT_EQ(spl_plot_window, nullptr);
+  EXPECT_EQ(splitter1_window, nullptr);
+  ASSERT_NE(preferences_window, nullptr);
+  const Window first = preferences_window;
+  Command(CMD_PREFERENCES);
+  EXPECT_EQ(preferences_window, first);
+}
+
+TEST_F(Commands_Test, PenColoursOnlyWhileNeitherSettingsWindowIsOpen) {
+  Command(CMD_PREFERENCES);
+  ASSERT_NE(preferences_window, nullptr);
+  Command(CMD_PEN_COLOURS);
+  EXPECT_EQ(pen_colour_window, nullptr);
+  Mdi_Destroy(&preferences_window);
+  Command(CMD_PEN_COLOURS);
+  EXPECT_NE(pen_colour_window, nullptr);
+}
+
+TEST_F(Commands_Test, HelpOpensTheFileThroughTheDesktopOpener) {
+  std::vector<std::vector<std::string>> launched;
+  Set_Process_Launcher([&](const std::vector<std::string>& argv) {
+    launched.push_back(argv);
+    return true;
+  });
+  Command(CMD_HELP);  // no help file in the start directory
+  ASSERT_EQ(modals.boxes.size(), 1u);
+  EXPECT_EQ(modals.boxes[0].text, "Unable To Locate Tessaline_Help.CHM File");
+  EXPECT_EQ(modals.boxes[0].caption, "TQ Message");
+  EXPECT_EQ(spl_plot_window, nullptr);  // the design windows close first
+
+  const std::string help = (dir / "Tessaline_Help.CHM").string();
+  std::fclose(std::fopen(help.c_str(), "wb"));
+  modals.boxes.clear();
+  Command(CMD_HELP);
+  EXPECT_TRUE(modals.boxes.empty());
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0].back(), help);
+}
+
+TEST_F(Commands_Test, CurrentSystemRestoresTheDesignWindows) {
+  Command(CMD_PREFERENCES);  // closes them
+  ASSERT_EQ(spl_plot_window, nullptr);
+  Command(CMD_CURRENT_SYSTEM);
+  EXPECT_EQ(preferences_window, nullptr);
+  EXPECT_NE(spl_plot_window, nullptr);
+  EXPECT_NE(splitter1_window, nullptr);  // configuration 0: the stereo layout
+}
+
+TEST_F(Commands_Test, CurrentSystemWorksWhileTheWavePlayerIsOpen) {
+  wave_player_dialog = Stand_In_Dialog();
+  Move_Window(frame_window, 10, 10, 290, 525);
+  EXPECT_EQ(Command(CMD_PREFERENCES), 1);  // "all" is refused
+  Command(CMD_CURRENT_SYSTEM);
+  const Rect r = Get_Window_Rect(frame_window);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.Width(), screen_width);
+  EXPECT_EQ(r.Height(), work_area_bottom);
+  EXPECT_NE(spl_plot_window, nullptr);
+}
+
+TEST_F(Commands_Test, SystemDesignSetsConfigurationAndOpensItsLayout) {
+  Stand_In_Class("Splitter");
+  Command(231);  // "BLANK Home Theatre": type 1, the plot is closed and reopened
+  EXPECT_EQ(pr_file->Configuration_Type, 1);
+  EXPECT_EQ(splitter1_window, nullptr);  // the other layouts close
+  EXPECT_NE(splitter_window, nullptr);
+  EXPECT_NE(spl_plot_window, nullptr);
+  Command(202);  // back to stereo
+  EXPECT_EQ(pr_file->Configuration_Type, 0);
+  EXPECT_EQ(splitter_window, nullptr);
+  EXPECT_NE(splitter1_window, nullptr);
+}
+
+}  // namespace
+}  // namespace frame_test

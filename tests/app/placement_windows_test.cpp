@@ -1,0 +1,143 @@
+// Windows open at their slots, write their slots by the rules, and the close routines are
+// harmless to repeat; the menu resource and the frame's drawing objects as tabled.
+#include "app/gdi_objects.h"
+#include "app/window_placement.h"
+#include "frame_fixture.h"
+#include "platform/clipboard.h"
+#include "platform/menus.h"
+#include "resources/main_menu.h"
+
+namespace frame_test {
+namespace {
+
+class Placement_Test : public Frame_Fixture {
+ protected:
+  void SetUp() override {
+    Frame_Fixture::SetUp();
+    Stand_In_Class("szChild_IR");
+    Stand_In_Class("szChild_IR_SPL");
+    Write_Preferences(0, 1);  // player mode: no design window at start
+    ASSERT_EQ(Start(), 0);
+    modals.boxes.clear();
+  }
+};
+
+TEST_F(Placement_Test, ChildOpensAtItsSlotAndStoresItsMovesAndSizes) {
+  window_placement[SLOT_IR] = {30, 40, 320, 260};
+  Open_szChild_IR();
+  ASSERT_NE(ir_window, nullptr);
+  EXPECT_EQ(Get_Window_Text(ir_window), "Impulse Response Window");
+  const Rect r = Get_Window_Rect(ir_window);
+  EXPECT_EQ(r, (Rect{30, 40, 350, 300}));
+
+  // What the window's own procedure does on its move and size messages.
+  Store_Child_Move(SLOT_IR, Make_LParam(100, 120));
+  Store_Child_Size(SLOT_IR, Make_LParam(200, 150));
+  const int fx = Get_System_Metric(METRIC_CX_FRAME);
+  const int fy = Get_System_Metric(METRIC_CY_FRAME);
+  const int cy = Get_System_Metric(METRIC_CY_CAPTION);
+  EXPECT_EQ(window_placement[SLOT_IR].X, 100 - fx);
+  EXPECT_EQ(window_placement[SLOT_IR].Y, 120 - cy - fy);
+  EXPECT_EQ(window_placement[SLOT_IR].Width, 200 + 2 * fx);
+  EXPECT_EQ(window_placement[SLOT_IR].Height, 150 + cy + 2 * fy);
+}
+
+TEST_F(Placement_Test, NegativeMoveCoordinatesAreCarriedSigned) {
+  Store_Dialog_Move(SLOT_CAD_DIALOG, Make_LParam(-50, -60));
+  EXPECT_LT(window_placement[SLOT_CAD_DIALOG].X, -50);
+  EXPECT_LT(window_placement[SLOT_CAD_DIALOG].Y, -60);
+  Store_Child_Move(PLACEMENT_SLOTS, Make_LParam(1, 1));  // out of the table: ignored
+  Store_Child_Move(-1, Make_LParam(1, 1));
+}
+
+TEST_F(Placement_Test, ClosingAGroupTwiceIsHarmless) {
+  Open_szChild_IR();
+  Open_szChild_IR_SPL();
+  ASSERT_NE(ir_window, nullptr);
+  const Window closed = ir_window;
+  Close_Settings_Windows();
+  EXPECT_EQ(ir_window, nullptr);
+  EXPECT_EQ(ir_spl_window, nullptr);
+  EXPECT_FALSE(Is_Window(closed));
+  Close_Settings_Windows();
+  Close_Tool_Windows();
+  Close_Design_Windows();
+  Close_Design_Windows();
+}
+
+TEST_F(Placement_Test, WindowWhoseClassIsMissingStaysClosed) {
+  Open_Diffraction_Child();  // its class is not part of the program here
+  if (!Is_Class_Registered("Diffraction_Child")) {
+    EXPECT_EQ(diffraction_window, nullptr);
+  }
+}
+
+TEST_F(Placement_Test, ScreenCopyReportsOnlyWhatTheClipboardTook) {
+  Copy_Screen_To_Clipboard(frame_window);
+  const std::optional<Bitmap> copied = Get_Clipboard_Bitmap();
+  if (copied) {
+    EXPECT_EQ(copied->width, usable_width);
+    EXPECT_EQ(copied->height, usable_height);
+    ASSERT_EQ(modals.boxes.size(), 1u);
+    EXPECT_EQ(modals.boxes[0].text, "Screen Copied");
+    EXPECT_EQ(modals.boxes[0].style, static_cast<std::uint32_t>(MB_ICONINFORMATION));
+  } else {
+    EXPECT_TRUE(modals.boxes.empty());
+    EXPECT_EQ(modals.beeps, 1);
+  }
+}
+
+TEST_F(Placement_Test, ScreenCopyOfNoAreaOnlyBeeps) {
+  const int saved = usable_width;
+  usable_width = 0;
+  Copy_Screen_To_Clipboard(frame_window);
+  usable_width = saved;
+  EXPECT_TRUE(modals.boxes.empty());
+  EXPECT_EQ(modals.beeps, 1);
+}
+
+TEST(Frame_Menu, HoldsEveryPopupAndItemAsTabled) {
+  ASSERT_EQ(main_menu_resource.popups.size(), 7u);
+  const char* popups[] = {"   File   ", "Import/Export Data", "Driver Files",
+                          "  System Design  ", "Playback", "Measurements", "Help"};
+  for (int i = 0; i < 7; ++i) EXPECT_STREQ(main_menu_resource.popups[i].text, popups[i]);
+  Menu menu = Load_Menu(main_menu_resource);
+  ASSERT_NE(menu, nullptr);
+  struct Item {
+    int id;
+    const char* text;
+  };
+  const Item items[] = {{100, "  New   "},         {103, "Open Project File "},
+                        {104, "Save Project As  "}, {106, "  Exit   "},
+                        {110, "  Preferences "},    {113, "Last Driver File"},
+                        {404, "Import MLSSA SPL, Z"}, {503, "Position IR Windows"},
+                        {310, "Pen Colours"},       {240, "Current System"},
+                        {210, "Home Theatre 1: FL2-C1-FR2-RR1-SUB1-RL1 (Delta1010LT)"},
+                        {235, "Blank 5.2 BBM"},     {233, "Assign Profiles Remote"},
+                        {250, "Wave Player Mode"},  {1102, "Digital - MLS"},
+                        {1201, "TQ Help"}};
+  for (const Item& item : items) EXPECT_EQ(Get_Menu_Item_Text(menu, item.id), item.text);
+  Menu file = Get_Sub_Menu(menu, 0);
+  EXPECT_EQ(Get_Menu_Item_Id(file, 0), 100);
+  EXPECT_EQ(Get_Menu_Item_Count(file), 13);
+  EXPECT_EQ(Get_Menu_Item_Count(Get_Sub_Menu(menu, 3)), 20);
+  Destroy_Menu(menu);
+}
+
+TEST(Frame_Drawing_Objects, AreMadeAsTabled) {
+  Create_Frame_GDI_Objects();
+  EXPECT_EQ(pen_red_5, Create_Pen(Pen_Style::Solid, 5, Make_Colour(192, 0, 0)));
+  EXPECT_EQ(pen_white_6, Create_Pen(Pen_Style::Solid, 6, Make_Colour(255, 255, 255)));
+  EXPECT_EQ(brush_pale_cyan.colour, Make_Colour(228, 255, 255));
+  EXPECT_EQ(big_font.face, "Arial");
+  EXPECT_EQ(big_font.weight, WEIGHT_BOLD);
+  // The two meter ramps are not mirror images of each other.
+  EXPECT_EQ(meter_brushes[8].colour, Make_Colour(255, 192, 0));
+  EXPECT_EQ(meter_brushes[26].colour, Make_Colour(0, 196, 255));
+  EXPECT_EQ(meter_brushes[17].colour, Make_Colour(0, 228, 0));
+  EXPECT_EQ(meter_brushes[35].colour, Make_Colour(0, 228, 0));
+  EXPECT_EQ(background_brush.colour, Make_Colour(158, 194, 216));
+}
+
+}  // namespace
+}  // namespace frame_test

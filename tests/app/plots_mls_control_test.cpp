@@ -1,0 +1,114 @@
+// The MLS dialog's tabs and the MLS frequency-domain window they drive, inside a small MDI
+// frame of the test's own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/driver_record.h"
+#include "app/frame_globals.h"
+#include "app/frame_handles.h"
+#include "app/plot_children.h"
+#include "app/shared_buffers.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/windows.h"
+#include "resources/dialog_templates.h"
+
+namespace {
+
+LResult Test_Frame_Proc(Window w, Message_Id m, WParam wp, LParam lp) {
+  return Def_Frame_Proc(w, mdi_client, m, wp, lp);
+}
+
+class MLS_Control : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_frame_ = frame_window;
+    saved_client_ = mdi_client;
+    saved_driver_ = TQ_Driver_Data;
+    saved_width_ = usable_width;
+    saved_height_ = usable_height;
+    usable_width = 1600;
+    usable_height = 1000;
+    TQ_Driver_Data = static_cast<Driver_Record*>(std::calloc(1, sizeof(Driver_Record)));
+    ASSERT_TRUE(Register_Plot_Child_Classes());
+    Window_Class frame_class{};
+    frame_class.name = "Plots_Test_Frame";
+    frame_class.procedure = Test_Frame_Proc;
+    ASSERT_TRUE(Register_Window_Class(frame_class));
+    frame_window = Create_Window("Plots_Test_Frame", "frame", STYLE_OVERLAPPED_WINDOW, 0, 0,
+                                 1200, 900, nullptr);
+    ASSERT_NE(frame_window, nullptr);
+    Mdi_Client_Params params{nullptr, 40};
+    mdi_client = Create_Window(MDI_CLIENT_CLASS, "", STYLE_CHILD | STYLE_VISIBLE, 0, 0, 1200,
+                               880, frame_window, nullptr, 0, reinterpret_cast<LParam>(&params));
+    ASSERT_NE(mdi_client, nullptr);
+  }
+  void TearDown() override {
+    if (mls_control_dialog) Destroy_Window(mls_control_dialog);
+    Destroy_Window(frame_window);
+    EXPECT_EQ(mls_spl_window, nullptr);
+    EXPECT_EQ(mls_imp_window, nullptr);
+    std::free(TQ_Driver_Data);
+    TQ_Driver_Data = saved_driver_;
+    frame_window = saved_frame_;
+    mdi_client = saved_client_;
+    usable_width = saved_width_;
+    usable_height = saved_height_;
+    fresh_capture = 0;
+  }
+  void Choose_Tab(int tab) {
+    Tab_Set_Selection(mls_control_tab, tab);
+    Notify_Header header{mls_control_tab, 0, NOTIFY_TAB_SELCHANGE};
+    Send_Message(mls_control_dialog, MSG_NOTIFY, 0, reinterpret_cast<LParam>(&header));
+  }
+  Window saved_frame_ = nullptr, saved_client_ = nullptr;
+  Driver_Record* saved_driver_ = nullptr;
+  int saved_width_ = 0, saved_height_ = 0;
+};
+
+TEST_F(MLS_Control, OpeningShowsBothMeasurementWindows) {
+  mls_control_dialog = Create_Dialog(mls_control_template, frame_window,
+                                     TAB_MLS_Control_Dialog_Proc, 0);
+  ASSERT_NE(mls_control_dialog, nullptr);
+  ASSERT_NE(mls_spl_window, nullptr);
+  ASSERT_NE(mls_imp_window, nullptr);
+  EXPECT_EQ(Tab_Get_Count(mls_control_tab), 2);
+  ASSERT_NE(mls_spl_tab, nullptr);
+  EXPECT_EQ(Tab_Get_Count(mls_spl_tab), 4);
+  EXPECT_EQ(Get_Window_Text(mls_spl_window).rfind("MLS Frequency Domain  ", 0), 0u);
+}
+
+TEST_F(MLS_Control, ProcessingReopensTheWindowsAndSwitchesThePage) {
+  mls_control_dialog = Create_Dialog(mls_control_template, frame_window,
+                                     TAB_MLS_Control_Dialog_Proc, 0);
+  ASSERT_NE(mls_control_dialog, nullptr);
+  Send_Message(mdi_client, MSG_MDIDESTROY, reinterpret_cast<WParam>(mls_spl_window), 0);
+  Send_Message(mdi_client, MSG_MDIDESTROY, reinterpret_cast<WParam>(mls_imp_window), 0);
+  ASSERT_EQ(mls_spl_window, nullptr);
+  Choose_Tab(1);
+  ASSERT_NE(mls_spl_window, nullptr);
+  ASSERT_NE(mls_imp_window, nullptr);
+  EXPECT_EQ(Tab_Get_Selection(mls_spl_tab), 2);  // "Post Processing"
+  Choose_Tab(0);
+  EXPECT_EQ(Tab_Get_Selection(mls_spl_tab), 0);  // "SPL + Phase"
+}
+
+TEST_F(MLS_Control, ClosingAfterAMeasurementClearsTheImpedanceFlag) {
+  TQ_Driver_Data->dr.Impedance_Data() = 1;
+  mls_control_dialog = Create_Dialog(mls_control_template, frame_window,
+                                     TAB_MLS_Control_Dialog_Proc, 0);
+  ASSERT_NE(mls_control_dialog, nullptr);
+  Destroy_Window(mls_control_dialog);
+  EXPECT_EQ(mls_control_dialog, nullptr);
+  EXPECT_EQ(TQ_Driver_Data->dr.Impedance_Data(), 1) << "no measurement since start-up";
+
+  fresh_capture = 1;
+  mls_control_dialog = Create_Dialog(mls_control_template, frame_window,
+                                     TAB_MLS_Control_Dialog_Proc, 0);
+  Send_Message(mls_control_dialog, MSG_COMMAND, Make_WParam(2, 0), 0);  // the close box
+  EXPECT_EQ(mls_control_dialog, nullptr);
+  EXPECT_EQ(TQ_Driver_Data->dr.Impedance_Data(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The profile list dialog: edits write through at once, Browse keeps its own file per
+// profile, and Cancel undoes nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/profile_list_dialog.h"
+#include "platform/dialogs.h"
+#include "platform/scripted_modals.h"
+#include "platform/windows.h"
+#include "app/shared_buffers.h"
+#include "resources/dialog_templates.h"
+
+namespace {
+
+// The scripted dialogs see the drawing layer, whose pen type shares the pen record's name,
+// so this file reaches the preferences record through its file layout.
+constexpr std::size_t kPreferencesBytes = 63432;
+constexpr std::size_t kProfilePathsOffset = 42950;
+constexpr std::size_t PREFERENCES_PATH_SIZE = 2048;
+
+class Profile_Dialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = pref_data;
+    bytes_ = static_cast<char*>(std::calloc(1, kPreferencesBytes));
+    pref_data = reinterpret_cast<Preferences_Record*>(bytes_);
+  }
+  void TearDown() override {
+    pref_data = saved_;
+    std::free(bytes_);
+  }
+  char* Path(int profile) {
+    return bytes_ + kProfilePathsOffset + (profile - 1) * PREFERENCES_PATH_SIZE;
+  }
+  LResult Run(std::function<void(Window)> script) {
+    modals_.dialog_scripts.push_back(std::move(script));
+    return Dialog_Box(profile_file_template, nullptr, ProjectFile_Dialog_Proc, 0);
+  }
+  static void Press(Window dialog, int id) {
+    Send_Message(dialog, MSG_COMMAND, Make_WParam(id, 0),
+                 reinterpret_cast<LParam>(Get_Dialog_Item(dialog, id)));
+  }
+  Scripted_Modals modals_;
+  Preferences_Record* saved_ = nullptr;
+  char* bytes_ = nullptr;
+};
+
+TEST_F(Profile_Dialog, ShowsThePathsAndKeepsTypedTextAfterCancel) {
+  std::strcpy(Path(1), "/music/one.hif");
+  std::memset(Path(10), 'x', PREFERENCES_PATH_SIZE);  // no terminator
+  const LResult result = Run([](Window d) {
+    EXPECT_EQ(Get_Dialog_Item_Text(d, 10500), "/music/one.hif");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, 10509).size(), PREFERENCES_PATH_SIZE - 2);
+    Set_Dialog_Item_Text(d, 10502, "/typed/three.hif");
+    Set_Dialog_Item_Text(d, 10503, "");
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_STREQ(Path(3), "/typed/three.hif");
+  EXPECT_STREQ(Path(4), "");
+  EXPECT_EQ(std::strlen(Path(10)), PREFERENCES_PATH_SIZE - 2);
+}
+
+TEST_F(Profile_Dialog, BrowseFillsItsOwnProfileAndRemembersTheFile) {
+  modals_.open_answers.push_back(std::string("/p/five.hif"));
+  modals_.open_answers.push_back(std::nullopt);
+  modals_.open_answers.push_back(std::string("/p/ten.hif"));
+  const LResult result = Run([](Window d) {
+    Press(d, 10514);  // profile 5
+    EXPECT_EQ(Get_Dialog_Item_Text(d, 10504), "/p/five.hif");
+    Set_Dialog_Item_Text(d, 10504, "/edited.hif");
+    Press(d, 10514);  // cancelled: nothing changes
+    EXPECT_EQ(Get_Dialog_Item_Text(d, 10504), "/edited.hif");
+    Press(d, 10519);  // profile 10
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_STREQ(Path(5), "/edited.hif");
+  EXPECT_STREQ(Path(10), "/p/ten.hif");
+  EXPECT_STREQ(Path(9), "");
+  ASSERT_EQ(modals_.open_requests.size(), 3u);
+  EXPECT_EQ(modals_.open_requests[1].initial_path, "/p/five.hif")
+      << "the second Browse opens on the file chosen the first time";
+  EXPECT_EQ(modals_.open_requests[0].filter.at(0).second, "*.hif");
+  EXPECT_TRUE(modals_.open_requests[0].prompt_create);
+}
+
+}  // namespace

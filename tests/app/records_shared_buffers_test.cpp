@@ -1,0 +1,59 @@
+// The allocation routines themselves. Their memory comes in lazy zero pages, so only what the
+// initial contents write (about 75 MB) becomes resident.
+#include <gtest/gtest.h>
+
+#include "app/driver_record.h"
+#include "app/preferences_record.h"
+#include "app/project_record.h"
+#include "app/shared_buffers.h"
+#include "tools/diffraction_record.h"
+
+TEST(Shared_Buffers, Allocation_Sets_The_Initial_Contents_And_Frees_Twice_Safely) {
+  ASSERT_EQ(Allocate_Design_Buffers(), 0);
+  ASSERT_EQ(Allocate_Record_Buffers(), 0);
+  ASSERT_EQ(Allocate_Engine_Buffers(), 0);
+
+  for (int c : {0, 169}) EXPECT_EQ(spl_curves[c]->Visible, 0.0f) << c;
+  for (int e : {0, 16}) {
+    EXPECT_EQ(fir_target_spectra[e][0], 1.0f);
+    EXPECT_EQ(fir_target_spectra[e][1], 0.0f);
+    EXPECT_EQ(fir_target_spectra[e][2 * SPECTRUM_POINTS - 2], 1.0f);
+    EXPECT_EQ(final_reference_spectra[e][2 * SPECTRUM_POINTS - 2], 1e-7f);
+    EXPECT_EQ(final_reference_spectra[e][2 * SPECTRUM_POINTS - 1], 0.0f);
+  }
+  for (int i = 0; i < MLS_PROCESS_CURVE_COUNT; ++i) {
+    const Curve_Buffer& c = *mls_process_curves[i];
+    const float filled = (i % 2 == 0 && i <= 10) ? 1.0f : 0.0f;
+    EXPECT_EQ(c.values[0], filled) << i;
+    EXPECT_EQ(c.values[CURVE_BINS - 1], filled) << i;
+    EXPECT_EQ(c.Visible, filled) << i;
+    EXPECT_EQ(c.Thickness, filled) << i;
+    EXPECT_EQ(c.Has_Data, filled) << i;
+    EXPECT_EQ(c.Red, i <= 11 ? 255.0f : 0.0f) << i;
+    EXPECT_EQ(c.Blue, i <= 11 ? 255.0f : 0.0f) << i;
+  }
+  EXPECT_NE(pr_file, nullptr);
+  EXPECT_NE(channel_records[8], nullptr);
+  EXPECT_NE(diffraction_record, nullptr);
+  EXPECT_EQ(mike_cal[CURVE_BINS - 1].Level_dB, 0.0f);
+  EXPECT_EQ(fir_bank_min[15][7][FIR_PARTITION_FLOATS - 1], 0.0f);
+  EXPECT_EQ(input_spectra[143][0], 0.0f);
+
+  // A second allocation keeps what is held (no leak, no second fill).
+  fir_target_spectra[3][0] = 5.0f;
+  Curve_Buffer* kept = spl_curves[7];
+  EXPECT_EQ(Allocate_Design_Buffers(), 0);
+  EXPECT_EQ(spl_curves[7], kept);
+  EXPECT_EQ(fir_target_spectra[3][0], 5.0f);
+
+  for (int round = 0; round < 2; ++round) {
+    Free_Design_Buffers();
+    Free_Record_Buffers();
+    Free_Engine_Buffers();
+  }
+  EXPECT_EQ(pr_file, nullptr);
+  EXPECT_EQ(spl_curves[169], nullptr);
+  EXPECT_EQ(mls_process_curves[0], nullptr);
+  EXPECT_EQ(fir_bank_lin[0][0], nullptr);
+  EXPECT_EQ(ir_dr_values, nullptr);
+}

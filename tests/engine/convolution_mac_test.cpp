@@ -1,0 +1,128 @@
+#include "engine/convolution_mac.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "pipeline_fixture.h"
+
+namespace {
+
+constexpr int kN = 16;
+
+std::vector<double> Random_Signal(std::size_t n, unsigned seed, double scale) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> d(-scale, scale);
+  std::vector<double> v(n);
+  for (double& x : v) x = std::round(d(gen));
+  return v;
+}
+
+std::vector<double> Random_FIR(unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  std::vector<double> h(8 * kN);
+  for (double& x : h) x = d(gen);
+  return h;
+}
+
+struct Route_Case {
+  int layout;
+  int input_port;
+  int output_port;
+  bool minimum_phase;
+};
+
+class RoutedConvolution : public ::testing::TestWithParam<Route_Case> {};
+
+// Over 12 blocks (the filter spans all eight partitions), the routed output equals the
+// direct convolution of its input with its filter, and every other output stays silent.
+TEST_P(RoutedConvolution, EqualsDirectConvolutionAndReachesOnlyItsOutput) {
+  const Route_Case c = GetParam();
+  Pipeline p(kN, c.layout);
+  const auto h = Random_FIR(7);
+  const auto h_other = Random_FIR(8);
+  p.Set_FIR(c.output_port, h, c.minimum_phase);
+  p.Set_FIR(c.output_port, h_other, !c.minimum_phase);  // the bank not chosen
+  p.phase_mode = c.minimum_phase ? 1 : 0;
+  p.route[c.input_port - 1][c.output_port - 1] = 1;
+  // A signal on another port, routed nowhere, must not leak.
+  const int other_input = c.input_port == 1 ? 2 : 1;
+
+  const int blocks = 12;
+  const auto x = Random_Signal(static_cast<std::size_t>(blocks) * kN, 3, 1000.0);
+  const auto noise = Random_Signal(static_cast<std::size_t>(blocks) * kN, 4, 1000.0);
+  for (int b = 0; b < blocks; ++b) {
+    std::vector<std::vector<float>> in(9);
+    in[c.input_port - 1].assign(x.begin() + b * kN, x.begin() + (b + 1) * kN);
+    in[other_input - 1].assign(noise.begin() + b * kN, noise.begin() + (b + 1) * kN);
+    p.Run_Block(in);
+    for (int j = 0; j < kN; ++j) {
+      const int t = b * kN + j;
+      const double want = std::trunc(Direct_Convolution(x, h, t));
+      const double got = p.Word(j, c.output_port) / 256.0;
+      ASSERT_NEAR(got, want, 1.0) << "block " << b << " sample " << j;
+      for (int o = 1; o <= p.Slots(); ++o) {
+        if (o == c.output_port) continue;
+        ASSERT_EQ(p.Word(j, o), 0) << "output " << o;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, RoutedConvolution,
+    ::testing::Values(Route_Case{0, 1, 1, false}, Route_Case{0, 3, 8, true},
+                      Route_Case{0, 9, 5, false}, Route_Case{1, 5, 12, false},
+                      Route_Case{1, 8, 16, true}, Route_Case{1, 2, 3, true},
+                      Route_Case{2, 7, 9, false}, Route_Case{2, 4, 10, true}));
+
+TEST(RoutedMAC, UnroutedOutputIsSilentWhateverItsBufferHeld) {
+  Pipeline p(kN, 0);
+  for (int i = 0; i < 4 * kN; ++i) p.spectra[4][i] = 1234.0f;  // stale content of output 5
+  p.Run_Block({});
+  for (int j = 0; j < kN; ++j) EXPECT_EQ(p.Word(j, 5), 0);
+  for (int i = 0; i < 4 * kN; ++i) ASSERT_EQ(p.spectra[4][i], 0.0f);
+}
+
+TEST(RoutedMAC, HighestRoutedInputPortDeterminesTheOutput) {
+  std::int32_t route[10][16] = {};
+  EXPECT_EQ(Routed_Input_Port(route, 4), 0);
+  route[1][3] = 1;
+  route[6][3] = 1;
+  route[9][3] = 1;  // row 10 is never an input
+  EXPECT_EQ(Routed_Input_Port(route, 4), 7);
+}
+
+TEST(RoutedMAC, BankIsChosenBinByBin) {
+  Pipeline p(kN, 0);
+  // Newest input spectrum all 1 + 0i; partition 0 of output 1 is 2 in "Lin", 3 + 1i in "Min".
+  for (int k = 0; k < 2 * kN; ++k) {
+    p.lines[0].Slot(7)[2 * k] = 1.0f;
+    p.lin[0][0][2 * k] = 2.0f;
+    p.min[0][0][2 * k] = 3.0f;
+    p.min[0][0][2 * k + 1] = 1.0f;
+  }
+  p.route[0][0] = 1;
+  std::vector<std::uint8_t> bank(2 * kN, 0);
+  for (int k = kN; k < 2 * kN; ++k) bank[k] = 1;  // the mode changed at bin N
+  const Mac_Sources sources{p.lines, p.lin, p.min, p.route};
+  const int port = 1;
+  Run_Routed_MAC(sources, &port, 1, bank.data(), p.spectra.get(), kN);
+  for (int k = 0; k < 2 * kN; ++k) {
+    EXPECT_EQ(p.spectra[0][2 * k], k < kN ? 2.0f : 3.0f) << k;
+    EXPECT_EQ(p.spectra[0][2 * k + 1], k < kN ? 0.0f : 1.0f) << k;
+  }
+}
+
+TEST(RoutedMAC, PhaseModeIsSampledPerBin) {
+  std::int32_t mode = 0;
+  std::vector<std::uint8_t> bank(8, 9);
+  Sample_Phase_Mode_Per_Bin(&mode, bank.data(), 8);
+  for (auto b : bank) EXPECT_EQ(b, 0);
+  mode = 5;  // any non-zero value selects the minimum-phase set
+  Sample_Phase_Mode_Per_Bin(&mode, bank.data(), 8);
+  for (auto b : bank) EXPECT_EQ(b, 1);
+}
+
+}  // namespace

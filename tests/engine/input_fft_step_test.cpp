@@ -1,0 +1,63 @@
+#include "engine/input_fft_step.h"
+
+#include <gtest/gtest.h>
+
+#include "engine_test_buffers.h"
+
+namespace {
+
+constexpr int kN = 16;
+
+struct Lines {
+  Float_Arrays blocks{9, 4 * kN};
+  Float_Arrays storage{72, 4 * kN};
+  Spectrum_Line lines[9];
+  Lines() {
+    for (int k = 0; k < 9; ++k)
+      for (int s = 0; s < 8; ++s) lines[k].arrays[s] = storage[8 * k + s];
+  }
+};
+
+TEST(InputFFTStep, ImpulseGivesOneInEveryBinAndZeroesStaleExtension) {
+  Lines t;
+  float* block = t.blocks[0];
+  for (int i = 0; i < 4 * kN; ++i) block[i] = 99.0f;  // stale data, also in the extension
+  for (int i = 0; i < 2 * kN; ++i) block[i] = 0.0f;
+  block[0] = 1.0f;
+  Run_Input_FFT_Step(INPUT_FFT_PORTS_A, 5, t.blocks.get(), t.lines, kN);
+  const float* newest = t.lines[0].Slot(7);
+  for (int k = 0; k < 2 * kN; ++k) {
+    EXPECT_NEAR(newest[2 * k], 1.0f, 1e-6f) << k;
+    EXPECT_NEAR(newest[2 * k + 1], 0.0f, 1e-6f) << k;
+  }
+}
+
+TEST(InputFFTStep, LineKeepsEightNewestBlocksOldestFirst) {
+  Lines t;
+  // Block b carries DC value b + 1 on port 4 (worker B's ports): bin 0 = N * (b + 1).
+  for (int b = 0; b < 10; ++b) {
+    for (int j = 0; j < kN; ++j) {
+      t.blocks[3][2 * j] = static_cast<float>(b + 1);
+      t.blocks[3][2 * j + 1] = 0.0f;
+    }
+    Run_Input_FFT_Step(INPUT_FFT_PORTS_B, 4, t.blocks.get(), t.lines, kN);
+    for (int s = 0; s < 8; ++s) {
+      const int block_in_slot = b - (7 - s);
+      const float want = block_in_slot < 0 ? 0.0f : static_cast<float>(kN * (block_in_slot + 1));
+      EXPECT_NEAR(t.lines[3].Slot(s)[0], want, 1e-3f) << "after block " << b << " slot " << s;
+    }
+  }
+  // Worker B never touches worker A's ports.
+  for (int s = 0; s < 8; ++s) EXPECT_EQ(t.lines[0].Slot(s)[0], 0.0f);
+}
+
+TEST(InputFFTStep, ClearRestartsTheLine) {
+  Lines t;
+  t.blocks[0][0] = 1.0f;
+  Run_Input_FFT_Step(INPUT_FFT_PORTS_A, 5, t.blocks.get(), t.lines, kN);
+  Clear_Spectrum_Line(t.lines[0], 4 * kN);
+  for (int s = 0; s < 8; ++s)
+    for (int i = 0; i < 4 * kN; ++i) ASSERT_EQ(t.lines[0].Slot(s)[i], 0.0f);
+}
+
+}  // namespace
