@@ -84,7 +84,6 @@ void Rename_Last_File_Item(int id, const char* path) {
 
 namespace {
 
-
 // ---- Window commands -------------------------------------------------------------------
 
 void About_Command(Window frame) {

@@ -1,5 +1,7 @@
 #include "app/frame_file_commands.h"
 
+#include <string>
+
 #include "app/auto_start_chain.h"
 #include "app/driver_file.h"
 #include "app/engine_globals.h"
@@ -118,7 +120,6 @@ void Save_Project_Command(Window frame) {
   modal_dialog_open = 0;
   if (saved == 1) Set_Frame_Title_To_Path(frame, project_file_path);
 }
-
 
 void Open_Last_Driver_Command(Window frame) {
   if (pref_data) Copy_Path_Field(driver_file_path, Path_Field_Text(pref_data->Last_Driver_File).c_str());

@@ -33,7 +33,7 @@ constexpr Rgb kMeterColours[METER_BRUSH_COUNT] = {
 };
 
 Pen Solid(int width, int r, int g, int b) {
-  return Create_Pen(Pen_Style::Solid, width, Make_Colour(r, g, b));
+  return Create_Pen(Line_Style::Solid, width, Make_Colour(r, g, b));
 }
 
 Brush Solid_Brush(int r, int g, int b) { return Create_Solid_Brush(Make_Colour(r, g, b)); }

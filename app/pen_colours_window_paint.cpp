@@ -9,7 +9,7 @@
 
 namespace {
 
-const Pen kBlackPen = Create_Pen(Pen_Style::Solid, 1, Make_Colour(0, 0, 0));
+const Pen kBlackPen = Create_Pen(Line_Style::Solid, 1, Make_Colour(0, 0, 0));
 
 void Draw_Number(Drawing_Context& dc, int x, int y, const char* format, int value) {
   char text[32];

@@ -85,7 +85,7 @@ void Draw_Count(Drawing_Context& dc, int x, int y, const char* format, int count
 }  // namespace
 
 void Paint_Preferences(Drawing_Context& dc) {
-  const Pen previous_pen = dc.Select_Pen(Create_Pen(Pen_Style::Solid, 1, kBlack));
+  const Pen previous_pen = dc.Select_Pen(Create_Pen(Line_Style::Solid, 1, kBlack));
   const Font previous_font = dc.Select_Font(System_Font());
   const Brush previous_brush = dc.Select_Brush(HOLLOW_BRUSH);
   Use_Button_Face_Background(dc);
@@ -109,11 +109,11 @@ void Paint_Preferences(Drawing_Context& dc) {
   dc.Text_Out(570, 550, "+");
   dc.Text_Out(570, 572, "+");
   for (const Meter_Mark& m : kMeterMarks) {
-    dc.Select_Pen(Create_Pen(Pen_Style::Solid, 5, m.colour));
+    dc.Select_Pen(Create_Pen(Line_Style::Solid, 5, m.colour));
     dc.Move_To(540, m.y + 8);
     dc.Line_To(560, m.y + 8);
   }
-  dc.Select_Pen(Create_Pen(Pen_Style::Solid, 1, kBlack));
+  dc.Select_Pen(Create_Pen(Line_Style::Solid, 1, kBlack));
 
   for (int k = 0; k < 19; ++k) Draw_Pen_Row(dc, k, 220, 304 + 20 * k, 300 + 20 * k);
   Update_Preferences_Checks();

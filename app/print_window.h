@@ -5,6 +5,8 @@
 // callers and tests can use them without a printer.
 #include <cstddef>
 
+#include "platform/window_types.h"
+
 // Print settings of the running program; never read from a file.
 extern int print_scale;          // percent: 100, 30, 50 or 80
 extern int print_landscape;      // 1 "Landscape", 0 "Portrait"
@@ -31,8 +33,6 @@ Print_Rect Compute_Print_Rect(int page_width, int page_height);
 // List entry of the scale list (0 "100 %", 1 "30 %", 2 "50 %", 3 "80 %") and back.
 int Print_Scale_To_Entry(int scale);
 int Print_Entry_To_Scale(int entry);
-
-#include "platform/window_types.h"
 
 class Printer_Context;
 struct Bitmap;

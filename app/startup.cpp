@@ -185,6 +185,10 @@ void Finish_Tessaline() {
   Unregister_Modeless_Dialog_Slot(&cad_dialog);
   Unregister_Modeless_Dialog_Slot(&player_dialog);
   Unregister_Modeless_Dialog_Slot(&wave_player_dialog);
+  // The modeless dialogs are owned by the frame but are windows of their own.
+  Close_Tool_Windows();
+  Close_Settings_Windows();
+  Close_Design_Windows();
   if (frame_window && Is_Window(frame_window)) Destroy_Window(frame_window);
   frame_window = nullptr;
   Release_Shared_Objects();

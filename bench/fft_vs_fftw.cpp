@@ -56,19 +56,27 @@ void BM_FFTW(benchmark::State& state) {
 }
 #endif
 
-// The machine may be shared: each size runs in several repetitions and the ratio table uses
-// the fastest repetition of each, which a busy neighbour disturbs least.
-void Sizes(benchmark::internal::Benchmark* b) {
+// Ours and FFTW run next to each other for each size and direction, and each in several
+// repetitions: the ratio table uses the fastest repetition of each, which a busy neighbour
+// on a shared machine disturbs least.
+void Register_Benchmarks() {
+  auto min_of = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
   for (int sign : {-1, 1})
-    for (int n = 1 << 10; n <= (1 << 20); n *= 2) b->Args({n, sign});
-  b->Repetitions(7)->MinTime(0.05)->DisplayAggregatesOnly(true);
-  b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-}
-
-BENCHMARK(BM_Ours)->Apply(Sizes);
+    for (int n = 1 << 10; n <= (1 << 20); n *= 2) {
+      const std::string args = "/" + std::to_string(n) + "/" + std::to_string(sign);
+      std::vector<std::pair<std::string, void (*)(benchmark::State&)>> runs = {{"BM_Ours", BM_Ours}};
 #ifdef TQ_HAVE_FFTW
-BENCHMARK(BM_FFTW)->Apply(Sizes);
+      runs.push_back({"BM_FFTW", BM_FFTW});
 #endif
+      for (const auto& [name, fn] : runs)
+        benchmark::RegisterBenchmark((name + args).c_str(), fn)
+            ->Args({n, sign})
+            ->Repetitions(7)
+            ->MinTime(0.05)
+            ->DisplayAggregatesOnly(true)
+            ->ComputeStatistics("min", min_of);
+    }
+}
 
 // Keeps every run's time so that the ratio table can be printed at the end.
 class Ratio_Reporter : public benchmark::ConsoleReporter {
@@ -77,10 +85,9 @@ class Ratio_Reporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "min") continue;
-      const std::string name = r.run_name.str();  // BM_Ours/1024/-1/min_time:.../repeats:7
-      const auto first = name.find('/');
-      const auto third = name.find('/', name.find('/', first + 1) + 1);
-      times[name.substr(first + 1, third - first - 1)][name.substr(0, first)] = r.GetAdjustedRealTime();
+      const std::string name = r.run_name.function_name;  // BM_Ours/1024/-1
+      const auto slash = name.find('/');
+      times[name.substr(slash + 1)][name.substr(0, slash)] = r.GetAdjustedRealTime();
     }
   }
   std::map<std::string, std::map<std::string, double>> times;
@@ -90,6 +97,13 @@ class Ratio_Reporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  Register_Benchmarks();
+  // Tables built and the processor busy before the first timed run, so that it does not
+  // pay for either.
+  Prepare_FFT_Tables(1 << 20);
+  float* warm = Aligned_Signal(1 << 16);
+  for (int i = 0; i < 400; ++i) Compute_Complex_FFT(warm, 1 << 16, i % 2 ? 1 : -1);
+  std::free(warm);
   Ratio_Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nfastest of 7 repetitions\n%-14s %8s %14s %14s %8s\n", "floats/sign", "dir", "ours (ns)", "FFTW (ns)", "ratio");

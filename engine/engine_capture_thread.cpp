@@ -11,6 +11,7 @@
 #include "engine/engine_run_state.h"
 #include "engine/input_conversion.h"
 #include "engine/level_meters.h"
+#include "engine/re_record.h"
 #include "engine/stream_setup.h"
 #include "engine/test_tone.h"
 
@@ -79,12 +80,24 @@ bool Run_Block(Engine_Run& run, const std::uint8_t* frames, std::int64_t block_i
     }
   }
 
-  Measure_Output_Peaks(output_frames, n, run.frame_slots, output_peaks);
+  if (re_record) {
+    Mix_Re_Record_Block(output_frames, n, run.frame_slots, run.re_record_mix, output_peaks);
+    const bool stored = Store_Re_Record_Bytes(reinterpret_cast<const std::uint8_t*>(run.re_record_mix),
+                                              static_cast<std::size_t>(n) * 8);
+    if (!stored) engine_status.record_full.store(1, std::memory_order_relaxed);
+    engine_status.record_chunks.store(record_chunk_count, std::memory_order_relaxed);
+  } else {
+    Measure_Output_Peaks(output_frames, n, run.frame_slots, output_peaks);
+  }
   Draw_Output_Meters(output_peaks);
 
   const std::uint32_t t1 = static_cast<std::uint32_t>(Read_Performance_Counter());
   capture_block_end_count.store(t1, std::memory_order_release);
-  engine_status.pt_ms.store(Counter_Difference_Ms(t1, t0), std::memory_order_relaxed);
+  const float pt = Counter_Difference_Ms(t1, t0);
+  engine_status.pt_ms.store(pt, std::memory_order_relaxed);
+  if (pt > engine_status.worst_pt_ms.load(std::memory_order_relaxed)) {
+    engine_status.worst_pt_ms.store(pt, std::memory_order_relaxed);  // this thread alone writes it
+  }
   engine_status.lt_ms.store(block_index ? Counter_Difference_Ms(t0, previous_start) : 0.0f,
                             std::memory_order_relaxed);
   engine_status.frame.store(static_cast<int>(block_index), std::memory_order_relaxed);

@@ -62,6 +62,9 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
     return kExitCode;
   }
 
+  // Periods the card played while we waited for the first block left their signal behind;
+  // the first packet below answers the start, later ones each answer one period.
+  run.render_packet_event.Reset();
   const std::size_t block_bytes = static_cast<std::size_t>(run.block_bytes);
   int d1_control = 5030;
   bool failed = false;
@@ -84,6 +87,9 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
 
     std::uint8_t* data = nullptr;
     r = rs.stream->Get_Render_Buffer(rs.buffer_frames, &data);
+    // The card has no room for a whole block yet (the packet came early): nothing is
+    // written, the block waits for the next packet.
+    if (r == AUDCLNT_E_BUFFER_TOO_LARGE) continue;
     if (Audio_Failed(r) || data == nullptr) {
       failed = true;
       break;

@@ -162,6 +162,9 @@ Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings) 
   engine_status.render_title.store(0);
   engine_status.buffers.store(0);
   engine_status.frame.store(0);
+  engine_status.worst_pt_ms.store(0.0f);
+  engine_status.record_chunks.store(-1);
+  engine_status.record_full.store(0);
   last_exit_codes = Engine_Exit_Codes{};
 
   playing_flag.store(1, std::memory_order_release);

@@ -34,6 +34,7 @@ struct Engine_Run {
 
   std::uint8_t bank_of_bin_a[2 * 4096] = {};
   std::uint8_t bank_of_bin_b[2 * 4096] = {};
+  std::int32_t re_record_mix[2 * 4096] = {};  // one block of stereo pairs
 
   std::atomic<std::int64_t> capture_blocks{0};
   std::atomic<std::int64_t> render_packets{0};

@@ -51,6 +51,13 @@ std::string Engine_Status_Title(const Engine_Status& s) {
   return Engine_End_Title(static_cast<Engine_End>(s.render_title.load()));
 }
 
+std::string Re_Record_Title(const Engine_Status& s) {
+  if (s.record_full.load(std::memory_order_relaxed)) return "WAV File Buffer = FULL";
+  const int chunks = s.record_chunks.load(std::memory_order_relaxed);
+  if (chunks < 0) return "";
+  return "WAV Buffers = " + std::to_string(chunks);
+}
+
 std::vector<Status_Line> Ready_Status_Lines() {
   std::vector<Status_Line> lines;
   for (int t = 0; t < 2; ++t) {

@@ -31,6 +31,7 @@ std::string Format_Milliseconds(double ms);
 
 struct Engine_Status {
   std::atomic<float> pt_ms{0.0f};   // processing time of the last capture block
+  std::atomic<float> worst_pt_ms{0.0f};  // the longest of the run
   std::atomic<float> lt_ms{0.0f};   // period between the last two capture blocks
   std::atomic<int> frame{0};        // capture block counter
   std::atomic<float> d1_ms{0.0f};   // render packet after the end of the capture block
@@ -40,6 +41,8 @@ struct Engine_Status {
   std::atomic<int> capture_title{0};  // Engine_End whose title the capture side set
   std::atomic<int> render_title{0};
   std::atomic<std::uint32_t> updates{0};  // bumped by every publication
+  std::atomic<int> record_chunks{-1};     // Re-Record chunks stored (-1: not recording)
+  std::atomic<int> record_full{0};        // 1 once a block found no room
 };
 extern Engine_Status engine_status;
 
@@ -49,6 +52,10 @@ struct Control_Text {
   std::string text;
 };
 std::vector<Control_Text> Engine_Status_Texts(const Engine_Status& status);
+
+// The toolbox title while Re-Record runs: "WAV Buffers = %d", "WAV File Buffer = FULL",
+// or "" when nothing was recorded.
+std::string Re_Record_Title(const Engine_Status& status);
 
 // The title to show in the dialogs for the last run ("" when none): the first error title
 // of either side.

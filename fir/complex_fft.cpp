@@ -1,7 +1,8 @@
-// Complex FFT: radix-8 decimation-in-frequency stages (with at most one radix-4 stage and a
-// last stage of 8, 4 or 2 points), leaving the points in bit-reversed order, then one blocked bit-reversal pass that also
-// applies the inverse scaling. Stages above a cache-sized block run depth first, so every
-// block below that size is finished while it is still in the first-level cache.
+// Complex FFT: radix-8 decimation-in-frequency stages (with at most one radix-4 stage), which
+// leave the points in bit-reversed order; then one pass that runs the last stage of 8, 4 or 2
+// points, puts the points in natural order and applies the inverse scaling. Stages above a
+// cache-sized block run depth first, so every block below that size is finished while it is
+// still in the first-level cache, and only the top stages stream through main memory.
 #include "fir/complex_fft.h"
 
 #include <cstdint>
@@ -64,10 +65,11 @@ void Run_Depth_First(const FFT_Kernels& k, int dir, float* x, int log2_points) {
 
 void Prepare_FFT_Tables(int n) { Ensure_FFT_Tables(n); }
 
-int FFT_Table_Twiddle_Floats_Locked();
-int FFT_Table_Twiddle_Floats() { return FFT_Table_Twiddle_Floats_Locked(); }
+int FFT_Table_Twiddle_Floats() { return FFT_Stored_Twiddle_Floats(); }
 
 void Run_Complex_FFT(const FFT_Kernels& kernels, float* data, int n, int sign) {
+  // Callers pass powers of two of at least 4; anything else would run past the data.
+  if (n < 4 || n > FFT_LARGEST_FLOATS || (n & (n - 1)) != 0) return;
   Ensure_FFT_Tables(n);
   const int log2_points = Log2(n / 2);
   const int dir = sign < 0 ? 1 : 0;

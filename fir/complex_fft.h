@@ -2,8 +2,8 @@
 // The one complex FFT of the program.
 //
 // Data: n floats holding n/2 complex points, interleaved (real in float 2k, imaginary in
-// float 2k + 1). n is a power of two, at least 4. The transform runs in place and returns the
-// points in natural order.
+// float 2k + 1). n is a power of two, at least 4 (any other n leaves the data as it is). The
+// transform runs in place, returns the points in natural order and accepts any alignment.
 //   sign < 0 : forward, X[k] = sum_j x[j] e^(-2 pi i jk / M), not scaled (M = n/2 points)
 //   sign >= 0: inverse, kernel e^(+2 pi i jk / M), every float multiplied by 2/n
 //
@@ -26,6 +26,3 @@ void Prepare_FFT_Tables(int n);
 // Number of twiddle floats of the stored table (entry 0 of fft_bitrev_table), 0 before the
 // first build.
 int FFT_Table_Twiddle_Floats();
-
-// Largest transform size, in floats, that the program passes (the export analysis).
-inline constexpr int FFT_MAX_FLOATS = 1 << 20;

@@ -78,26 +78,6 @@ __attribute__((target("avx2,fma"))) void Radix4_Stage(float* x, int L, int block
   }
 }
 
-// Last stage of four blocks of 4 points (16 points) from src to dst (may be the same).
-template <bool FWD>
-TQ_AVX2 void Last4_Blocks(const float* src, float* dst) {
-  __m256 r0 = Load(src), r1 = Load(src + 8), r2 = Load(src + 16), r3 = Load(src + 24);
-  Transpose4(r0, r1, r2, r3);
-  Four<FWD>(r0, r1, r2, r3);
-  Transpose4(r0, r1, r2, r3);
-  Store(dst, r0);
-  Store(dst + 8, r1);
-  Store(dst + 16, r2);
-  Store(dst + 24, r3);
-}
-
-template <bool FWD>
-__attribute__((target("avx2,fma"))) void Last4(float* x, int blocks) {
-  int b = 0;
-  for (; b + 4 <= blocks; b += 4) Last4_Blocks<FWD>(x + 8 * b, x + 8 * b);
-  if (b < blocks) FFT_Scalar_Kernels().last4[FWD](x + 8 * b, blocks - b);
-}
-
 // Eight-point kernel on eight registers; a[p] receives output r3(p) (bit-reversed positions).
 template <bool FWD>
 TQ_AVX2 void Eight(__m256& a0, __m256& a1, __m256& a2, __m256& a3, __m256& a4, __m256& a5, __m256& a6,
@@ -114,33 +94,6 @@ TQ_AVX2 void Eight(__m256& a0, __m256& a1, __m256& a2, __m256& a3, __m256& a4, _
   Four<FWD>(d0, d1, d2, d3);
   a0 = s0, a1 = s1, a2 = s2, a3 = s3;
   a4 = d0, a5 = d1, a6 = d2, a7 = d3;
-}
-
-// Last stage of four blocks of 8 points (32 points) from src to dst (may be the same).
-template <bool FWD>
-TQ_AVX2 void Last8_Blocks(const float* src, float* dst) {
-  __m256 a0 = Load(src), a1 = Load(src + 16), a2 = Load(src + 32), a3 = Load(src + 48);
-  __m256 a4 = Load(src + 8), a5 = Load(src + 24), a6 = Load(src + 40), a7 = Load(src + 56);
-  Transpose4(a0, a1, a2, a3);  // points 0..3 of the four blocks
-  Transpose4(a4, a5, a6, a7);  // points 4..7
-  Eight<FWD>(a0, a1, a2, a3, a4, a5, a6, a7);
-  Transpose4(a0, a1, a2, a3);
-  Transpose4(a4, a5, a6, a7);
-  Store(dst, a0);
-  Store(dst + 8, a4);
-  Store(dst + 16, a1);
-  Store(dst + 24, a5);
-  Store(dst + 32, a2);
-  Store(dst + 40, a6);
-  Store(dst + 48, a3);
-  Store(dst + 56, a7);
-}
-
-template <bool FWD>
-__attribute__((target("avx2,fma"))) void Last8(float* x, int blocks) {
-  int b = 0;
-  for (; b + 4 <= blocks; b += 4) Last8_Blocks<FWD>(x + 16 * b, x + 16 * b);
-  if (b < blocks) FFT_Scalar_Kernels().last8[FWD](x + 16 * b, blocks - b);
 }
 
 template <bool FWD>
@@ -177,9 +130,11 @@ unsigned Reverse_Bits(unsigned v, int bits) {
 }
 
 // Same tiling as the scalar version: index (a, mid, c) with a and c of t bits goes to
-// (rev c, rev mid, rev a). Both tiles of a pair are copied into stack buffers with their rows
-// in bit-reversed order (U[c] = row rev c); then destination row a is column rev a of U, so
-// four destination rows at a time are 4 x 4 register transposes of U. Every point is read and
+// (rev c, rev mid, rev a). Both tiles of a pair pass through stack buffers. Let U[c] be source
+// row rev c; destination row a is then column rev a of U. The buffer holds U transposed, so
+// that four destination rows at a time are plain vector copies; the transpose happens while
+// the tile is loaded, four source rows at a time, where the last stage of the transform
+// (blocks of 8 or 4 points along a row) can run on the same registers. Every point is read and
 // written once in main memory; the scattered work stays in the first-level cache.
 constexpr int MAX_TILE_BITS = 5;
 
@@ -188,51 +143,72 @@ struct Tiling {
   int t, side, s4, row_shift;
   int rev_t[1 << MAX_TILE_BITS], rev_s4[1 << MAX_TILE_BITS];
   float* Row(long a, long mid) const { return x + 2 * ((a << row_shift) | (mid << t)); }
+  // Floats of U-transposed entry [y][c] in a tile buffer.
+  int At(int y, int c) const { return 2 * (y * side + c); }
 };
 
-__attribute__((target("avx2,fma"))) void Load_Tile(const Tiling& g, float* tile, long mid) {
-  for (int c = 0; c < g.side; ++c) {
-    const float* src = g.Row(g.rev_t[c], mid);
-    float* dst = tile + 2 * g.side * c;
-    for (int f = 0; f < 2 * g.side; f += 8) _mm256_store_ps(dst + f, Load(src + f));
-  }
-}
-
-// Load_Tile that also runs the last stage (blocks of 2^LAST points) on each 32-point row.
+// Loads the tile of `mid` into the buffer as U transposed and runs the last stage on the
+// blocks of 2^LAST points (LAST = 3 or 2) along each source row.
 template <int LAST, bool FWD>
-__attribute__((target("avx2,fma"))) void Load_Tile_Last(const Tiling& g, float* tile, long mid) {
-  for (int c = 0; c < 32; ++c) {
-    const float* src = g.Row(g.rev_t[c], mid);
-    float* dst = tile + 64 * c;
+__attribute__((target("avx2,fma"))) void Load_Tile(const Tiling& g, float* tile, long mid) {
+  for (int c0 = 0; c0 < g.side; c0 += 4) {
+    const float* r0 = g.Row(g.rev_t[c0], mid);
+    const float* r1 = g.Row(g.rev_t[c0 + 1], mid);
+    const float* r2 = g.Row(g.rev_t[c0 + 2], mid);
+    const float* r3 = g.Row(g.rev_t[c0 + 3], mid);
     if (LAST == 3) {
-      Last8_Blocks<FWD>(src, dst);
+      for (int y0 = 0; y0 < g.side; y0 += 8) {
+        const int f = 2 * y0;
+        __m256 a0 = Load(r0 + f), a1 = Load(r1 + f), a2 = Load(r2 + f), a3 = Load(r3 + f);
+        __m256 a4 = Load(r0 + f + 8), a5 = Load(r1 + f + 8), a6 = Load(r2 + f + 8), a7 = Load(r3 + f + 8);
+        Transpose4(a0, a1, a2, a3);  // a_p: point y0 + p of the four rows
+        Transpose4(a4, a5, a6, a7);
+        Eight<FWD>(a0, a1, a2, a3, a4, a5, a6, a7);
+        _mm256_store_ps(tile + g.At(y0, c0), a0);
+        _mm256_store_ps(tile + g.At(y0 + 1, c0), a1);
+        _mm256_store_ps(tile + g.At(y0 + 2, c0), a2);
+        _mm256_store_ps(tile + g.At(y0 + 3, c0), a3);
+        _mm256_store_ps(tile + g.At(y0 + 4, c0), a4);
+        _mm256_store_ps(tile + g.At(y0 + 5, c0), a5);
+        _mm256_store_ps(tile + g.At(y0 + 6, c0), a6);
+        _mm256_store_ps(tile + g.At(y0 + 7, c0), a7);
+      }
     } else {
-      for (int f = 0; f < 64; f += 32) Last4_Blocks<FWD>(src + f, dst + f);
+      for (int y0 = 0; y0 < g.side; y0 += 4) {
+        const int f = 2 * y0;
+        __m256 a0 = Load(r0 + f), a1 = Load(r1 + f), a2 = Load(r2 + f), a3 = Load(r3 + f);
+        Transpose4(a0, a1, a2, a3);  // a_p: point y0 + p of the four rows
+        Four<FWD>(a0, a1, a2, a3);
+        _mm256_store_ps(tile + g.At(y0, c0), a0);
+        _mm256_store_ps(tile + g.At(y0 + 1, c0), a1);
+        _mm256_store_ps(tile + g.At(y0 + 2, c0), a2);
+        _mm256_store_ps(tile + g.At(y0 + 3, c0), a3);
+      }
     }
   }
 }
 
 __attribute__((target("avx2,fma"))) void Store_Tile(const Tiling& g, const float* tile, long mid, float scale) {
   const __m256 k = _mm256_set1_ps(scale);
-  const int side = g.side, s4 = g.s4;
+  const int s4 = g.s4;
   for (int ab = 0; ab < s4; ++ab) {
     const int col = 4 * g.rev_s4[ab];  // columns col .. col + 3 of U feed these four rows
     float* d0 = g.Row(ab, mid);
     float* d1 = g.Row(ab + 2 * s4, mid);
     float* d2 = g.Row(ab + s4, mid);
     float* d3 = g.Row(ab + 3 * s4, mid);
-    for (int cg = 0; cg < s4; ++cg) {
-      const float* u = tile + 2 * side * 4 * cg + 2 * col;
-      __m256 r0 = _mm256_load_ps(u), r1 = _mm256_load_ps(u + 2 * side);
-      __m256 r2 = _mm256_load_ps(u + 4 * side), r3 = _mm256_load_ps(u + 6 * side);
-      Transpose4(r0, r1, r2, r3);
-      Store(d0 + 8 * cg, _mm256_mul_ps(r0, k));
-      Store(d1 + 8 * cg, _mm256_mul_ps(r1, k));
-      Store(d2 + 8 * cg, _mm256_mul_ps(r2, k));
-      Store(d3 + 8 * cg, _mm256_mul_ps(r3, k));
+    for (int c0 = 0; c0 < g.side; c0 += 4) {
+      Store(d0 + 2 * c0, _mm256_mul_ps(_mm256_load_ps(tile + g.At(col, c0)), k));
+      Store(d1 + 2 * c0, _mm256_mul_ps(_mm256_load_ps(tile + g.At(col + 1, c0)), k));
+      Store(d2 + 2 * c0, _mm256_mul_ps(_mm256_load_ps(tile + g.At(col + 2, c0)), k));
+      Store(d3 + 2 * c0, _mm256_mul_ps(_mm256_load_ps(tile + g.At(col + 3, c0)), k));
     }
   }
 }
+
+// Five-bit reversals; a reversal of fewer bits b is the entry shifted right by 5 - b.
+constexpr int REV5[32] = {0, 16, 8, 24, 4, 20, 12, 28, 2, 18, 10, 26, 6, 22, 14, 30,
+                          1, 17, 9,  25, 5, 21, 13, 29, 3, 19, 11, 27, 7, 23, 15, 31};
 
 Tiling Make_Tiling(float* x, int bits) {
   Tiling g;
@@ -241,8 +217,8 @@ Tiling Make_Tiling(float* x, int bits) {
   g.side = 1 << g.t;
   g.s4 = g.side / 4;
   g.row_shift = bits - g.t;
-  for (int i = 0; i < g.side; ++i) g.rev_t[i] = static_cast<int>(Reverse_Bits(static_cast<unsigned>(i), g.t));
-  for (int i = 0; i < g.s4; ++i) g.rev_s4[i] = static_cast<int>(Reverse_Bits(static_cast<unsigned>(i), g.t - 2));
+  for (int i = 0; i < g.side; ++i) g.rev_t[i] = REV5[i] >> (5 - g.t);
+  for (int i = 0; i < g.s4; ++i) g.rev_s4[i] = REV5[i] >> (7 - g.t);
   return g;
 }
 
@@ -266,40 +242,24 @@ __attribute__((target("avx2,fma"))) void Reorder_Tiles(const Tiling& g, int bits
   }
 }
 
-__attribute__((target("avx2,fma"))) void Bit_Reverse(float* x, int bits, float scale) {
-  if (bits < 4) {
-    FFT_Scalar_Kernels().bit_reverse(x, bits, scale);
-    return;
-  }
-  Reorder_Tiles(Make_Tiling(x, bits), bits, scale, Load_Tile);
-}
-
-// The last stage and the bit reversal in one pass over the data where the tiles have
-// 32-point rows (transforms of 1024 points and more); separately otherwise.
+// The last stage and the bit reversal in one pass over the data, from 16 points up (below,
+// the portable code does both).
 template <bool FWD>
 __attribute__((target("avx2,fma"))) void Last_And_Reorder(float* x, int bits, int last_log2, float scale) {
-  if (bits >= 2 * MAX_TILE_BITS && (last_log2 == 3 || last_log2 == 2)) {
-    const Tiling g = Make_Tiling(x, bits);
-    if (last_log2 == 3)
-      Reorder_Tiles(g, bits, scale, Load_Tile_Last<3, FWD>);
-    else
-      Reorder_Tiles(g, bits, scale, Load_Tile_Last<2, FWD>);
-    return;
+  const Tiling g = Make_Tiling(x, bits);
+  if (bits >= 4 && last_log2 == 2) {
+    Reorder_Tiles(g, bits, scale, Load_Tile<2, FWD>);
+  } else if (bits >= 6 && last_log2 == 3) {
+    Reorder_Tiles(g, bits, scale, Load_Tile<3, FWD>);
+  } else {
+    FFT_Scalar_Kernels().last_and_reorder[FWD](x, bits, last_log2, scale);
   }
-  if (last_log2 == 3) Last8<FWD>(x, 1 << (bits - 3));
-  if (last_log2 == 2) Last4<FWD>(x, 1 << (bits - 2));
-  if (last_log2 == 1) FFT_Last2(x, 1 << (bits - 1));
-  Bit_Reverse(x, bits, scale);
 }
 
 const FFT_Kernels avx2_kernels = {
     {Radix4_Stage<false>, Radix4_Stage<true>},
     {Radix8_Stage<false>, Radix8_Stage<true>},
-    {Last8<false>, Last8<true>},
-    {Last4<false>, Last4<true>},
-    Bit_Reverse,
     {Last_And_Reorder<false>, Last_And_Reorder<true>},
-    FFT_Last2,
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "fir/fft_kernels.h"
 #include "fir/fft_tables.h"
 
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -135,37 +134,29 @@ unsigned Reverse_Bits(unsigned v, int bits) {
 // Bit reversal of 2^bits points. The index splits into (a, b, c) with a and c of t bits;
 // (a, b, c) goes to (rev c, rev b, rev a), so the 2^t x 2^t tile of b swaps with the tile of
 // rev b. Tiles pass through a stack buffer, which keeps the strided accesses to whole rows.
-template <bool SCALE>
-void Bit_Reverse_Tiles(float* x, int bits, float scale) {
+// Multiplying by a scale of 1 changes no value, so one routine serves both directions.
+void Bit_Reverse(float* x, int bits, float scale) {
   constexpr int MAX_T = 5;
   const int t = bits / 2 < MAX_T ? bits / 2 : MAX_T;
   const int side = 1 << t;
   const int mid_bits = bits - 2 * t;
   const int row_shift = bits - t;
-  std::uint64_t tile_a[1 << (2 * MAX_T)], tile_b[1 << (2 * MAX_T)];
+  float tile_a[2 << (2 * MAX_T)], tile_b[2 << (2 * MAX_T)];
   int rev_t[1 << MAX_T];
   for (int i = 0; i < side; ++i) rev_t[i] = static_cast<int>(Reverse_Bits(static_cast<unsigned>(i), t));
-  auto* points = reinterpret_cast<std::uint64_t*>(x);  // one complex point = 8 bytes
-  auto put = [scale](std::uint64_t* dst, std::uint64_t v) {
-    if (SCALE) {
-      float f[2];
-      std::memcpy(f, &v, 8);
-      f[0] *= scale;
-      f[1] *= scale;
-      std::memcpy(dst, f, 8);
-    } else {
-      *dst = v;
-    }
+  auto row = [&](long a, long mid) { return x + 2 * ((a << row_shift) | (mid << t)); };
+  auto load = [&](float* tile, long mid) {
+    for (int a = 0; a < side; ++a) std::memcpy(tile + 2 * a * side, row(a, mid), sizeof(float) * 2 * side);
   };
-  auto load = [&](std::uint64_t* tile, long mid) {
-    for (int a = 0; a < side; ++a)
-      std::memcpy(tile + a * side, points + ((static_cast<long>(a) << row_shift) | (mid << t)), 8 * side);
-  };
-  auto store = [&](const std::uint64_t* tile, long mid) {
+  auto store = [&](const float* tile, long mid) {
     for (int a = 0; a < side; ++a) {
-      std::uint64_t* row = points + ((static_cast<long>(a) << row_shift) | (mid << t));
+      float* dst = row(a, mid);
       const int ra = rev_t[a];
-      for (int c = 0; c < side; ++c) put(row + c, tile[rev_t[c] * side + ra]);
+      for (int c = 0; c < side; ++c) {
+        const float* src = tile + 2 * (rev_t[c] * side + ra);
+        dst[2 * c] = src[0] * scale;
+        dst[2 * c + 1] = src[1] * scale;
+      }
     }
   };
   const long mids = 1L << mid_bits;
@@ -181,13 +172,6 @@ void Bit_Reverse_Tiles(float* x, int bits, float scale) {
       store(tile_a, rmid);
     }
   }
-}
-
-void Bit_Reverse(float* x, int bits, float scale) {
-  if (scale == 1.0f)
-    Bit_Reverse_Tiles<false>(x, bits, scale);
-  else
-    Bit_Reverse_Tiles<true>(x, bits, scale);
 }
 
 }  // namespace
@@ -216,11 +200,7 @@ void Last_And_Reorder(float* x, int bits, int last_log2, float scale) {
 const FFT_Kernels scalar_kernels = {
     {Radix4_Stage<false>, Radix4_Stage<true>},
     {Radix8_Stage<false>, Radix8_Stage<true>},
-    {Last8<false>, Last8<true>},
-    {Last4<false>, Last4<true>},
-    Bit_Reverse,
     {Last_And_Reorder<false>, Last_And_Reorder<true>},
-    FFT_Last2,
 };
 
 }  // namespace

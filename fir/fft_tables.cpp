@@ -140,7 +140,7 @@ void Ensure_FFT_Tables(int n) {
 const float* FFT_Stage_Twiddles(int log2_points) { return stage_tables[log2_points]; }
 const float* FFT_Radix8_Twiddles(int log2_points) { return radix8_tables[log2_points]; }
 
-int FFT_Table_Twiddle_Floats_Locked() {
+int FFT_Stored_Twiddle_Floats() {
   std::lock_guard<std::mutex> lock(growth_lock);
   return stored_index ? stored_index[0] : 0;
 }

@@ -15,6 +15,9 @@ inline constexpr int FFT_STAGE_FLOATS_PER_RUN = 24;
 inline constexpr int FFT_RADIX8_FLOATS_PER_RUN = 56;
 inline constexpr int FFT_LAST_RADIX4_LOG2 = 5;  // radix-4 stages exist for L = 16 and 32 only
 
+// Largest transform the tables can serve, in floats.
+inline constexpr int FFT_LARGEST_FLOATS = 1 << 27;
+
 // Builds every table needed by transforms of up to n floats. Takes the growth lock only when
 // something is missing.
 void Ensure_FFT_Tables(int n);
@@ -22,6 +25,9 @@ void Ensure_FFT_Tables(int n);
 // Stage tables for L = 2^log2_points points; valid once Ensure_FFT_Tables covered 2L floats.
 const float* FFT_Stage_Twiddles(int log2_points);   // radix 4, log2_points 4 or 5
 const float* FFT_Radix8_Twiddles(int log2_points);  // radix 8, log2_points >= 6
+
+// Entry 0 of the stored index table (0 before the first build), read under the growth lock.
+int FFT_Stored_Twiddle_Floats();
 
 // The documented stored tables. The builders are exposed so that tests can check the layout.
 inline constexpr int FFT_STORED_TABLE_LENGTH = 1310720;

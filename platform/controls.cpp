@@ -140,6 +140,23 @@ class Focus_Filter final : public QObject {
   std::uint32_t in_, out_;
 };
 
+// Marks a click in progress on a list, so that the change of the current entry during the
+// press does not report besides the click itself.
+class Press_Filter final : public QObject {
+ public:
+  Press_Filter(Window control, QObject* parent) : QObject(parent), control_(control) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (Window_Object* o = Live(control_)) {
+      if (e->type() == QEvent::MouseButtonPress) o->mouse_down = true;
+      if (e->type() == QEvent::MouseButtonRelease) o->mouse_down = false;
+    }
+    return false;
+  }
+
+ private:
+  Window control_;
+};
+
 // Tab controls: a container whose tab bar runs along the top; pages are its children.
 class Tab_Container final : public QWidget {
  public:
@@ -155,7 +172,7 @@ void Send_Scroll(Window control, std::uint32_t code, int position) {
   if (!o) return;
   const Message_Id id = o->kind == Control_Kind::Vertical_Scroll_Bar ? MSG_VSCROLL : MSG_HSCROLL;
   Send_Message(o->parent, id, Make_WParam(code, static_cast<std::uint32_t>(position)),
-               reinterpret_cast<LParam>(control));
+               o->own_bar ? 0 : reinterpret_cast<LParam>(control));
 }
 
 std::string Ask_List_View_Text(Window control, int item, int sub_item) {
@@ -274,11 +291,14 @@ Window Create_Control_Window(Control_Kind kind, const char* text, std::uint32_t 
     case Control_Kind::List_Box: {
       auto* l = new QListWidget(host);
       l->setSortingEnabled(style & LIST_SORT);
-      QObject::connect(l, &QListWidget::currentRowChanged, [w] { Notify_Parent_Command(w, LIST_SELCHANGE); });
+      // One report per pick: a click reports on release (also on the entry that is already
+      // current), keyboard moves report as they happen.
+      QObject::connect(l, &QListWidget::currentRowChanged, [w] {
+        if (Window_Object* o = Live(w); o && !o->mouse_down) Notify_Parent_Command(w, LIST_SELCHANGE);
+      });
+      l->viewport()->installEventFilter(new Press_Filter(w, l));
       QObject::connect(l, &QListWidget::itemClicked, [w, l] {
-        // A click on the entry that is already current still reports.
-        if (Window_Object* o = Live(w); o && !o->suppress_notify && l->currentRow() >= 0)
-          Notify_Parent_Command(w, LIST_SELCHANGE);
+        if (l->currentRow() >= 0) Notify_Parent_Command(w, LIST_SELCHANGE);
       });
       QObject::connect(l, &QListWidget::itemDoubleClicked, [w] { Notify_Parent_Command(w, LIST_DBLCLK); });
       l->installEventFilter(new Focus_Filter(w, LIST_SETFOCUS, LIST_KILLFOCUS, l));
@@ -695,4 +715,45 @@ std::string List_View_Get_Text(Window control, int item, int sub_item) {
   auto* t = As<QTableWidget>(control);
   if (!t || item < 0 || item >= t->rowCount()) return {};
   return Ask_List_View_Text(control, item, sub_item);
+}
+
+// ---- A window's own scroll bars -------------------------------------------------------
+
+namespace {
+Window Own_Bar(Window window, Scroll_Bar_Kind which, bool create) {
+  Window_Object* o = Live(window);
+  if (!o || o->type == Window_Type::Control || !Platform_On_UI_Thread()) return nullptr;
+  const int index = which == SCROLL_BAR_VERTICAL ? 1 : 0;
+  if (!Live(o->own_bars[index]) && create) {
+    const Control_Kind kind = index ? Control_Kind::Vertical_Scroll_Bar : Control_Kind::Horizontal_Scroll_Bar;
+    Window bar = Create_Control_Window(kind, "", STYLE_CHILD | STYLE_VISIBLE, 0, 0, 1, 1, window, -1);
+    if (!bar) return nullptr;
+    bar->own_bar = true;
+    o->own_bars[index] = bar;
+    Place_Own_Scroll_Bars(window);
+    Fit_Surface(window);
+    if (o->last_size.width >= 0) Report_Size(window);  // not before MSG_CREATE
+  }
+  return Live(o->own_bars[index]);
+}
+}  // namespace
+
+bool Set_Window_Scroll_Range(Window window, Scroll_Bar_Kind which, int minimum, int maximum,
+                             bool redraw) {
+  Window bar = Own_Bar(window, which, true);
+  return bar && Scroll_Set_Range(bar, minimum, maximum, redraw);
+}
+
+int Set_Window_Scroll_Position(Window window, Scroll_Bar_Kind which, int position, bool redraw) {
+  Window bar = Own_Bar(window, which, true);
+  return bar ? Scroll_Set_Position(bar, position, redraw) : 0;
+}
+
+int Get_Window_Scroll_Position(Window window, Scroll_Bar_Kind which) {
+  Window bar = Own_Bar(window, which, false);
+  return bar ? Scroll_Get_Position(bar) : 0;
+}
+
+Window Get_Window_Scroll_Bar(Window window, Scroll_Bar_Kind which) {
+  return Own_Bar(window, which, false);
 }

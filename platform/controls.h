@@ -63,6 +63,19 @@ int Scroll_Get_Position(Window control);
 // (and, for the thumb codes, this position).
 bool Scroll_Simulate(Window control, std::uint32_t code, int thumb_position = 0);
 
+// ---- A window's own scroll bars --------------------------------------------------------
+// Along the bottom (horizontal) or the right edge (vertical) of a window, outside its
+// client area; made when a range or position is first set. They report to the window
+// itself: MSG_HSCROLL / MSG_VSCROLL with lparam 0.
+enum Scroll_Bar_Kind { SCROLL_BAR_HORIZONTAL, SCROLL_BAR_VERTICAL };
+bool Set_Window_Scroll_Range(Window window, Scroll_Bar_Kind which, int minimum, int maximum,
+                             bool redraw = true);
+int Set_Window_Scroll_Position(Window window, Scroll_Bar_Kind which, int position,
+                               bool redraw = true);
+int Get_Window_Scroll_Position(Window window, Scroll_Bar_Kind which);
+// The bar as a control (for Scroll_Simulate in tests), or nullptr while there is none.
+Window Get_Window_Scroll_Bar(Window window, Scroll_Bar_Kind which);
+
 // ---- Tab controls ---------------------------------------------------------------------
 int Tab_Insert_Item(Window control, int index, const char* text);
 int Tab_Get_Count(Window control);

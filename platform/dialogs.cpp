@@ -48,7 +48,7 @@ Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure
   const Base_Units units = Units_Of(t);
   w->base_unit_x = units.x;
   w->base_unit_y = units.y;
-  if (page && Live(owner)) owner->children.push_back(w);
+  if (Live(owner)) (page ? owner->children : owner->owned).push_back(w);
   QWidget* top_host = host ? host->window() : nullptr;
   QWidget* widget = New_Surface_Widget(w, page ? host : top_host);
   const Rect area = Map(units, {t.x, t.y, t.x + t.width, t.y + t.height});

@@ -155,7 +155,7 @@ class Image_Context final : public Drawing_Context {
       case Raster_Op::Not_Xor_Pen: p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
       case Raster_Op::Not: p.setCompositionMode(QPainter::RasterOp_NotDestination); break;
     }
-    if (pen_.style == Pen_Style::Hollow) {
+    if (pen_.style == Line_Style::Hollow) {
       p.setPen(Qt::NoPen);
     } else {
       QPen pen(To_Q(pen_.colour));
@@ -165,8 +165,8 @@ class Image_Context final : public Drawing_Context {
       pen.setCapStyle(Qt::FlatCap);
       pen.setJoinStyle(Qt::MiterJoin);
       // Dot 3 on / 3 off and dash 18 on / 6 off in pixels; Qt counts in pen widths.
-      if (pen_.style == Pen_Style::Dot) pen.setDashPattern({3.0 / width, 3.0 / width});
-      if (pen_.style == Pen_Style::Dash) pen.setDashPattern({18.0 / width, 6.0 / width});
+      if (pen_.style == Line_Style::Dot) pen.setDashPattern({3.0 / width, 3.0 / width});
+      if (pen_.style == Line_Style::Dash) pen.setDashPattern({18.0 / width, 6.0 / width});
       p.setPen(pen);
     }
     p.setBackgroundMode(bk_mode_ == Background_Mode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);

@@ -19,14 +19,14 @@
 
 #include "platform/window_types.h"
 
-enum class Pen_Style : std::uint8_t { Solid, Dot, Dash, Hollow };
+enum class Line_Style : std::uint8_t { Solid, Dot, Dash, Hollow };
 struct Pen {
-  Pen_Style style = Pen_Style::Solid;
+  Line_Style style = Line_Style::Solid;
   int width = 1;  // pixels; 0 counts as 1
   Colour colour = 0;
   friend bool operator==(const Pen&, const Pen&) = default;
 };
-inline Pen Create_Pen(Pen_Style style, int width, Colour colour) { return {style, width, colour}; }
+inline Pen Create_Pen(Line_Style style, int width, Colour colour) { return {style, width, colour}; }
 
 struct Brush {
   Colour colour = 0xFFFFFF;
@@ -35,7 +35,7 @@ struct Brush {
 };
 inline Brush Create_Solid_Brush(Colour colour) { return {colour, false}; }
 inline constexpr Brush HOLLOW_BRUSH{0, true};
-inline constexpr Pen HOLLOW_PEN{Pen_Style::Hollow, 1, 0};
+inline constexpr Pen HOLLOW_PEN{Line_Style::Hollow, 1, 0};
 
 enum : int { WEIGHT_THIN = 100, WEIGHT_NORMAL = 400, WEIGHT_BOLD = 700 };
 struct Font {

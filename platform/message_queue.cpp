@@ -23,7 +23,11 @@
 namespace {
 
 // Internal ids for requests queued by other threads.
-enum : Message_Id { INTERNAL_SET_TEXT = 0x7FFF0001u, INTERNAL_INVALIDATE = 0x7FFF0002u };
+enum : Message_Id {
+  INTERNAL_SET_TEXT = 0x7FFF0001u,
+  INTERNAL_INVALIDATE = 0x7FFF0002u,
+  INTERNAL_TEXT_OUT = 0x7FFF0003u,
+};
 
 constexpr std::size_t RING_SIZE = 1024;  // power of two
 constexpr std::size_t TEXT_BYTES = 256;
@@ -119,7 +123,7 @@ void Wake() {
 void Drain_Ring() {
   Ring_Entry e;
   while (g_ring.Pop(e)) {
-    if (e.message.id == INTERNAL_SET_TEXT) {
+    if (e.message.id == INTERNAL_SET_TEXT || e.message.id == INTERNAL_TEXT_OUT) {
       e.message.lparam = reinterpret_cast<LParam>(new std::string(e.text));
     }
     g_queue.push_back(e.message);
@@ -221,6 +225,19 @@ bool Set_Window_Text(Window window, const char* text) {
   return true;
 }
 
+bool Post_Text_Out(Window window, int x, int y, const char* text) {
+  if (!window || !text) return false;
+  const Message m{window, INTERNAL_TEXT_OUT, 0, Make_LParam(x, y)};
+  if (Platform_On_UI_Thread()) {
+    g_queue.push_back({window, INTERNAL_TEXT_OUT, static_cast<WParam>(m.lparam),
+                       reinterpret_cast<LParam>(new std::string(text))});
+  } else if (!g_ring.Push({window, INTERNAL_TEXT_OUT, static_cast<WParam>(m.lparam), 0}, text)) {
+    return false;
+  }
+  Wake();
+  return true;
+}
+
 bool Invalidate_Window(Window window, const Rect* rect, bool erase) {
   if (!window) return false;
   if (!Platform_On_UI_Thread()) {
@@ -255,11 +272,24 @@ LResult Dispatch_Message(const Message& m) {
       if (Live(m.window)) Apply_Window_Text(m.window, *text);
       return 0;
     }
+    case INTERNAL_TEXT_OUT: {
+      std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(m.lparam));
+      if (Window_Object* o = Live(m.window)) {
+        if (Drawing_Context* dc = Get_DC(m.window)) {
+          dc->Set_Background_Colour(o->background);
+          dc->Text_Out(Low_Signed(static_cast<LParam>(m.wparam)), High_Signed(static_cast<LParam>(m.wparam)), *text);
+          Release_DC(m.window, dc);
+        }
+      }
+      return 0;
+    }
     case INTERNAL_INVALIDATE:
       if (Live(m.window)) Apply_Invalidate(m.window, nullptr, m.wparam != 0);
       return 0;
     case MSG_TIMER:
-      Timer_Message_Dispatched(m.window, m.wparam);
+      // A timer killed while its message waited sends nothing more. Timer messages that
+      // the program posts itself (no such timer ever set) pass.
+      if (!Timer_Message_Dispatched(m.window, m.wparam) && m.lparam == TIMER_FROM_LAYER) return 0;
       break;
     default:
       break;

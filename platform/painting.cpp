@@ -8,7 +8,8 @@
 void Fit_Surface(Window window) {
   Window_Object* o = Live(window);
   if (!o || !o->widget) return;
-  const QSize size(std::max(o->widget->width(), 1), std::max(o->widget->height(), 1));
+  const Size client = Client_Size(window);
+  const QSize size(std::max(client.width, 1), std::max(client.height, 1));
   if (o->surface.size() == size) return;
   QImage fresh(size, QImage::Format_RGB32);
   fresh.fill(QColor(Colour_Red(o->background), Colour_Green(o->background), Colour_Blue(o->background)));

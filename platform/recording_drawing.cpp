@@ -9,12 +9,12 @@ std::string Hex(Colour c) {
   std::snprintf(text, sizeof text, "%02x%02x%02x", Colour_Red(c), Colour_Green(c), Colour_Blue(c));
   return text;
 }
-const char* Style_Name(Pen_Style s) {
+const char* Style_Name(Line_Style s) {
   switch (s) {
-    case Pen_Style::Solid: return "solid";
-    case Pen_Style::Dot: return "dot";
-    case Pen_Style::Dash: return "dash";
-    case Pen_Style::Hollow: return "hollow";
+    case Line_Style::Solid: return "solid";
+    case Line_Style::Dot: return "dot";
+    case Line_Style::Dash: return "dash";
+    case Line_Style::Hollow: return "hollow";
   }
   return "?";
 }

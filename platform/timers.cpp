@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/application.h"
 #include "platform/timers.h"
 #include "platform/window_internals.h"
 
@@ -27,7 +28,7 @@ void Fire(const Key& key) {
   auto it = Timers().find(key);
   if (it == Timers().end() || it->second.queued) return;
   it->second.queued = true;
-  Post_Message(key.first, MSG_TIMER, key.second, 0);
+  Post_Message(key.first, MSG_TIMER, key.second, TIMER_FROM_LAYER);
 }
 
 void Arm(const Key& key, Timer_Entry& entry) {
@@ -43,7 +44,7 @@ void Arm(const Key& key, Timer_Entry& entry) {
 }  // namespace
 
 bool Set_Timer(Window window, std::uintptr_t id, unsigned period_ms) {
-  if (!Live(window)) return false;
+  if (!Live(window) || !Platform_On_UI_Thread()) return false;
   const Key key{window, id};
   Timer_Entry& entry = Timers()[key];
   entry.period_ms = std::max(period_ms, 1u);
@@ -51,7 +52,9 @@ bool Set_Timer(Window window, std::uintptr_t id, unsigned period_ms) {
   return true;
 }
 
-bool Kill_Timer(Window window, std::uintptr_t id) { return Timers().erase({window, id}) != 0; }
+bool Kill_Timer(Window window, std::uintptr_t id) {
+  return Platform_On_UI_Thread() && Timers().erase({window, id}) != 0;
+}
 
 bool Timer_Exists(Window window, std::uintptr_t id) { return Timers().count({window, id}) != 0; }
 
@@ -59,9 +62,11 @@ void Remove_Window_Timers(Window window) {
   std::erase_if(Timers(), [window](const auto& item) { return item.first.first == window; });
 }
 
-void Timer_Message_Dispatched(Window window, std::uintptr_t id) {
+bool Timer_Message_Dispatched(Window window, std::uintptr_t id) {
   auto it = Timers().find({window, id});
-  if (it != Timers().end()) it->second.queued = false;
+  if (it == Timers().end()) return false;
+  it->second.queued = false;
+  return true;
 }
 
 void Use_Virtual_Clock(bool on) {

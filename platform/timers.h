@@ -1,6 +1,7 @@
 #pragma once
-// Timers per window and id. A due timer posts MSG_TIMER (wparam = id, lparam 0) to its
-// window; while one is still queued a second is not added. UI thread only.
+// Timers per window and id. A due timer posts MSG_TIMER (wparam = id) to its
+// window; while one is still queued a second is not added, and killing the timer drops
+// the one queued. UI thread only.
 //
 // Tests switch to a virtual clock: time then stands still until the test advances it,
 // and timers fire from it, in time order, deterministically.

@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/menus.h"
 #include "platform/modal_dialogs.h"
 #include "platform/window_internals.h"
@@ -69,6 +70,7 @@ class Surface_Widget final : public QWidget {
   }
   void resizeEvent(QResizeEvent*) override {
     if (Window w = Window_Of(this)) {
+      Place_Own_Scroll_Bars(w);
       Fit_Surface(w);
       Report_Size(w);
     }
@@ -182,6 +184,12 @@ QRect Client_From_Outer(Window w, int x, int y, int width, int height) {
                std::max(height - d.top - d.bottom, 1));
 }
 
+// STYLE_HSCROLL / STYLE_VSCROLL give a window its own bars from the start (range 0..100).
+void Add_Styled_Scroll_Bars(Window w) {
+  if (w->style & STYLE_HSCROLL) Set_Window_Scroll_Range(w, SCROLL_BAR_HORIZONTAL, 0, 100, false);
+  if (w->style & STYLE_VSCROLL) Set_Window_Scroll_Range(w, SCROLL_BAR_VERTICAL, 0, 100, false);
+}
+
 Window Create_Mdi_Child(Window client, const Mdi_Create_Params& p) {
   auto* area = qobject_cast<QMdiArea*>(client->widget.data());
   if (!area || !p.class_name) return nullptr;
@@ -201,6 +209,7 @@ Window Create_Mdi_Child(Window client, const Mdi_Create_Params& p) {
   sub->setGeometry(p.x, p.y, std::max(p.width, 1), std::max(p.height, 1));
   if (sub->layout()) sub->layout()->activate();
   client->mdi_children.push_back(w);
+  Add_Styled_Scroll_Bars(w);
   Create_Params cp{p.class_name, p.title, p.style, p.x, p.y, p.width, p.height, client, p.param};
   if (Send_Message(w, MSG_CREATE, 0, reinterpret_cast<LParam>(&cp)) == -1) {
     Destroy_Window(w);
@@ -334,6 +343,7 @@ Window Create_Window(const char* class_name, const char* title, std::uint32_t st
     QWidget* widget = New_Surface_Widget(w, host);
     widget->setGeometry(x, y, std::max(width, 1), std::max(height, 1));
   }
+  Add_Styled_Scroll_Bars(w);
   Fit_Surface(w);
   Create_Params cp{class_name, title, style, x, y, width, height, parent, create_param};
   if (Send_Message(w, MSG_CREATE, 0, reinterpret_cast<LParam>(&cp)) == -1) {
@@ -354,6 +364,8 @@ bool Destroy_Window(Window window) {
   Window_Object* o = Live(window);
   if (!o || o->destroying || !Platform_On_UI_Thread()) return false;
   o->destroying = true;
+  // Owned dialogs go first, as they cannot outlive their owner's widgets.
+  for (Window dialog : std::vector<Window>(o->owned)) Destroy_Window(dialog);
   if (o->type != Window_Type::Control && o->type != Window_Type::Mdi_Client)
     Send_Message(window, MSG_DESTROY, 0, 0);
   if (o->type == Window_Type::Mdi_Client) {
@@ -368,6 +380,7 @@ bool Destroy_Window(Window window) {
   }
   if (Window_Object* p = Live(o->parent)) {
     std::erase(p->children, window);
+    std::erase(p->owned, window);
     if (p->type == Window_Type::Mdi_Client) {
       std::erase(p->mdi_children, window);
       Refresh_Window_Menu(p);
@@ -388,6 +401,7 @@ bool Destroy_Window(Window window) {
   o->words.clear();
   o->words.shrink_to_fit();
   o->children.clear();
+  o->owned.clear();
   o->on_destroy = nullptr;
   return true;
 }
@@ -532,7 +546,7 @@ Decoration Decoration_Of(Window w) {
 void Report_Size(Window window) {
   Window_Object* o = Live(window);
   if (!o || !o->widget) return;
-  const Size s{o->widget->width(), o->widget->height()};
+  const Size s = Client_Size(window);
   if (s == o->last_size) return;
   o->last_size = s;
   if (o->class_style & (CLASS_HREDRAW | CLASS_VREDRAW)) Invalidate_Window(window, nullptr, true);
@@ -596,9 +610,29 @@ Rect Get_Window_Rect(Window window) {
 }
 
 Rect Get_Client_Rect(Window window) {
+  const Size s = Client_Size(window);
+  return {0, 0, s.width, s.height};
+}
+
+Size Client_Size(Window window) {
   Window_Object* o = Live(window);
   if (!o || !o->widget) return {};
-  return {0, 0, o->widget->width(), o->widget->height()};
+  Size s{o->widget->width(), o->widget->height()};
+  if (Window_Object* h = Live(o->own_bars[0]); h && h->widget && !h->widget->isHidden())
+    s.height = std::max(s.height - Get_System_Metric(METRIC_CY_HSCROLL), 0);
+  if (Window_Object* v = Live(o->own_bars[1]); v && v->widget && !v->widget->isHidden())
+    s.width = std::max(s.width - Get_System_Metric(METRIC_CX_VSCROLL), 0);
+  return s;
+}
+
+void Place_Own_Scroll_Bars(Window window) {
+  Window_Object* o = Live(window);
+  if (!o || !o->widget) return;
+  const Size client = Client_Size(window);
+  if (Window_Object* h = Live(o->own_bars[0]); h && h->widget)
+    h->widget->setGeometry(0, client.height, client.width, Get_System_Metric(METRIC_CY_HSCROLL));
+  if (Window_Object* v = Live(o->own_bars[1]); v && v->widget)
+    v->widget->setGeometry(client.width, 0, Get_System_Metric(METRIC_CX_VSCROLL), client.height);
 }
 
 Point Client_To_Screen(Window window, Point point) {

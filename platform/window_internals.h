@@ -33,6 +33,7 @@ struct Window_Object {
   std::uint32_t style = 0;
   Window parent = nullptr;  // parent, or owner of a top-level dialog
   std::vector<Window> children;
+  std::vector<Window> owned;  // top-level dialogs owned by this window
   int id = 0;
   std::vector<LParam> words;
   std::string text;
@@ -67,7 +68,9 @@ struct Window_Object {
   Control_Kind kind = Control_Kind::Static_Text;
   int edit_limit = 0;
   int scroll_min = 0, scroll_max = 100, scroll_pos = 0;
-  bool thumb_dragging = false;
+  bool mouse_down = false;  // list box: a click is in progress
+  bool own_bar = false;                 // a window's own scroll bar (reports with lparam 0)
+  Window own_bars[2] = {nullptr, nullptr};  // this window's own horizontal, vertical bar
   bool suppress_notify = false;
   std::function<void()> on_destroy;  // control-specific clean-up
 
@@ -113,7 +116,10 @@ void Notify_Parent_Command(Window control, std::uint32_t code);
 
 // Timers (timers.cpp).
 void Remove_Window_Timers(Window window);
-void Timer_Message_Dispatched(Window window, std::uintptr_t id);
+// lparam of the layer's own MSG_TIMER, telling it from timer messages the program posts.
+inline constexpr LParam TIMER_FROM_LAYER = 0x7154;
+// False when the timer was killed meanwhile: its queued message is dropped.
+bool Timer_Message_Dispatched(Window window, std::uintptr_t id);
 
 // Menus (menus.cpp).
 QWidget* Build_Menu_Bar(Menu menu, QMainWindow* owner, Window frame);
@@ -156,3 +162,7 @@ class Handler_Scope {
  private:
   int saved_;
 };
+
+// The client size: the widget less the window's own scroll bars.
+Size Client_Size(Window window);
+void Place_Own_Scroll_Bars(Window window);

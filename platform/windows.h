@@ -4,9 +4,10 @@
 // frame with its client and children, geometry, texts and the system metrics.
 //
 // Threads: everything here is for the UI thread (the one that called Platform_Initialise),
-// except Post_Message, Post_Quit_Message, Set_Window_Text and Invalidate_Window, which any
-// thread may call: from another thread they only queue the request (never block, never
-// wait for the UI) and the UI thread carries it out when it next drains its queue.
+// except Post_Message, Post_Quit_Message, Set_Window_Text, Invalidate_Window and
+// Post_Text_Out, which any thread may call: from another thread they only queue the
+// request (never block, never wait for the UI) and the UI thread carries it out when it
+// next drains its queue.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -150,6 +151,12 @@ bool Bring_Window_To_Top(Window window);
 // Marks the client area (or `rect` of it) for repaint; MSG_PAINT follows when the UI is
 // idle and the window is shown, or at once on Update_Window. Any thread.
 bool Invalidate_Window(Window window, const Rect* rect = nullptr, bool erase = true);
+// Draws one line of text (up to 255 bytes) at (x, y) of the client area, in the system
+// font, black on the window's background, when the UI thread next drains its queue. What
+// is drawn stays until the window is next painted. Any thread; never blocks. Meant for the
+// status lines of worker threads.
+bool Post_Text_Out(Window window, int x, int y, const char* text);
+
 // Sends MSG_PAINT now if part of the window is marked.
 bool Update_Window(Window window);
 

@@ -42,6 +42,23 @@ TEST_F(Placement_Test, ChildOpensAtItsSlotAndStoresItsMovesAndSizes) {
   EXPECT_EQ(window_placement[SLOT_IR].Height, 150 + cy + 2 * fy);
 }
 
+TEST_F(Placement_Test, MovedAndResizedChildReopensWhereItWasLeft) {
+  window_placement[SLOT_IR] = {30, 40, 320, 260};
+  Open_szChild_IR();
+  ASSERT_NE(ir_window, nullptr);
+  Move_Window(ir_window, 60, 70, 400, 300);
+  Pump_Messages();
+  // The window's own procedure stored its new outer rectangle by the placement rule.
+  EXPECT_EQ(window_placement[SLOT_IR].X, 60);
+  EXPECT_EQ(window_placement[SLOT_IR].Y, 70);
+  EXPECT_EQ(window_placement[SLOT_IR].Width, 400);
+  EXPECT_EQ(window_placement[SLOT_IR].Height, 300);
+  Mdi_Destroy(&ir_window);
+  Open_szChild_IR();
+  ASSERT_NE(ir_window, nullptr);
+  EXPECT_EQ(Get_Window_Rect(ir_window), (Rect{60, 70, 460, 370}));
+}
+
 TEST_F(Placement_Test, NegativeMoveCoordinatesAreCarriedSigned) {
   Store_Dialog_Move(SLOT_CAD_DIALOG, Make_LParam(-50, -60));
   EXPECT_LT(window_placement[SLOT_CAD_DIALOG].X, -50);
@@ -126,8 +143,8 @@ TEST(Frame_Menu, HoldsEveryPopupAndItemAsTabled) {
 
 TEST(Frame_Drawing_Objects, AreMadeAsTabled) {
   Create_Frame_GDI_Objects();
-  EXPECT_EQ(pen_red_5, Create_Pen(Pen_Style::Solid, 5, Make_Colour(192, 0, 0)));
-  EXPECT_EQ(pen_white_6, Create_Pen(Pen_Style::Solid, 6, Make_Colour(255, 255, 255)));
+  EXPECT_EQ(pen_red_5, Create_Pen(Line_Style::Solid, 5, Make_Colour(192, 0, 0)));
+  EXPECT_EQ(pen_white_6, Create_Pen(Line_Style::Solid, 6, Make_Colour(255, 255, 255)));
   EXPECT_EQ(brush_pale_cyan.colour, Make_Colour(228, 255, 255));
   EXPECT_EQ(big_font.face, "Arial");
   EXPECT_EQ(big_font.weight, WEIGHT_BOLD);

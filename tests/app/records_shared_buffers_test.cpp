@@ -1,6 +1,10 @@
 // The allocation routines themselves. Their memory comes in lazy zero pages, so only what the
 // initial contents write (about 75 MB) becomes resident.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <string>
 
 #include "app/driver_record.h"
 #include "app/preferences_record.h"
@@ -56,4 +60,37 @@ TEST(Shared_Buffers, Allocation_Sets_The_Initial_Contents_And_Frees_Twice_Safely
   EXPECT_EQ(mls_process_curves[0], nullptr);
   EXPECT_EQ(fir_bank_lin[0][0], nullptr);
   EXPECT_EQ(ir_dr_values, nullptr);
+}
+
+TEST(Shared_Buffers, A_Failed_Allocation_Reports_Its_Step_And_Frees_Cleanly) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#else
+  // Leave room for the project record and the driver buffer but not for the channel records.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
+  std::size_t mapped = 0;
+  {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    std::size_t kb = 0;
+    while (status >> key) {
+      if (key == "VmSize:" && status >> kb) {
+        mapped = kb * 1024;
+        break;
+      }
+    }
+  }
+  ASSERT_GT(mapped, 0u);
+  rlimit tight = saved;
+  tight.rlim_cur = mapped + sizeof(Project_Record) + (64u << 20);
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+  const int code = Allocate_Design_Buffers();
+  ::setrlimit(RLIMIT_AS, &saved);
+  EXPECT_EQ(code, 3) << "the channel records are the third step";
+  EXPECT_NE(pr_file, nullptr) << "what was obtained stays until it is freed";
+  Free_Design_Buffers();
+  EXPECT_EQ(pr_file, nullptr);
+  EXPECT_EQ(channel_records[0], nullptr);
+#endif
 }

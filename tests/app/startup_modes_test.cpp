@@ -134,6 +134,19 @@ TEST_F(Startup_Test, DesignModeOpensPlotAndStereoLayoutAtTheirSlots) {
   EXPECT_EQ(Get_Parent(splitter1_window), mdi_client);
 }
 
+TEST_F(Startup_Test, FileMenuListsTheOpenChildren) {
+  Write_Preferences(0, 0);
+  ASSERT_EQ(Start(), 0);
+  ASSERT_NE(spl_plot_window, nullptr);
+  // After the 13 items of the resource, one entry per open child from id 40 up.
+  std::vector<int> child_ids;
+  for (int position = 13; position < Get_Menu_Item_Count(file_menu); ++position)
+    if (Get_Menu_Item_Id(file_menu, position) >= 40)
+      child_ids.push_back(Get_Menu_Item_Id(file_menu, position));
+  ASSERT_FALSE(child_ids.empty());
+  EXPECT_EQ(child_ids[0], 40);
+}
+
 TEST_F(Startup_Test, LastFileItemsShowTheStoredPaths) {
   Write_Preferences(0, 0, "/music/Living Room.HIF");
   ASSERT_EQ(Start(), 0);

@@ -249,12 +249,13 @@ TEST_F(Engine_Run_Test, QueueUnderrunEndsTheRunWithoutATitle) {
 TEST_F(Engine_Run_Test, CaptureDriftFillsTheQueueWithinItsBound) {
   settings.queue_depth = 2;
   Sim_Audio_Set_Drift_Ppm(Audio_Direction::Capture, 100000.0);  // one block extra per ten
-  Start_And_Run(45);
+  Start_And_Run(65);
   EXPECT_EQ(Last_End(), Engine_End::Running);
-  // Four extra blocks came: the queue grew past its normal range and holds them all.
+  // Six extra blocks came: the queue grew past its normal range (Q .. Q + 2) and holds
+  // every one of them.
   const int held = engine_status.buffers.load();
-  EXPECT_GE(held, 2 + 3);
-  EXPECT_LE(held, 2 + 2 + 5);
+  EXPECT_GE(held, 2 + 2 + 2);
+  EXPECT_LE(held, 2 + 2 + 7);
   Stop_Engine_Threads();
 }
 
@@ -296,7 +297,9 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { Sim_Audio_Fault_Buffer_Size(Audio_Direction::Render, 500); },
                      Engine_End::Render_Error, "RENDERING ERROR - RESTART"},
         Failure_Case{"capture stalls", [] { Sim_Audio_Fault_Stall(Audio_Direction::Capture, 2); },
-                     Engine_End::Capture_Timeout, "CAPTURE TIMEOUT - RESTART"}),
+                     Engine_End::Capture_Timeout, "CAPTURE TIMEOUT - RESTART"},
+        Failure_Case{"render stalls", [] { Sim_Audio_Fault_Stall(Audio_Direction::Render, 2); },
+                     Engine_End::Render_Timeout, "RENDER TIMEOUT - RESTART"}),
     [](const auto& info) {
       std::string s = info.param.name;
       for (char& ch : s) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';

@@ -79,9 +79,21 @@ TEST(ComplexFFT, EveryKernelSetMatchesTheReference) {
         auto want = n <= 2048 ? fft_reference::Direct_DFT(ref_in, sign) : fft_reference::Radix2_FFT(ref_in, sign);
         if (sign > 0)
           for (Cd& w : want) w *= 2.0 / n;
+        std::vector<float> shifted(n + 1);  // the same data one float off alignment
+        std::memcpy(shifted.data() + 1, x.data(), n * sizeof(float));
         Run_Complex_FFT(*sets[s], x.data(), n, sign);
+        Run_Complex_FFT(*sets[s], shifted.data() + 1, n, sign);
         EXPECT_LT(Max_Relative_Error(x, want), Tolerance(n)) << "set " << s << " n=" << n << " sign=" << sign;
+        EXPECT_EQ(0, std::memcmp(x.data(), shifted.data() + 1, n * sizeof(float))) << "set " << s << " n=" << n;
       }
+}
+
+TEST(ComplexFFT, SizeThatIsNoPowerOfTwoLeavesTheDataAlone) {
+  for (int n : {-8, 0, 2, 3, 6, 12, 1000}) {
+    std::vector<float> x(1024, 0.5f);
+    Compute_Complex_FFT(x.data(), n, -1);
+    for (float f : x) ASSERT_EQ(f, 0.5f) << n;
+  }
 }
 
 TEST(ComplexFFT, SignZeroIsTheScaledInverse) {

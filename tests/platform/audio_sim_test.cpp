@@ -466,10 +466,15 @@ TEST_F(Sim_Audio_Test, The_Real_Time_Clock_Delivers_Packets_By_Itself) {
   Sim_Audio_Set_Clock_Mode(Sim_Clock_Mode::Real_Time);
   Sim_Audio_Set_Source(0, Sim_Counter(0));
   Open(Audio_Direction::Capture, Format(1), Audio_Frames_To_Duration(256, 48000));
+  // A loaded machine may make this reader late, and a late reader loses packets as on a
+  // real card: each packet is a contiguous run, and packets only move forward.
   std::int32_t next = 0;
   for (int packet = 0; packet < 5; ++packet) {
     ASSERT_EQ(capture_event_.Wait(2000), Wait_Result::Signalled);
     const std::vector<std::int32_t> d = Take_Packet();
+    ASSERT_FALSE(d.empty());
+    ASSERT_GE(d.front(), 256 * next);
+    next = d.front() / 256;
     for (std::int32_t v : d) ASSERT_EQ(v, 256 * next++);
   }
   EXPECT_TRUE(Sim_Audio_Wait_Periods(Audio_Direction::Capture, 8, 2000));

@@ -217,3 +217,71 @@ TEST(Hooks, EditLimitStopsTypingButNotTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_own;
+LResult Scrolled_Proc(Window w, Message_Id m, WParam wp, LParam lp) {
+  if (m == MSG_HSCROLL) g_own.push_back("h " + std::to_string(Low_Word(wp)) + " " + std::to_string(lp));
+  if (m == MSG_SIZE) g_own.push_back("size " + std::to_string(High_Signed(lp)));
+  return Def_Window_Proc(w, m, wp, lp);
+}
+
+TEST(Own_Scroll_Bar, ReportsToItsWindowAndTakesRoomFromTheClientArea) {
+  ASSERT_TRUE(Register_Window_Class({"Test_Scrolled", Scrolled_Proc}));
+  Window w = Create_Window("Test_Scrolled", "", 0, 0, 0, 300, 200, nullptr);
+  const int full = Get_Client_Rect(w).Height();
+  g_own.clear();
+  ASSERT_TRUE(Set_Window_Scroll_Range(w, SCROLL_BAR_HORIZONTAL, 0, 50000, false));
+  Set_Window_Scroll_Position(w, SCROLL_BAR_HORIZONTAL, 60000);
+  EXPECT_EQ(Get_Window_Scroll_Position(w, SCROLL_BAR_HORIZONTAL), 50000);
+  EXPECT_EQ(Get_Client_Rect(w).Height(), full - Get_System_Metric(METRIC_CY_HSCROLL));
+  Scroll_Simulate(Get_Window_Scroll_Bar(w, SCROLL_BAR_HORIZONTAL), SCROLL_PAGELEFT);
+  EXPECT_EQ(g_own, (std::vector<std::string>{"size " + std::to_string(Get_Client_Rect(w).Height()), "h 2 0"}));
+  Destroy_Window(w);
+}
+
+}  // namespace
+
+#include <QListWidget>
+#include <QMouseEvent>
+
+namespace {
+
+int g_selchanges = 0;
+LResult List_Host_Proc(Window, Message_Id m, WParam wp, LParam) {
+  if (m == MSG_COMMAND && High_Word(wp) == LIST_SELCHANGE) ++g_selchanges;
+  return 0;
+}
+
+const Control_Template list_controls[] = {{Control_Kind::List_Box, 10036, nullptr, 5, 5, 80, 60, LIST_NOTIFY}};
+const Dialog_Template list_dialog{"Lists", "Lists", "Sans Serif", 8, 0, 0, 100, 80,
+                                  STYLE_CAPTION | STYLE_VISIBLE, list_controls};
+
+void Click(QWidget* viewport, QPoint at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &release);
+}
+
+TEST(List_Box, EachClickReportsOneSelectionChange) {
+  Window d = Create_Dialog(list_dialog, nullptr, List_Host_Proc, 0);
+  Window list = Get_Dialog_Item(d, 10036);
+  for (const char* s : {"1 = 1 pixel", "2 = 2 pixels", "3 = 3 pixels"}) List_Add_String(list, s);
+  Pump_Messages();
+  auto* widget = dynamic_cast<QListWidget*>(Client_Widget(list));
+  ASSERT_NE(widget, nullptr);
+  const QPoint second = widget->visualItemRect(widget->item(1)).center();
+  g_selchanges = 0;
+  Click(widget->viewport(), second);
+  EXPECT_EQ(g_selchanges, 1);
+  EXPECT_EQ(List_Get_Caret_Index(list), 1);
+  Click(widget->viewport(), second);  // the same entry again still reports
+  EXPECT_EQ(g_selchanges, 2);
+  Destroy_Window(d);
+}
+
+}  // namespace

@@ -119,6 +119,9 @@ TEST_F(Dialogs, ListAndScrollBarKeepTheProgramsState) {
 }
 
 TEST_F(Dialogs, NumbersInControlsUseAPointWhateverTheLocale) {
+  // Platform_Initialise put numbers back to "C" after Qt took the locale from the
+  // environment (run this binary with LC_ALL=de_DE.UTF-8 to see it hold).
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
   // Runs under a decimal-comma locale when one is installed.
   const char* previous = std::setlocale(LC_ALL, nullptr);
   const std::string saved = previous ? previous : "C";
@@ -223,6 +226,30 @@ TEST(Frame, MenuPicksArriveAsCommandsAndChildrenAreListed) {
   EXPECT_EQ(Get_Menu_Item_Count(file), 4);
   Destroy_Window(frame);
   EXPECT_FALSE(Is_Window(g_client));
+  Pump_Messages();
+}
+
+}  // namespace
+
+namespace {
+
+int g_destroyed = 0;
+LResult Counting_Dialog_Proc(Window, Message_Id m, WParam, LParam) {
+  if (m == MSG_DESTROY) ++g_destroyed;
+  return 0;
+}
+
+TEST(Ownership, DestroyingTheOwnerDestroysItsDialogsOnce) {
+  ASSERT_TRUE(Register_Window_Class({"Test_Owner", Def_Window_Proc}));
+  Window owner = Create_Window("Test_Owner", "owner", 0, 0, 0, 300, 200, nullptr);
+  Window dialog = Create_Dialog(test_dialog, owner, Counting_Dialog_Proc, 0);
+  ASSERT_NE(dialog, nullptr);
+  g_destroyed = 0;
+  Destroy_Window(owner);
+  EXPECT_FALSE(Is_Window(dialog));
+  EXPECT_EQ(g_destroyed, 1);
+  EXPECT_FALSE(Destroy_Window(dialog));
+  EXPECT_EQ(g_destroyed, 1);
   Pump_Messages();
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // A painter as the application writes them: it only sees the interface.
 void Paint_Sample(Drawing_Context& dc) {
-  const Pen old = dc.Select_Pen(Create_Pen(Pen_Style::Solid, 2, Make_Colour(0, 0, 192)));
+  const Pen old = dc.Select_Pen(Create_Pen(Line_Style::Solid, 2, Make_Colour(0, 0, 192)));
   dc.Set_Background_Mode(Background_Mode::Transparent);
   dc.Move_To(0, 0);
   dc.Line_To(10, 20);
@@ -66,7 +66,7 @@ TEST(Drawing, PaintCycleErasesWithTheClassBackgroundAndPaints) {
   // Drawing twice with the XOR pen leaves the picture as it was (rubber bands).
   Drawing_Context* dc = Get_DC(w);
   dc->Set_Raster_Op(Raster_Op::Xor_Pen);
-  dc->Select_Pen(Create_Pen(Pen_Style::Solid, 1, Make_Colour(255, 255, 255)));
+  dc->Select_Pen(Create_Pen(Line_Style::Solid, 1, Make_Colour(255, 255, 255)));
   dc->Move_To(0, 20);
   dc->Line_To(40, 20);
   Release_DC(w, dc);
@@ -76,7 +76,7 @@ TEST(Drawing, PaintCycleErasesWithTheClassBackgroundAndPaints) {
   EXPECT_EQ(once.At(40, 20), picture.At(40, 20));  // a line leaves out its last pixel
   dc = Get_DC(w);
   dc->Set_Raster_Op(Raster_Op::Xor_Pen);
-  dc->Select_Pen(Create_Pen(Pen_Style::Solid, 1, Make_Colour(255, 255, 255)));
+  dc->Select_Pen(Create_Pen(Line_Style::Solid, 1, Make_Colour(255, 255, 255)));
   dc->Move_To(0, 20);
   dc->Line_To(40, 20);
   Release_DC(w, dc);
@@ -161,15 +161,15 @@ TEST(Drawing, PatternedPensAndBackgroundModes) {
   Update_Window(w);
   Drawing_Context* dc = Get_DC(w);
   dc->Set_Background_Mode(Background_Mode::Transparent);
-  dc->Select_Pen(Create_Pen(Pen_Style::Dot, 1, 0));
+  dc->Select_Pen(Create_Pen(Line_Style::Dot, 1, 0));
   dc->Move_To(0, 10);
   dc->Line_To(13, 10);
-  dc->Select_Pen(Create_Pen(Pen_Style::Dash, 1, 0));
+  dc->Select_Pen(Create_Pen(Line_Style::Dash, 1, 0));
   dc->Move_To(0, 20);
   dc->Line_To(30, 20);
   dc->Set_Background_Mode(Background_Mode::Opaque);
   dc->Set_Background_Colour(Make_Colour(255, 0, 0));
-  dc->Select_Pen(Create_Pen(Pen_Style::Dot, 1, 0));
+  dc->Select_Pen(Create_Pen(Line_Style::Dot, 1, 0));
   dc->Move_To(0, 30);
   dc->Line_To(12, 30);
   Release_DC(w, dc);

@@ -9,6 +9,7 @@
 
 #include "platform/messages.h"
 #include "platform/timers.h"
+#include "platform/window_internals.h"
 #include "platform/windows.h"
 
 namespace {
@@ -203,6 +204,35 @@ TEST_F(Messages, RepaintAskedFromAnotherThreadHappensOnTheUiThread) {
   Pump_Messages();
   Update_Window(window);
   EXPECT_EQ(g_log, (std::vector<std::string>{"paint"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Messages, KillingATimerDropsItsQueuedMessage) {
+  Set_Timer(window, 6, 10000);
+  Post_Message(window, MSG_TIMER, 6, TIMER_FROM_LAYER);  // as if it had come due
+  Kill_Timer(window, 6);
+  Post_Message(window, MSG_TIMER, 99, 0);  // a timer message the program posts itself
+  Pump_Messages();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"timer 99"}));
+}
+
+}  // namespace
+
+#include "platform/drawing.h"
+
+namespace {
+
+TEST_F(Messages, StatusTextFromAnotherThreadIsDrawnOnTheUiThread) {
+  Update_Window(window);
+  const Bitmap before = Window_Picture(window);
+  std::thread worker([&] { EXPECT_TRUE(Post_Text_Out(window, 2, 2, "Initialize AUDCLNT_E_DEVICE_IN_USE")); });
+  worker.join();
+  EXPECT_EQ(Window_Picture(window).pixels, before.pixels);  // nothing drawn off the UI thread
+  Pump_Messages();
+  EXPECT_NE(Window_Picture(window).pixels, before.pixels);
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "engine/block_geometry.h"
+#include "engine/engine_status.h"
+#include "engine/stream_setup.h"
+#include "engine_run_fixture.h"
+
+namespace {
+
+TEST(TimingTexts, IntegerPartAndHundredthsWithoutLeadingZero) {
+  const struct { double ms; const char* text; } cases[] = {
+      {3.0625, "3.6"}, {0.0, "0.0"}, {10.5, "10.50"}, {1.999, "1.99"}, {12.34, "12.34"}};
+  for (const auto& c : cases) EXPECT_EQ(Format_Milliseconds(c.ms), c.text) << c.ms;
+
+  Engine_Status s;
+  s.pt_ms = 3.0625f;
+  s.frame = 41;
+  s.d1_control = 5031;
+  s.buffers = 2;
+  const auto texts = Engine_Status_Texts(s);
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[0].control, 50);
+  EXPECT_EQ(texts[0].text, "Pt=3.6  ");
+  EXPECT_EQ(texts[2].text, "Fr=41");
+  EXPECT_EQ(texts[3].control, 5031);
+  EXPECT_EQ(texts[4].text, "Buffers=2 ");
+}
+
+TEST(StreamGeometry, DurationsFormatsAndMasks) {
+  const struct { int rate, n; std::int64_t duration; } durations[] = {
+      {44100, 512, 116100}, {44100, 1024, 232200}, {44100, 2048, 464400},
+      {48000, 512, 106667}, {48000, 1024, 213334}, {48000, 2048, 426667},
+      {96000, 1024, 106667}, {96000, 2048, 213334}, {96000, 4096, 426667},
+      {96000, 512, 30000},  {48000, 4096, 30000},   {44100, 4096, 30000}};
+  for (const auto& d : durations)
+    EXPECT_EQ(Stream_Buffer_Duration(d.rate, d.n, 30000), d.duration) << d.rate << " " << d.n;
+
+  const Audio_Format sixteen = Capture_Stream_Format(2, false, 48000);
+  EXPECT_EQ(sixteen.channels, 8);
+  EXPECT_EQ(sixteen.container_bits, 16);
+  EXPECT_EQ(sixteen.channel_mask, 0x3u);
+  const Audio_Format spdif = Render_Stream_Format(2, 96000);
+  EXPECT_EQ(spdif.channels, 10);
+  EXPECT_EQ(spdif.valid_bits, 24);
+  EXPECT_EQ(spdif.channel_mask, 0xFFFFFFFFu);
+  EXPECT_EQ(Capture_Stream_Format(2, true, 44100).channel_mask, 0x63Fu);
+  EXPECT_EQ(Output_Block_Bytes(4096, 1), 262144);
+}
+
+TEST(StreamTexts, NameTheStepAndTheResult) {
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Capture, STEP_GET_DEVICE, E_NOTFOUND),
+            "GetDefaultAudioEndpoint E_NOTFOUND");
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Render, STEP_GET_DEVICE, S_OK), "GetDevice OK");
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Render, STEP_INITIALIZE, AUDCLNT_E_DEVICE_IN_USE),
+            "Initialize AUDCLNT_E_DEVICE_IN_USE");
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Capture, STEP_INITIALIZE, S_OK, 213334),
+            "Initialize OK, 213334 Duration");
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Render, STEP_FORMAT_SUPPORTED, AUDCLNT_E_UNSUPPORTED_FORMAT),
+            "Rendering AUDCLNT_E_UNSUPPORTED_FORMAT");
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Capture, STEP_DEVICE_PERIOD, S_OK, 30000),
+            "GetDevicePeriod OK, 3 ms Period");
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Capture, STEP_BUFFER_SIZE, S_OK, 1024),
+            "GetBufferSize OK, 1024 Frames");
+}
+
+// A capture endpoint that does not exist: the debug line at y 50 says so, the title says
+// "CAPTURING ERROR - RESTART", and without the debug mode no line is drawn at all.
+TEST_F(Engine_Run_Test, MissingCaptureEndpointShowsItsStatusLineAndTitle) {
+  for (bool debug : {true, false}) {
+    settings.capture_id = "sim:no-such-card";
+    settings.debug_lines = debug;
+    ASSERT_EQ(Start_Engine_Threads(settings), Engine_Start_Result::Ok);
+    ASSERT_TRUE(Eventually([] { return playing_flag.load() == 0; }));
+    Stop_Engine_Threads();
+    EXPECT_EQ(Engine_Status_Title(engine_status), "CAPTURING ERROR - RESTART");
+    const auto lines = Ready_Status_Lines();
+    bool found = false;
+    for (const Status_Line& l : lines) {
+      if (l.x == 2 && l.y == 50) {
+        EXPECT_EQ(l.text, "GetDefaultAudioEndpoint E_NOTFOUND");
+        found = true;
+      }
+    }
+    EXPECT_EQ(found, debug);
+    if (!debug) {
+      EXPECT_TRUE(lines.empty());
+    }
+  }
+}
+
+}  // namespace
