@@ -1,8 +1,6 @@
 #include "app/auto_start_chain.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "app/frame_commands.h"
 #include "app/frame_dialogs.h"
@@ -11,8 +9,7 @@
 #include "app/preferences_record.h"
 #include "app/project_file.h"
 #include "app/project_record.h"
-#include "app/record_file_dialog.h"
-#include "app/safe_file_io.h"
+#include "app/record_transfer.h"
 #include "app/shared_buffers.h"
 #include "app/window_placement.h"
 #include "platform/messages.h"
@@ -63,33 +60,23 @@ char loaded_profile_name[LOADED_PROFILE_NAME_SIZE] = "";
 
 namespace {
 
-constexpr char kCaption[] = "TQ Message";
-
-void Warn(Window frame, const std::string& text) {
-  Show_Message_Box(frame, text, kCaption, MB_ICONWARNING);
-}
-
 // Reads the whole project file into pr_file. The read goes to scratch memory first, so a
 // file that is refused or breaks off part-way leaves the project in memory as it was.
 // Returns 1 when loaded, 0 when the file did not open, -1 for any other failure.
 int Read_Auto_Start_Project(Window frame, const std::string& path) {
-  std::unique_ptr<void, decltype(&std::free)> scratch(std::malloc(PROJECT_FILE_SIZE), &std::free);
-  if (!scratch) {
-    Warn(frame, path + "\n\nNot enough memory to read the file.");
-    return -1;
-  }
-  switch (Read_File_Exact(path, scratch.get(), PROJECT_FILE_SIZE)) {
+  const auto copy_in = [](void* scratch) {
+    std::memcpy(static_cast<void*>(pr_file), scratch, PROJECT_FILE_SIZE);
+  };
+  const File_Result result =
+      Load_Exact_Record(frame, path.c_str(), PROJECT_FILE_SIZE,
+                        "This Project File Is Not recognized", /*wait_cursor=*/false, copy_in);
+  switch (result) {
     case File_Result::ok:
-      std::memcpy(static_cast<void*>(pr_file), scratch.get(), PROJECT_FILE_SIZE);
       return 1;
     case File_Result::cannot_open:
-      Warn(frame, path);
       return 0;
     case File_Result::wrong_size:
-      Warn(frame, "This Project File Is Not recognized");
-      return -1;
     case File_Result::io_error:
-      Warn(frame, Read_Failure_Text(path));
       return -1;
   }
   return -1;

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "app/record_file_dialog.h"
 #include "app/record_settings.h"
 #include "app/record_text.h"
+#include "app/record_transfer.h"
 #include "app/safe_file_io.h"
 #include "app/shared_buffers.h"
 #include "tools/diffraction_record.h"
@@ -61,45 +60,23 @@ void Init_Driver_File_Dialog(Window owner) {
 }
 
 int Open_Driver_File(Window owner, char* file_buffer, char* title_buffer) {
-  File_Dialog_Request request = driver_file_dialog;
-  request.owner = owner;
-  request.prompt_create = true;
-  if (!Run_Record_File_Dialog(request, false, file_buffer, title_buffer)) return 0;
-  return Load_Driver_File(owner, file_buffer);
+  return Run_Record_File_Command(driver_file_dialog, owner, /*save=*/false, file_buffer,
+                                 title_buffer, &Load_Driver_File);
 }
 
 int Save_Driver_File_As(Window owner, char* file_buffer, char* title_buffer) {
-  File_Dialog_Request request = driver_file_dialog;
-  request.owner = owner;
-  request.prompt_overwrite = true;
-  if (!Run_Record_File_Dialog(request, true, file_buffer, title_buffer)) return 0;
-  return Store_Driver_File(owner, file_buffer);
+  return Run_Record_File_Command(driver_file_dialog, owner, /*save=*/true, file_buffer,
+                                 title_buffer, &Store_Driver_File);
 }
 
 int Read_Driver_Image(Window owner, const char* path, Driver_Record& record) {
-  if (path == nullptr) return 0;
-  std::unique_ptr<Driver_Record, decltype(&std::free)> scratch(
-      static_cast<Driver_Record*>(std::malloc(sizeof(Driver_Record))), &std::free);
-  if (!scratch) {
-    Show_Record_Warning(owner, std::string(path) + "\n\nNot enough memory to read the file.");
-    return 0;
-  }
-  switch (Read_File_Exact(path, scratch.get(), DRIVER_FILE_SIZE)) {
-    case File_Result::ok:
-      break;
-    case File_Result::cannot_open:
-      Show_Record_Warning(owner, path);
-      return 0;
-    case File_Result::wrong_size:
-      Show_Record_Warning(owner, kNotRecognized);
-      return 0;
-    case File_Result::io_error:
-      Show_Record_Warning(owner, Read_Failure_Text(path));
-      return 0;
-  }
-  Sanitise_Driver_Record(*scratch);
-  std::memcpy(static_cast<void*>(&record), scratch.get(), DRIVER_FILE_SIZE);
-  return 1;
+  const auto copy_in = [&record](void* scratch) {
+    Sanitise_Driver_Record(*static_cast<Driver_Record*>(scratch));
+    std::memcpy(static_cast<void*>(&record), scratch, DRIVER_FILE_SIZE);
+  };
+  const File_Result result = Load_Exact_Record(owner, path, DRIVER_FILE_SIZE, kNotRecognized,
+                                               /*wait_cursor=*/false, copy_in);
+  return result == File_Result::ok ? 1 : 0;
 }
 
 int Load_Driver_File(Window owner, const char* path) {
@@ -179,18 +156,7 @@ int Store_Driver_File(Window owner, const char* path) {
   if (preamp_cal != nullptr)
     std::copy_n(preamp_cal, DRIVER_BINS, r.Preamp_Calibration);
   Pack_Baffle_Snapshot(r);
-  switch (Write_File_Atomically(path, &r, DRIVER_FILE_SIZE)) {
-    case File_Result::ok:
-      return 1;
-    case File_Result::cannot_open:
-      Show_Record_Warning(owner, path);
-      return 0;
-    case File_Result::wrong_size:
-    case File_Result::io_error:
-      Show_Record_Warning(owner, Save_Failure_Text(path));
-      return 0;
-  }
-  return 0;
+  return Report_Record_Save(owner, path, Write_File_Atomically(path, &r, DRIVER_FILE_SIZE));
 }
 
 void Default_Driver_Record(Driver_Record& r) {

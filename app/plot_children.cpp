@@ -29,10 +29,10 @@ int mls_ir_plot_width = 0, mls_ir_plot_height = 0;
 char spl_plot_title[SPL_PLOT_TITLE_SIZE] = "Tessaline Frequency Domain";
 int ir_export_bin = 0;
 
-// The measurement owns these; weak so that its own definitions take their place.
-[[gnu::weak]] int ir_scroll_start = 0;
-[[gnu::weak]] int ir_cursor_bin = 50;
-[[gnu::weak]] int fresh_capture = 0;
+// The measurement's impulse view position and its "new capture" flag, read by the plots.
+int ir_scroll_start = 0;
+int ir_cursor_bin = 50;
+int fresh_capture = 0;
 
 Window mls_control_tab = nullptr;
 Window mls_spl_tab = nullptr;

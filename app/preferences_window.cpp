@@ -6,8 +6,7 @@
 #include "app/driver_record.h"
 #include "app/engine_globals.h"
 #include "app/frame_handles.h"
-#include "app/pen_colours_window.h"
-#include "app/pen_table.h"
+#include "app/pen_editor.h"
 #include "app/preferences_record.h"
 #include "app/project_record.h"
 #include "app/record_settings.h"
@@ -99,11 +98,13 @@ constexpr const char* kBlockSizeTexts[] = {"512 samples", "1024 samples", "2048 
 constexpr const char* kQueueTexts[] = {"No Buffers", "1 Buffer", "2 Buffers", "3 Buffers",
                                        "4 Buffers"};
 
+// Every pen, 0 included, is edited here.
+constexpr Pen_Editor_Layout kPenLayout{/*first_pen=*/0, /*bar_top=*/190, /*bar_step=*/20,
+                                       /*list_top=*/255, /*rows_top=*/300};
+
 constexpr int kControlSlots = 200;
 struct Preferences_Controls {
-  Window red = nullptr, green = nullptr, blue = nullptr;
-  Window thickness = nullptr, type = nullptr;
-  Window pens[PEN_COUNT] = {};
+  Pen_Editor_Controls pens;
   int ids[kControlSlots] = {};
   Window handles[kControlSlots] = {};
   int count = 0;
@@ -158,16 +159,8 @@ void Toggle_Zero(std::int32_t& setting) { setting = setting == 0 ? 1 : 0; }
 
 Window Preferences_Control(int id) {
   if (!preferences_window) return nullptr;
-  switch (id) {
-    case ID_RED_BAR: return g_controls.red;
-    case ID_GREEN_BAR: return g_controls.green;
-    case ID_BLUE_BAR: return g_controls.blue;
-    case ID_THICKNESS_LIST: return g_controls.thickness;
-    case ID_TYPE_LIST: return g_controls.type;
-    default: break;
-  }
-  const int pen = Pen_Of_Selector_Id(id);
-  if (pen >= 0) return g_controls.pens[pen];
+  if (Window pen_control = Pen_Editor_Control(g_controls.pens, kPenLayout, id))
+    return pen_control;
   for (int i = 0; i < g_controls.count; ++i)
     if (g_controls.ids[i] == id) return g_controls.handles[i];
   return nullptr;
@@ -204,22 +197,7 @@ int Apply_Block_Size_Change(int buffer_size_index) {
 void Create_Preferences_Controls(Window window) {
   g_controls = Preferences_Controls{};
   Load_Edit_Values_From_Selection(0);
-
-  Window* bars[3] = {&g_controls.red, &g_controls.green, &g_controls.blue};
-  const int bar_values[3] = {edit_red, edit_green, edit_blue};
-  for (int i = 0; i < 3; ++i) {
-    *bars[i] = Create_Control(Control_Kind::Horizontal_Scroll_Bar, nullptr, kChild, 60,
-                              190 + 20 * i, 255, 14, window, ID_RED_BAR + i);
-    Scroll_Set_Range(*bars[i], 0, 255, true);
-    Scroll_Set_Position(*bars[i], bar_values[i], false);
-  }
-  g_controls.thickness = Create_Control(Control_Kind::List_Box, nullptr, kList, 80, 255, 100,
-                                        40, window, ID_THICKNESS_LIST);
-  g_controls.type = Create_Control(Control_Kind::List_Box, nullptr, kList, 220, 255, 90, 40,
-                                   window, ID_TYPE_LIST);
-  for (int k = 0; k < PEN_COUNT; ++k)
-    g_controls.pens[k] = Create_Control(Control_Kind::Check_Box, pen_labels[k], kChild, 10,
-                                        300 + 20 * k, 200, 20, window, Pen_Selector_Id(k));
+  Create_Pen_Editor_Controls(window, kPenLayout, g_controls.pens);
   for (const Control_Entry& c : kControls) {
     const char* text = c.text;
     char port_text[PORT_TEXT_SIZE] = "";
@@ -241,10 +219,6 @@ void Create_Preferences_Controls(Window window) {
     List_Add_String(capture, capture_device_names[i]);
     List_Add_String(render, render_device_names[i]);
   }
-  for (const char* text : {"1 = 1 pixel", "2 = 2 pixels", "3 = 3 pixels", "4 = 4 pixels"})
-    List_Add_String(g_controls.thickness, text);
-  for (const char* text : {"1 = Solid", "2 = Dotted", "3 = Dashed"})
-    List_Add_String(g_controls.type, text);
 
   Window sampling = Preferences_Control(ID_SAMPLING_LIST);
   for (const char* text : kSamplingTexts) List_Add_String(sampling, text);
@@ -264,8 +238,7 @@ void Select_Preferences_Lists() {
 }
 
 void Update_Preferences_Checks() {
-  for (int k = 0; k < PEN_COUNT; ++k)
-    if (pen_selected[k] == 1) Button_Set_Check(g_controls.pens[k], 1);
+  Check_Selected_Pen_Boxes(g_controls.pens, kPenLayout);
   Check(10023, invert_mls_data == -1);
   Check(10024, invert_mls_reference == -1);
   Check(10025, output_layout == 0);
@@ -294,30 +267,13 @@ namespace {
 
 // The command of one control id. Returns true when the id belongs to this window.
 bool Run_Preferences_Command(int id) {
-  if (const int pen = Pen_Of_Selector_Id(id); pen >= 0) {
-    Select_Only_Pen(pen);
-    for (int k = 0; k < PEN_COUNT; ++k) Button_Set_Check(g_controls.pens[k], k == pen ? 1 : 0);
-    return true;
-  }
+  if (Run_Pen_Editor_Command(g_controls.pens, kPenLayout, id)) return true;
   for (const Port_Edit& e : kPortEdits)
     if (e.id == id) {
       if (pr_file) Copy_Control_Text(id, pr_file->Port_Texts[e.entry], kPortTextChars);
       return true;
     }
   switch (id) {
-    case ID_THICKNESS_LIST:
-    case ID_TYPE_LIST: {
-      const int caret = Caret_Of(id);
-      if (caret < 0) return true;
-      if (id == ID_THICKNESS_LIST) {
-        edit_thick_type[0] = caret + 1;
-        Set_Selected_Pens_Thickness(caret + 1);
-      } else {
-        edit_thick_type[1] = caret + 1;
-        Set_Selected_Pens_Type(caret + 1);
-      }
-      return true;
-    }
     case 10023: Toggle_Plus_Minus(invert_mls_data); break;
     case 10024: Toggle_Plus_Minus(invert_mls_reference); break;
     case 10001: case 10002: case 10003: case 10004: input_layout = id - 10001; break;
@@ -369,29 +325,7 @@ bool Is_Preferences_Command_Id(int id) {
 
 void Handle_Preferences_Command(Drawing_Context& dc, WParam code, LParam control) {
   Run_Preferences_Command(static_cast<int>(Low_Word(code)));
-
-  // Common pen refresh: the stored pens are the truth.
-  Load_Edit_Values_From_Selection(0);
-  Scroll_Set_Position(g_controls.red, edit_red, true);
-  Scroll_Set_Position(g_controls.green, edit_green, true);
-  Scroll_Set_Position(g_controls.blue, edit_blue, true);
-  Set_Pen_Editor_Lists(g_controls.thickness, g_controls.type);
-
-  Window sender = reinterpret_cast<Window>(control);
-  int* values[3] = {&edit_red, &edit_green, &edit_blue};
-  Window bars[3] = {g_controls.red, g_controls.green, g_controls.blue};
-  for (int i = 0; i < 3; ++i) {
-    if (!sender || sender != bars[i]) continue;
-    *values[i] = Step_Colour_Bar(Scroll_Get_Position(bars[i]), Low_Word(code),
-                                 static_cast<int>(High_Word(code)));
-    Scroll_Set_Position(bars[i], *values[i], true);
-  }
-
-  Apply_Edit_Colour_To_Selected_Pens(0);
-  Use_Button_Face_Background(dc);
-  for (int k = 0; k < PEN_COUNT; ++k)
-    if (pen_selected[k] == 1) Draw_Pen_Row(dc, k, 220, 304 + 20 * k, 300 + 20 * k);
-  Draw_Edit_Values(dc, 325, 190, 20);
+  Refresh_Pen_Editor(dc, g_controls.pens, kPenLayout, code, control);
 }
 
 LResult Preferences_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {

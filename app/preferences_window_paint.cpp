@@ -3,7 +3,7 @@
 
 #include "app/audio_endpoints.h"
 #include "app/frame_handles.h"
-#include "app/pen_colours_window.h"
+#include "app/pen_editor.h"
 #include "app/preferences_window.h"
 #include "app/record_settings.h"
 #include "platform/controls.h"
@@ -115,7 +115,7 @@ void Paint_Preferences(Drawing_Context& dc) {
   }
   dc.Select_Pen(Create_Pen(Line_Style::Solid, 1, kBlack));
 
-  for (int k = 0; k < 19; ++k) Draw_Pen_Row(dc, k, 220, 304 + 20 * k, 300 + 20 * k);
+  for (int k = 0; k < PEN_COUNT; ++k) Draw_Pen_Row(dc, k, 220, 304 + 20 * k, 300 + 20 * k);
   Update_Preferences_Checks();
 
   List_Capture_Endpoints();

@@ -149,17 +149,21 @@ int Print_DIB(const Bitmap& picture, Printer_Context& printer) {
     }
     ok = printer.End_Page();
   }
-  if (!ok) {
-    // A failed page still closes the job, so no half-open job blocks the printer.
-    printer.End_Document();
+  if (!ok || !printer.End_Document()) {
+    // A job that failed after its start is dropped, so no half-open or half-printed job
+    // is left at the printer.
+    printer.Abort_Document();
     return 3;
   }
-  return printer.End_Document() ? 0 : 3;
+  return 0;
 }
 
 int Print_Window(Window window, Window second) {
-  // The layer offers no default-printer entry before the print dialog; the texts stay as
-  // the last split left them (empty at start).
+  // "Detected Printer": the default printer, read afresh for every print. The system
+  // names only the printer; its type and port stay empty.
+  std::snprintf(printer_name, sizeof printer_name, "%s", Get_Default_Printer_Name().c_str());
+  printer_driver[0] = 0;
+  printer_port[0] = 0;
   std::snprintf(print_colours, sizeof print_colours, "%d", Get_Screen_Colour_Count());
 
   const LResult answer = Dialog_Box(enter_scales_template, window, EnterScales_Dialog_Proc, 0);
@@ -174,7 +178,6 @@ int Print_Window(Window window, Window second) {
   }
   std::unique_ptr<Printer_Context> printer = Show_Print_Dialog(window);
   if (!printer) return 1;
-  Split_Printer_Entry(printer->Printer_Name().c_str());
 
   Update_Window(window);
   if (second) Update_Window(second);

@@ -43,8 +43,8 @@ struct Bitmap;
 int Print_Window(Window window, Window second);
 LResult EnterScales_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LParam lparam);
 
-// 0 printed, 1 nothing to print, 2 the job failed to start, 3 the page failed (the job is
-// then closed, never left open).
+// 0 printed, 1 nothing to print, 2 the job failed to start, 3 the page or the job's end
+// failed (the job is then aborted, never left open).
 int Print_DIB(const Bitmap& picture, Printer_Context& printer);
 
 // The part of a picture of `picture_width` x `picture_height` pixels that lands in the

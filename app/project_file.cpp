@@ -2,35 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 #include "app/engine_globals.h"
 #include "app/record_file_dialog.h"
 #include "app/record_settings.h"
 #include "app/record_text.h"
+#include "app/record_transfer.h"
 #include "app/safe_file_io.h"
 #include "app/shared_buffers.h"
 #include "fir/ir_export_settings.h"
-#include "platform/cursors.h"
 
 File_Dialog_Request project_file_dialog;
 
 namespace {
-
-// The wait cursor for the whole of a long read or write, put back however it ends.
-class Wait_Cursor {
- public:
-  Wait_Cursor() : previous_(Set_Cursor(Cursor_Kind::Wait)) {}
-  ~Wait_Cursor() { Set_Cursor(previous_); }
-  Wait_Cursor(const Wait_Cursor&) = delete;
-  Wait_Cursor& operator=(const Wait_Cursor&) = delete;
-
- private:
-  Cursor_Kind previous_;
-};
 
 constexpr const char* kNotRecognized = "This Project File is NOT Recognized";
 // Impulse-response export floats cleared by a project load.
@@ -50,6 +36,23 @@ void Clamp(std::int32_t& value, std::int32_t lo, std::int32_t hi) {
   value = std::clamp(value, lo, hi);
 }
 
+// The live settings a project carries, into the record (both a save and the defaults take
+// them as they stand), with the reserved words between them cleared.
+void Store_Live_Settings(Project_Record& r) {
+  r.IR_Method() = ir_method;
+  r.Bass_Mode = bass_mode;
+  r.Capture_24_Bit = capture_24_bit;
+  r.Buffer_Size_Index = TQ_Buffer_Size;
+  r.Output_Layout = output_layout;
+  r.Input_Layout = input_layout;
+  r.Wide_Window = wide_window;
+  r.Capture_Device = capture_device_index;
+  Zero(r.Reserved_5308);
+  r.Render_Device = render_device_index;
+  r.Spare_Setting = spare_setting;
+  Zero(r.Reserved_5344);
+}
+
 }  // namespace
 
 void Init_Project_File_Dialog(Window owner) {
@@ -60,51 +63,25 @@ void Init_Project_File_Dialog(Window owner) {
 }
 
 int Open_Project_File(Window owner, char* file_buffer, char* title_buffer) {
-  File_Dialog_Request request = project_file_dialog;
-  request.owner = owner;
-  request.prompt_create = true;
-  if (!Run_Record_File_Dialog(request, false, file_buffer, title_buffer)) return 0;
-  return Load_Project_File(owner, file_buffer);
+  return Run_Record_File_Command(project_file_dialog, owner, /*save=*/false, file_buffer,
+                                 title_buffer, &Load_Project_File);
 }
 
 int Save_Project_File_As(Window owner, char* file_buffer, char* title_buffer) {
-  File_Dialog_Request request = project_file_dialog;
-  request.owner = owner;
-  request.prompt_overwrite = true;
-  if (!Run_Record_File_Dialog(request, true, file_buffer, title_buffer)) return 0;
-  return Store_Project_File(owner, file_buffer);
+  return Run_Record_File_Command(project_file_dialog, owner, /*save=*/true, file_buffer,
+                                 title_buffer, &Store_Project_File);
 }
 
 int Read_Project_Image(Window owner, const char* path) {
-  if (pr_file == nullptr || path == nullptr) return 0;
+  if (pr_file == nullptr) return 0;
   // The whole image arrives in scratch memory first, so a refused or broken read leaves the
   // project in memory exactly as it was.
-  Scratch_Memory scratch(PROJECT_FILE_SIZE);
-  if (!scratch) {
-    Show_Record_Warning(owner, std::string(path) + "\n\nNot enough memory to read the file.");
-    return 0;
-  }
-  File_Result result;
-  {
-    Wait_Cursor wait;
-    result = Read_File_Exact(path, scratch.data(), PROJECT_FILE_SIZE);
-    if (result == File_Result::ok)
-      std::memcpy(static_cast<void*>(pr_file), scratch.data(), PROJECT_FILE_SIZE);
-  }
-  switch (result) {
-    case File_Result::ok:
-      break;
-    case File_Result::cannot_open:
-      Show_Record_Warning(owner, path);
-      return 0;
-    case File_Result::wrong_size:
-      Show_Record_Warning(owner, kNotRecognized);
-      return 0;
-    case File_Result::io_error:
-      Show_Record_Warning(owner, Read_Failure_Text(path));
-      return 0;
-  }
-  return 1;
+  const auto copy_in = [](void* scratch) {
+    std::memcpy(static_cast<void*>(pr_file), scratch, PROJECT_FILE_SIZE);
+  };
+  const File_Result result = Load_Exact_Record(owner, path, PROJECT_FILE_SIZE, kNotRecognized,
+                                               /*wait_cursor=*/true, copy_in);
+  return result == File_Result::ok ? 1 : 0;
 }
 
 int Load_Project_File(Window owner, const char* path) {
@@ -173,32 +150,10 @@ int Store_Project_File(Window owner, const char* path) {
     if (channel_records[k] != nullptr)
       std::memcpy(static_cast<void*>(&r.Channel_Blocks[k]), channel_records[k],
                   sizeof(Channel_Record));
-  r.IR_Method() = ir_method;
-  r.Bass_Mode = bass_mode;
-  r.Capture_24_Bit = capture_24_bit;
-  r.Buffer_Size_Index = TQ_Buffer_Size;
-  r.Output_Layout = output_layout;
-  r.Input_Layout = input_layout;
-  r.Wide_Window = wide_window;
-  r.Capture_Device = capture_device_index;
-  Zero(r.Reserved_5308);
-  r.Render_Device = render_device_index;
-  r.Spare_Setting = spare_setting;
-  Zero(r.Reserved_5344);
+  Store_Live_Settings(r);
   const File_Result result = Write_File_Atomically(path, pr_file, PROJECT_FILE_SIZE);
-  wait.reset();
-  switch (result) {
-    case File_Result::ok:
-      return 1;
-    case File_Result::cannot_open:
-      Show_Record_Warning(owner, path);
-      return 0;
-    case File_Result::wrong_size:
-    case File_Result::io_error:
-      Show_Record_Warning(owner, Save_Failure_Text(path));
-      return 0;
-  }
-  return 0;
+  wait.reset();  // the box, if any, comes after the cursor is back
+  return Report_Record_Save(owner, path, result);
 }
 
 void Default_Project_Settings(Project_Record& r) {
@@ -210,18 +165,8 @@ void Default_Project_Settings(Project_Record& r) {
   r.Master_Volume = 9;
   r.Phase_Mode = 0;
   r.SPL_Only_EQ = 0;
-  r.Bass_Mode = bass_mode;
-  r.Capture_24_Bit = capture_24_bit;
-  r.Output_Layout = output_layout;
-  r.Input_Layout = input_layout;
-  r.Wide_Window = wide_window;
-  r.Capture_Device = capture_device_index;
-  Zero(r.Reserved_5308);
-  r.Render_Device = render_device_index;
-  r.Spare_Setting = spare_setting;
-  Zero(r.Reserved_5344);
+  Store_Live_Settings(r);
   for (int i = 0; i < PORT_TEXT_COUNT; ++i) Copy_Text_Field(r.Port_Texts[i], kDefaultPortTexts[i]);
-  r.Buffer_Size_Index = TQ_Buffer_Size;
   r.Render_Timing = 0;
   r.Output_Queue = 0;
   r.Capture_Timing = 0;
@@ -232,5 +177,5 @@ void Default_Project_Settings(Project_Record& r) {
     w.IR_Window_Length = DEFAULT_IR_WINDOW_LENGTH;
     w.IR_Window_Type = DEFAULT_IR_WINDOW_TYPE;
   }
-  r.IR_Method() = ir_method;
+  r.IR_Method() = ir_method;  // the window loop above also filled the entry that holds it
 }

@@ -4,8 +4,7 @@
 // method, the screen size, the MLS measurement's saved settings). The records code reads and
 // writes them only on the UI thread.
 //
-// app/record_settings.cpp holds fallback definitions so that the records link on their own;
-// when the owning module defines one of these, its definition is the one linked.
+// app/record_settings.cpp defines them, with their start-up values.
 #include <cstddef>
 
 // Engine settings restored from projects (input_layout, output_layout, bass_mode,

@@ -170,7 +170,7 @@ int Allocate_Record_Buffers() {
     if (mls_process_curves[i] != nullptr) continue;
     if (!Take(mls_process_curves[i], 1)) return code;
     Curve_Buffer& curve = *mls_process_curves[i];
-    // Buffers 0, 2, .., 10 start as real part 1.0 everywhere: visible, width 1, solid, data.
+    // Buffers 0, 2, .., 10 start as 1.0 in every float: visible, width 1, solid, data.
     if (i % 2 == 0 && i <= 10)
       for (int k = 0; k < CURVE_LENGTH; ++k) curve[k] = 1.0f;
     if (i <= 11) curve.Red = curve.Green = curve.Blue = 255.0f;

@@ -7,10 +7,8 @@
 
 #include "app/shared_buffers.h"
 
-// The two stored tables belong to the FFT: it allocates them lazily and keeps the shared
-// pointers at them. Weak, so that a definition next to the other shared buffers wins.
-__attribute__((weak)) std::int32_t* fft_bitrev_table = nullptr;
-__attribute__((weak)) float* fft_twiddles = nullptr;
+// The two stored tables (fft_bitrev_table, fft_twiddles, defined with the other shared
+// buffers) belong to the FFT: it allocates them lazily and keeps those pointers at them.
 
 namespace {
 

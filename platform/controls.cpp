@@ -57,6 +57,7 @@ class Owner_Draw_Button final : public QPushButton {
     QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.fill(palette().color(QPalette::Button));
     Drawing_Context* dc = New_Image_Drawing_Context(&image, control_);
+    if (o->has_font) dc->Select_Font(o->font);
     std::uint32_t state = 0;
     if (isDown()) state |= DRAW_SELECTED;
     if (hasFocus()) state |= DRAW_FOCUS;
@@ -164,7 +165,10 @@ class Tab_Container final : public QWidget {
   QTabBar* bar;
 
  protected:
-  void resizeEvent(QResizeEvent*) override { bar->setGeometry(0, 0, width(), bar->sizeHint().height()); }
+  void resizeEvent(QResizeEvent*) override { Place_Bar(); }
+
+ public:
+  void Place_Bar() { bar->setGeometry(0, 0, width(), bar->sizeHint().height()); }
 };
 
 void Send_Scroll(Window control, std::uint32_t code, int position) {
@@ -420,6 +424,29 @@ bool Click_Button(Window control) {
   if (!b || !b->isEnabled()) return false;
   b->click();
   return true;
+}
+
+bool Set_Control_Font(Window control, const Font& font) {
+  auto* widget = As<QWidget>(control);
+  if (!widget) return false;
+  Window_Object* o = Live(control);
+  o->has_font = true;
+  o->font = font;
+  const QFont q_font = To_Q_Font(font);
+  if (auto* tabs = dynamic_cast<Tab_Container*>(widget)) {
+    // Only the tabs: Qt would hand the font down to the pages and their controls.
+    tabs->bar->setFont(q_font);
+    tabs->Place_Bar();
+  } else {
+    widget->setFont(q_font);
+  }
+  widget->update();
+  return true;
+}
+
+Font Get_Control_Font(Window control) {
+  Window_Object* o = Live(control);
+  return o && o->type == Window_Type::Control && o->has_font ? o->font : System_Font();
 }
 
 bool Button_Set_Check(Window control, int state) {

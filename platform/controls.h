@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/dialog_template.h"
+#include "platform/drawing.h"
 #include "platform/window_types.h"
 
 // Creates a control child of `parent` at (x, y, width, height) in the parent's client
@@ -27,6 +28,13 @@ bool Get_Control_Kind(Window window, Control_Kind* kind);
 
 // Tests: acts as a click on a button, check box or radio (notifications included).
 bool Click_Button(Window control);
+
+// The font a control draws its text in (a tab control: its tabs, not its pages; an
+// owner-drawn button: selected into the context its parent draws with). False for
+// windows that are not controls.
+bool Set_Control_Font(Window control, const Font& font);
+// The font set last, or System_Font() when none was.
+Font Get_Control_Font(Window control);
 
 // ---- Buttons --------------------------------------------------------------------------
 bool Button_Set_Check(Window control, int state);  // 0 unchecked, 1 checked

@@ -56,6 +56,8 @@ Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure
     widget->setGeometry(area.left, area.top, std::max(area.Width(), 1), std::max(area.Height(), 1));
   } else {
     widget->setWindowFlags(Qt::Dialog);
+    // A window of its own: usable even when its owner is disabled (by an outer modal run).
+    widget->setEnabled(true);
     widget->setWindowTitle(QString::fromUtf8(w->text.c_str()));
     QPoint origin(0, 0);
     if (host) origin = host->mapToGlobal(QPoint(0, 0));

@@ -12,27 +12,10 @@ namespace {
 
 QColor To_Q(Colour c) { return QColor(Colour_Red(c), Colour_Green(c), Colour_Blue(c)); }
 
-QFont To_Q_Font(const Font& f) {
-  if (f.system || f.face.empty()) {
-    QFont font;
-    font.setPixelSize(f.height > 0 ? f.height : 13);
-    font.setWeight(QFont::Bold);
-    return font;
-  }
-  QFont font(QString::fromStdString(f.face));
-  font.setPixelSize(std::max(f.height, 1));
-  font.setWeight(static_cast<QFont::Weight>(std::clamp(f.weight, 100, 900)));
-  if (f.width > 0) {
-    const QFontMetrics metrics(font);
-    const int natural = std::max(metrics.averageCharWidth(), 1);
-    font.setStretch(std::clamp(f.width * 100 / natural, 1, 4000));
-  }
-  return font;
-}
 
 class Image_Context final : public Drawing_Context {
  public:
-  Image_Context(QImage* image, Window window) : image_(image), window_(window) {}
+  Image_Context(QImage* image, Window) : image_(image) {}
 
   void Set_Clip(const QRegion& region) { clip_ = region; }
   Colour Text_Colour() const { return text_colour_; }
@@ -176,7 +159,6 @@ class Image_Context final : public Drawing_Context {
   }
 
   QImage* image_;
-  Window window_;
   QRegion clip_;
   Pen pen_;
   Brush brush_;
@@ -189,6 +171,24 @@ class Image_Context final : public Drawing_Context {
 };
 
 }  // namespace
+
+QFont To_Q_Font(const Font& f) {
+  if (f.system || f.face.empty()) {
+    QFont font;
+    font.setPixelSize(f.height > 0 ? f.height : 13);
+    font.setWeight(QFont::Bold);
+    return font;
+  }
+  QFont font(QString::fromStdString(f.face));
+  font.setPixelSize(std::max(f.height, 1));
+  font.setWeight(static_cast<QFont::Weight>(std::clamp(f.weight, 100, 900)));
+  if (f.width > 0) {
+    const QFontMetrics metrics(font);
+    const int natural = std::max(metrics.averageCharWidth(), 1);
+    font.setStretch(std::clamp(f.width * 100 / natural, 1, 4000));
+  }
+  return font;
+}
 
 Font System_Font() {
   Font f;

@@ -27,6 +27,7 @@ Modal_Provider& Provider() {
 }  // namespace
 
 std::unique_ptr<Printer_Context> Modal_Provider::Print_Dialog(Window) { return nullptr; }
+std::string Modal_Provider::Default_Printer_Name() { return {}; }
 
 LResult Modal_Provider::Dialog_Box(const Dialog_Template& dialog_template, Window owner,
                                    Window_Proc procedure, LParam param) {

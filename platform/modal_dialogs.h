@@ -57,6 +57,8 @@ class Modal_Provider {
   virtual std::optional<std::string> Save_File(const File_Dialog_Request& request) = 0;
   // A printer, or nothing when the user cancelled or there is none. Default: nothing.
   virtual std::unique_ptr<Printer_Context> Print_Dialog(Window owner);
+  // The system's default printer, or empty when there is none. Default: none.
+  virtual std::string Default_Printer_Name();
   // Runs a modal dialog from a template. Default: the real nested loop (Run_Modal_Dialog).
   virtual LResult Dialog_Box(const Dialog_Template& dialog_template, Window owner,
                              Window_Proc procedure, LParam param);

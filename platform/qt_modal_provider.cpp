@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -13,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/modal_dialogs.h"
 #include "platform/printing.h"
+#include "platform/qt_printer.h"
 #include "platform/window_internals.h"
 
 namespace {
@@ -48,46 +48,6 @@ std::optional<std::string> Checked_Path(QString path, const File_Dialog_Request&
   if (s.size() >= MAX_FILE_PATH) return std::nullopt;  // would not fit the callers' buffers
   return s;
 }
-
-class Qt_Printer final : public Printer_Context {
- public:
-  explicit Qt_Printer(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
-  bool Start_Document(const std::string& name) override {
-    printer_->setDocName(QString::fromStdString(name));
-    return painter_.begin(printer_.get());
-  }
-  bool Start_Page() override {
-    if (!painter_.isActive()) return false;
-    if (pages_++ > 0 && !printer_->newPage()) return false;
-    const Size s = Page_Size();
-    page_ = QImage(s.width, s.height, QImage::Format_RGB32);
-    if (page_.isNull()) return false;
-    page_.fill(Qt::white);
-    dc_.reset(New_Image_Drawing_Context(&page_, nullptr));
-    return true;
-  }
-  Drawing_Context& Page() override { return *dc_; }
-  bool End_Page() override {
-    if (!dc_) return false;
-    dc_.reset();
-    painter_.drawImage(0, 0, page_);
-    return true;
-  }
-  bool End_Document() override { return painter_.isActive() && painter_.end(); }
-  Size Page_Size() override {
-    const QRect r = printer_->pageLayout().paintRectPixels(printer_->resolution());
-    return {r.width(), r.height()};
-  }
-  int Dots_Per_Inch() override { return printer_->resolution(); }
-  std::string Printer_Name() override { return printer_->printerName().toStdString(); }
-
- private:
-  std::unique_ptr<QPrinter> printer_;
-  QPainter painter_;
-  QImage page_;
-  std::unique_ptr<Drawing_Context> dc_;
-  int pages_ = 0;
-};
 
 class Qt_Provider final : public Modal_Provider {
  public:
@@ -146,12 +106,15 @@ class Qt_Provider final : public Modal_Provider {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return Checked_Path(dialog.selectedFiles().front(), r);
   }
+  std::string Default_Printer_Name() override {
+    return QPrinterInfo::defaultPrinterName().toStdString();
+  }
   std::unique_ptr<Printer_Context> Print_Dialog(Window owner) override {
     if (Platform_Is_Headless()) return nullptr;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get(), Owner_Widget(owner));
     if (dialog.exec() != QDialog::Accepted) return nullptr;
-    return std::make_unique<Qt_Printer>(std::move(printer));
+    return Make_Qt_Printer(std::move(printer));
   }
 };
 

@@ -42,6 +42,7 @@ std::unique_ptr<Printer_Context> Scripted_Modals::Print_Dialog(Window) {
   const bool ok = print_answers.front();
   print_answers.pop_front();
   if (!ok) return nullptr;
+  if (!print_to_pdf.empty()) return Create_PDF_Printer(print_to_pdf, 72);
   return Create_Memory_Printer({2480, 3508}, 300, &printed_pages);
 }
 

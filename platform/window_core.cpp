@@ -30,6 +30,7 @@ struct Class_Entry {
   Colour background;
   bool has_background;
   int words;
+  Icon icon;
 };
 
 std::map<std::string, Class_Entry>& Classes() {
@@ -53,7 +54,7 @@ const char* const WINDOW_PROPERTY = "tq_window";
 
 class Surface_Widget final : public QWidget {
  public:
-  Surface_Widget(Window window, QWidget* parent) : QWidget(parent), window_(window) {
+  Surface_Widget(Window, QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
@@ -83,9 +84,6 @@ class Surface_Widget final : public QWidget {
     e->ignore();
     if (Window w = Window_Of(this)) Send_Message(w, MSG_CLOSE, 0, 0);
   }
-
- private:
-  Window window_;
 };
 
 class Main_Window final : public QMainWindow {
@@ -170,6 +168,7 @@ void Apply_Class(Window w, const Class_Entry& c) {
   w->class_style = c.style;
   w->background = c.background;
   w->has_background = c.has_background;
+  w->icon = c.icon;
   w->words.assign(static_cast<std::size_t>(std::max(c.words, 0)), 0);
 }
 
@@ -205,6 +204,7 @@ Window Create_Mdi_Child(Window client, const Mdi_Create_Params& p) {
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
   sub->installEventFilter(new Sub_Window_Filter(w, sub));
   sub->setWindowTitle(QString::fromUtf8(w->text.c_str()));
+  if (w->icon) sub->setWindowIcon(To_Q_Icon(w->icon));
   w->outer = sub;
   sub->setGeometry(p.x, p.y, std::max(p.width, 1), std::max(p.height, 1));
   if (sub->layout()) sub->layout()->activate();
@@ -276,7 +276,8 @@ Colour Get_System_Colour(System_Colour which) {
 bool Register_Window_Class(const Window_Class& c) {
   if (!c.name || !*c.name || !c.procedure) return false;
   Classes()[c.name] =
-      Class_Entry{c.name, c.procedure, c.style, c.background, c.has_background, c.window_words};
+      Class_Entry{c.name, c.procedure, c.style, c.background, c.has_background, c.window_words,
+                  c.icon};
   return true;
 }
 
@@ -326,6 +327,7 @@ Window Create_Window(const char* class_name, const char* title, std::uint32_t st
     w->outer = main;
     main->setCentralWidget(central);
     main->setWindowTitle(QString::fromUtf8(w->text.c_str()));
+    if (w->icon) main->setWindowIcon(To_Q_Icon(w->icon));
     if (menu) {
       w->menu = menu;
       Build_Menu_Bar(menu, main, w);
@@ -714,11 +716,23 @@ std::size_t Get_Window_Text(Window window, char* buffer, std::size_t capacity) {
   return n;
 }
 
+// Qt disables a widget's child windows with it, but a dialog is only owned by its window:
+// the modal dialog that disables its owner must stay usable. Dialogs the program disabled
+// itself stay so.
+static void Keep_Owned_Dialogs_Enabled(QWidget* widget) {
+  for (QWidget* child : widget->findChildren<QWidget*>()) {
+    if (!child->isWindow() || child->testAttribute(Qt::WA_ForceDisabled)) continue;
+    Window w = Window_Of(child);
+    if (Live(w) && w->type == Window_Type::Dialog && !w->is_page) child->setEnabled(true);
+  }
+}
+
 bool Enable_Window(Window window, bool enable) {
   Window_Object* o = Live(window);
   if (!o || !o->outer) return false;
   const bool was_disabled = !o->outer->isEnabled();
   o->outer->setEnabled(enable);
+  if (!enable) Keep_Owned_Dialogs_Enabled(o->outer);
   return was_disabled;
 }
 

@@ -35,6 +35,7 @@ struct Window_Object {
   std::vector<Window> children;
   std::vector<Window> owned;  // top-level dialogs owned by this window
   int id = 0;
+  Icon icon = nullptr;  // the class's
   std::vector<LParam> words;
   std::string text;
 
@@ -72,6 +73,8 @@ struct Window_Object {
   bool own_bar = false;                 // a window's own scroll bar (reports with lparam 0)
   Window own_bars[2] = {nullptr, nullptr};  // this window's own horizontal, vertical bar
   bool suppress_notify = false;
+  bool has_font = false;  // Set_Control_Font was called
+  Font font;
   std::function<void()> on_destroy;  // control-specific clean-up
 
   Point last_move{-100000, -100000};
@@ -106,6 +109,9 @@ bool Deliver_Widget_Event(Window window, QWidget* widget, class QEvent* event);
 // Drawing context over a QImage (drawing.cpp).
 Drawing_Context* New_Image_Drawing_Context(QImage* image, Window window);
 void Set_Context_Clip(Drawing_Context* dc, const QRegion& region);
+// The Qt font a layer font draws with (drawing.cpp).
+class QFont;
+QFont To_Q_Font(const Font& font);
 
 // Dialog default handling (dialogs.cpp).
 LResult Default_Dialog_Message(Window dialog, Message_Id message, WParam wparam, LParam lparam);
@@ -113,6 +119,10 @@ LResult Default_Dialog_Message(Window dialog, Message_Id message, WParam wparam,
 Window Create_Control_Window(Control_Kind kind, const char* text, std::uint32_t style, int x,
                              int y, int width, int height, Window parent, int id);
 void Notify_Parent_Command(Window control, std::uint32_t code);
+
+// The Qt icon behind an Icon handle; a null icon for nullptr (icons.cpp).
+class QIcon;
+QIcon To_Q_Icon(Icon icon);
 
 // Timers (timers.cpp).
 void Remove_Window_Timers(Window window);

@@ -67,6 +67,10 @@ struct Menu_Object;
 // A menu bar or popup loaded from a menu template; nullptr for none.
 using Menu = Menu_Object*;
 
+struct Icon_Object;
+// A picture shown in captions and the task bar (icons.h); nullptr for none.
+using Icon = const Icon_Object*;
+
 // Window styles (Create_Window, Create_Control, dialog templates). Control-specific bits
 // live in dialog_template.h.
 enum : std::uint32_t {

@@ -32,6 +32,7 @@ struct Window_Class {
   Colour background = 0xFFFFFF;  // filled by default processing of MSG_ERASEBKGND
   bool has_background = true;    // false: MSG_ERASEBKGND erases nothing
   int window_words = 0;          // number of LParam-sized words per window
+  Icon icon = nullptr;           // caption icon of its frames and MDI children (icons.h)
 };
 
 // Registers (or replaces) a class. False when the name or procedure is missing.

@@ -1,12 +1,11 @@
 #include "players/playlist_file.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "app/record_file_dialog.h"
 #include "app/record_text.h"
+#include "app/record_transfer.h"
 #include "app/safe_file_io.h"
 
 Playlist_File playlist;
@@ -56,17 +55,8 @@ int Load_Playlist_File(Window owner, const char* path) {
   std::unique_ptr<Playlist_File> scratch(new Playlist_File(playlist));
   Reset_Playlist(*scratch);
   std::size_t got = 0;
-  switch (Read_File_Prefix(path, scratch.get(), PLAYLIST_FILE_SIZE, &got)) {
-    case File_Result::ok:
-      break;
-    case File_Result::cannot_open:
-    case File_Result::wrong_size:
-      Show_Record_Warning(owner, path);
-      return 0;
-    case File_Result::io_error:
-      Show_Record_Warning(owner, Read_Failure_Text(path));
-      return 0;
-  }
+  const File_Result result = Read_File_Prefix(path, scratch.get(), PLAYLIST_FILE_SIZE, &got);
+  if (!Report_Record_Read(owner, path, result, nullptr, nullptr)) return 0;
   Sanitise_Playlist(*scratch);
   std::memcpy(&playlist, scratch.get(), sizeof playlist);
   return 1;
@@ -74,16 +64,6 @@ int Load_Playlist_File(Window owner, const char* path) {
 
 int Save_Playlist_File(Window owner, const char* path) {
   if (path == nullptr) return 0;
-  switch (Write_File_Atomically(path, &playlist, PLAYLIST_FILE_SIZE)) {
-    case File_Result::ok:
-      return 1;
-    case File_Result::cannot_open:
-      Show_Record_Warning(owner, path);
-      return 0;
-    case File_Result::wrong_size:
-    case File_Result::io_error:
-      Show_Record_Warning(owner, Save_Failure_Text(path));
-      return 0;
-  }
-  return 0;
+  return Report_Record_Save(owner, path,
+                            Write_File_Atomically(path, &playlist, PLAYLIST_FILE_SIZE));
 }

@@ -10,6 +10,11 @@ jobs=$(nproc)
 echo "== plain build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
+# The platform tests once more under a decimal-comma locale: numbers in files and controls
+# must keep their "." whatever the user's locale.
+if locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
+  LC_ALL=de_DE.UTF-8 ./build/tests/test_platform --gtest_brief=1
+fi
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 
 echo "== address + undefined sanitizer build"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/auto_start_chain.h"
+#include "auto_start_orders.h"
 #include "frame_fixture.h"
 
 namespace frame_test {
@@ -12,9 +13,7 @@ class Auto_Start_Test : public Frame_Fixture {
  protected:
   void SetUp() override {
     Frame_Fixture::SetUp();
-    Write_Preferences(0, 0);
-    ASSERT_EQ(Start(), 0);
-    modals.boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(Start_On_Defaults());
     cad_dialog = Stand_In_Dialog();
     received_commands.clear();
   }
@@ -32,15 +31,7 @@ class Auto_Start_Test : public Frame_Fixture {
 };
 
 TEST_F(Auto_Start_Test, PressesButtonsInOrderHalfASecondApartThenPlay) {
-  const std::vector<int> expected[7] = {
-      {20001, 20002, 5000},
-      {20001, 20003, 20002, 20004, 20006, 20005, 5000},
-      {20001, 20002, 20004, 20005, 5000},
-      {20001, 20003, 20002, 20004, 20006, 20007, 20005, 5000},
-      {20001, 20003, 20002, 20008, 20009, 20004, 20006, 20007, 20005, 5000},
-      {20001, 20003, 20002, 20008, 20009, 20004, 20006, 20007, 20005, 5000},
-      {20001, 20002, 20006, 20007, 5000},
-  };
+  const auto& expected = kAutoStartOrders;
   for (int type = 0; type < 7; ++type) {
     const std::vector<Received_Command> got = Run_Chain(type);
     std::vector<int> ids;

@@ -57,9 +57,7 @@ class Commands_Test : public Frame_Fixture {
     Stand_In_Class("Editor_Child");
     Stand_In_Class("Preferences_Child");
     Stand_In_Class("PenColour_Child");
-    Write_Preferences(0, 0);
-    ASSERT_EQ(Start(), 0);
-    modals.boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(Start_On_Defaults());
     modals.beeps = 0;
   }
   void TearDown() override {

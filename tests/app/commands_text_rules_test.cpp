@@ -7,6 +7,7 @@
 
 #include "app/auto_start_chain.h"
 #include "app/frame_names.h"
+#include "auto_start_orders.h"
 
 TEST(SaveDriverName, DerivesFromTextBeforeLastDot) {
   struct Case {
@@ -68,15 +69,7 @@ std::vector<int> Buttons_Pressed(int type) {
 }  // namespace
 
 TEST(AutoStartTable, PressesChannelsInConfigurationOrderThenPlay) {
-  const std::vector<int> expected[7] = {
-      {20001, 20002, 5000},
-      {20001, 20003, 20002, 20004, 20006, 20005, 5000},
-      {20001, 20002, 20004, 20005, 5000},
-      {20001, 20003, 20002, 20004, 20006, 20007, 20005, 5000},
-      {20001, 20003, 20002, 20008, 20009, 20004, 20006, 20007, 20005, 5000},
-      {20001, 20003, 20002, 20008, 20009, 20004, 20006, 20007, 20005, 5000},
-      {20001, 20002, 20006, 20007, 5000},
-  };
+  const auto& expected = kAutoStartOrders;
   for (int type = 0; type < 7; ++type) EXPECT_EQ(Buttons_Pressed(type), expected[type]) << type;
 }
 

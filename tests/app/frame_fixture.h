@@ -5,24 +5,89 @@
 // channel records not at all (the design routines skip them).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/driver_record.h"
 #include "app/engine_globals.h"
 #include "app/frame_globals.h"
 #include "app/frame_handles.h"
+#include "app/preferences_file.h"
+#include "app/preferences_record.h"
 #include "app/project_record.h"
 #include "app/shared_buffers.h"
 #include "app/startup.h"
-#include "frame_fixture_records.h"
 #include "platform/scripted_modals.h"
 #include "platform/timers.h"
 #include "platform/windows.h"
+#include "tools/diffraction_record.h"
 
 namespace frame_test {
+
+template <class T>
+T* Zeroed() {
+  return static_cast<T*>(std::calloc(1, sizeof(T)));
+}
+
+// pref_data, TQ_Driver_Data, driver_load_buffer, diffraction_record and pr_file, zeroed.
+inline void Allocate_Start_Up_Records() {
+  pref_data = Zeroed<Preferences_Record>();
+  TQ_Driver_Data = Zeroed<Driver_Record>();
+  driver_load_buffer = Zeroed<Driver_Record>();
+  diffraction_record = Zeroed<Diffraction_Record>();
+  pr_file = Zeroed<Project_Record>();  // lazily zeroed: only the pages used are touched
+}
+
+inline void Free_Start_Up_Records() {
+  std::free(pref_data);
+  std::free(TQ_Driver_Data);
+  std::free(driver_load_buffer);
+  std::free(diffraction_record);
+  std::free(pr_file);
+  pref_data = nullptr;
+  TQ_Driver_Data = driver_load_buffer = nullptr;
+  diffraction_record = nullptr;
+  pr_file = nullptr;
+}
+
+// Writes `path` as a preferences file of the built-in defaults with these start fields.
+inline void Write_Preferences_File_For_Test(const std::string& path, int autostart,
+                                            int player_mode, const std::string& last_project) {
+  Preferences_Record* record = Zeroed<Preferences_Record>();
+  Default_Preferences(*record);
+  record->Autostart = autostart;
+  record->Player_Mode = player_mode;
+  std::snprintf(record->Last_Project_File, sizeof record->Last_Project_File, "%s",
+                last_project.c_str());
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::fwrite(record, sizeof *record, 1, file), 1u);
+  std::fclose(file);
+  std::free(record);
+}
+
+inline int Preferences_Autostart() { return pref_data->Autostart; }
+inline std::string Last_Driver_File() { return pref_data->Last_Driver_File; }
+inline std::string Last_Project_File() { return pref_data->Last_Project_File; }
+inline void Set_Last_Driver_File(const std::string& path) {
+  std::snprintf(pref_data->Last_Driver_File, sizeof pref_data->Last_Driver_File, "%s",
+                path.c_str());
+}
+inline void Set_Last_Project_File(const std::string& path) {
+  std::snprintf(pref_data->Last_Project_File, sizeof pref_data->Last_Project_File, "%s",
+                path.c_str());
+}
+
+inline constexpr std::size_t kPreferencesFileSize = 63432;
+static_assert(sizeof(Preferences_Record) == kPreferencesFileSize);
+// Byte offset of the window rectangles in a preferences file.
+inline std::size_t Window_Placements_Offset() {
+  return offsetof(Preferences_Record, Window_Placements);
+}
 
 // A window procedure standing in for a window whose own module is not under test: it
 // records the commands it gets and clears the handle that names it when destroyed, as
@@ -113,6 +178,14 @@ class Frame_Fixture : public ::testing::Test {
   // Writes a preferences file of the built-in defaults with the given start fields.
   void Write_Preferences(int autostart, int player_mode, const std::string& last_project = "**") {
     Write_Preferences_File_For_Test(Preferences_Path(), autostart, player_mode, last_project);
+  }
+
+  // Starts on a preferences file of the defaults (no auto-start, not the player mode) and
+  // forgets the boxes start-up showed.
+  void Start_On_Defaults() {
+    Write_Preferences(0, 0);
+    ASSERT_EQ(Start(), 0);
+    modals.boxes.clear();
   }
 
   // Sends a menu command to the frame as a pick would.

@@ -17,9 +17,7 @@ class Shutdown_Test : public Frame_Fixture {
  protected:
   void SetUp() override {
     Frame_Fixture::SetUp();
-    Write_Preferences(0, 0);
-    ASSERT_EQ(Start(), 0);
-    modals.boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(Start_On_Defaults());
     std::filesystem::remove(Preferences_Path());
   }
 };

@@ -1,5 +1,4 @@
-// What the pen colour editor paints. (The drawing layer's pen type shares the pen record's
-// name, so this file sees the pens only through the editor's accessors.)
+// What the pen colour editor paints.
 #include <gtest/gtest.h>
 
 #include "app/frame_handles.h"

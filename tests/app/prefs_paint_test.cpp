@@ -1,6 +1,5 @@
 // What the preferences window paints: the device counts after listing the endpoints, the
-// 19 pen rows, the frames and the title. (Seen without the pen record: the drawing layer's
-// pen type shares its name.)
+// 19 pen rows, the frames and the title.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

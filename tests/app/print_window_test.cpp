@@ -1,8 +1,11 @@
 // The print service: page geometry, the printer entry, the "Printout Control" dialog and a
 // whole print through scripted dialogs onto a memory printer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/print_window.h"
@@ -120,8 +123,16 @@ class Failing_Printer final : public Printer_Context {
   }
   bool End_Document() override {
     job_open = false;
+    ++ended;
     return true;
   }
+  bool Abort_Document() override {
+    if (!job_open) return false;
+    job_open = false;
+    ++aborted;
+    return true;
+  }
+  int ended = 0, aborted = 0;
   Size Page_Size() override { return {4800, 6600}; }
   int Dots_Per_Inch() override { return 600; }
   std::string Printer_Name() override { return "Fake"; }
@@ -147,6 +158,22 @@ TEST_F(Print_Settings, FailedJobsAreReportedAndNeverLeftOpen) {
   bad_page.page_ok = false;
   EXPECT_EQ(Print_DIB(picture, bad_page), 3);
   EXPECT_FALSE(bad_page.job_open);
+  EXPECT_EQ(bad_page.aborted, 1) << "a failed job is dropped, not printed half";
+  EXPECT_EQ(bad_page.ended, 0);
+  EXPECT_EQ(printer.aborted, 0);
+}
+
+TEST_F(Print_Settings, PrintDIBToAPdfFileGivesOnePage) {
+  const std::string path = ::testing::TempDir() + "tq_print_dib_" + std::to_string(::getpid()) + ".pdf";
+  Bitmap picture;
+  picture.width = 40;
+  picture.height = 30;
+  picture.pixels.assign(40 * 30, 0xFF2040C0u);
+  auto printer = Create_PDF_Printer(path, 72);
+  ASSERT_NE(printer, nullptr);
+  EXPECT_EQ(Print_DIB(picture, *printer), 0);
+  EXPECT_EQ(Count_PDF_Pages(path), 1);
+  std::remove(path.c_str());
 }
 
 // A modal dialog run through the scripted provider.
@@ -180,12 +207,8 @@ TEST_F(Print_Settings, DialogChoicesStayAfterCancel) {
   EXPECT_STREQ(print_x_offset, "123456") << "offsets are cut to their field";
 }
 
-// The button's command as the dialog receives it. (A click through the control is not
-// delivered while the owner is disabled by the modal run.)
-void Press(Window dialog, int id) {
-  Send_Message(dialog, MSG_COMMAND, Make_WParam(id, BUTTON_CLICKED),
-               reinterpret_cast<LParam>(Get_Dialog_Item(dialog, id)));
-}
+// A click on the dialog's button, while the modal run has its owner disabled.
+void Press(Window dialog, int id) { EXPECT_TRUE(Click_Button(Get_Dialog_Item(dialog, id))); }
 
 class Print_Window_Run : public Print_Settings {
  protected:
@@ -227,6 +250,40 @@ TEST_F(Print_Window_Run, CancelOrNoPrinterPrintsNothing) {
   EXPECT_EQ(Print_Window(window_, nullptr), 1);
   EXPECT_TRUE(modals.printed_pages.empty());
   EXPECT_TRUE(modals.boxes.empty());
+}
+
+TEST_F(Print_Window_Run, DetectedPrinterIsTheDefaultPrinterReadForEveryPrint) {
+  Scripted_Modals modals;
+  modals.default_printer_name = "Office_Laser";
+  std::string shown[3];
+  modals.dialog_scripts.push_back([&](Window d) {
+    for (int i = 0; i < 3; ++i) shown[i] = Get_Dialog_Item_Text(d, 7000 + i);
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(Print_Window(window_, nullptr), 1);
+  EXPECT_EQ(shown[0], "");  // "Type:"
+  EXPECT_EQ(shown[1], "Office_Laser");  // "Model:"
+  EXPECT_EQ(shown[2], "");  // "Port:"
+
+  modals.default_printer_name.clear();  // the printer went away meanwhile
+  modals.dialog_scripts.push_back([&](Window d) {
+    shown[1] = Get_Dialog_Item_Text(d, 7001);
+    Press(d, IDCANCEL);
+  });
+  Print_Window(window_, nullptr);
+  EXPECT_EQ(shown[1], "");
+}
+
+TEST_F(Print_Window_Run, PrintingToAPdfFileGivesOnePage) {
+  const std::string path = ::testing::TempDir() + "tq_print_window_" + std::to_string(::getpid()) + ".pdf";
+  Scripted_Modals modals;
+  modals.print_to_pdf = path;
+  modals.dialog_scripts.push_back([](Window d) { Press(d, IDOK); });
+  modals.print_answers.push_back(true);
+  EXPECT_EQ(Print_Window(window_, nullptr), 0);
+  EXPECT_TRUE(modals.boxes.empty());
+  EXPECT_EQ(Count_PDF_Pages(path), 1);
+  std::remove(path.c_str());
 }
 
 }  // namespace

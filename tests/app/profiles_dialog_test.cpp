@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/preferences_record.h"
 #include "app/profile_list_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/scripted_modals.h"
@@ -15,26 +16,17 @@
 
 namespace {
 
-// The scripted dialogs see the drawing layer, whose pen type shares the pen record's name,
-// so this file reaches the preferences record through its file layout.
-constexpr std::size_t kPreferencesBytes = 63432;
-constexpr std::size_t kProfilePathsOffset = 42950;
-constexpr std::size_t PREFERENCES_PATH_SIZE = 2048;
-
 class Profile_Dialog : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = pref_data;
-    bytes_ = static_cast<char*>(std::calloc(1, kPreferencesBytes));
-    pref_data = reinterpret_cast<Preferences_Record*>(bytes_);
+    pref_data = static_cast<Preferences_Record*>(std::calloc(1, sizeof(Preferences_Record)));
   }
   void TearDown() override {
+    std::free(pref_data);
     pref_data = saved_;
-    std::free(bytes_);
   }
-  char* Path(int profile) {
-    return bytes_ + kProfilePathsOffset + (profile - 1) * PREFERENCES_PATH_SIZE;
-  }
+  char* Path(int profile) { return pref_data->Profile_Paths[profile - 1]; }
   LResult Run(std::function<void(Window)> script) {
     modals_.dialog_scripts.push_back(std::move(script));
     return Dialog_Box(profile_file_template, nullptr, ProjectFile_Dialog_Proc, 0);
@@ -45,7 +37,6 @@ class Profile_Dialog : public ::testing::Test {
   }
   Scripted_Modals modals_;
   Preferences_Record* saved_ = nullptr;
-  char* bytes_ = nullptr;
 };
 
 TEST_F(Profile_Dialog, ShowsThePathsAndKeepsTypedTextAfterCancel) {

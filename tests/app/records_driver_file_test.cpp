@@ -19,31 +19,20 @@ namespace {
 class Driver_File_Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    TQ_Driver_Data = driver_.p;
-    diffraction_record = diffraction_.p;
     mike_cal = mike_.data();
     preamp_cal = preamp_.data();
-    saved_fmin_ = plot_fmin_index;
-    saved_fmax_ = plot_fmax_index;
     Default_Driver_Record(*TQ_Driver_Data);
     Default_Diffraction_Record();
   }
-  void TearDown() override {
-    TQ_Driver_Data = nullptr;
-    diffraction_record = nullptr;
-    mike_cal = preamp_cal = nullptr;
-    plot_fmin_index = saved_fmin_;
-    plot_fmax_index = saved_fmax_;
-  }
+  void TearDown() override { mike_cal = preamp_cal = nullptr; }
 
-  Zeroed_Record<Driver_Record> driver_;
-  Zeroed_Record<Diffraction_Record> diffraction_;
+  Bound_Record<Driver_Record> driver_{TQ_Driver_Data};
+  Bound_Record<Diffraction_Record> diffraction_{diffraction_record};
   std::vector<Level_Phase_Point> mike_ = std::vector<Level_Phase_Point>(CURVE_BINS);
   std::vector<Level_Phase_Point> preamp_ = std::vector<Level_Phase_Point>(CURVE_BINS);
   Temp_Folder dir_;
   Scripted_Modals modals_;
-  int saved_fmin_ = 0;
-  int saved_fmax_ = 0;
+  Saved_Globals saved_{plot_fmin_index, plot_fmax_index};
 };
 
 }  // namespace

@@ -9,49 +9,18 @@
 #include "app/record_settings.h"
 #include "app/shared_buffers.h"
 #include "design/design_curves.h"
-#include "platform/modal_dialogs.h"
+#include "platform/scripted_modals.h"
 #include "records_test_support.h"
 
 using namespace records_test;
 
 namespace {
 
-// Records the boxes shown. (The scripted provider's header brings in the drawing layer,
-// whose pen-style enum shares its name with the pen record; until one of them is renamed the
-// two cannot meet in one file.)
-class Box_Recorder final : public Modal_Provider {
- public:
-  struct Box {
-    Window owner;
-    std::string text;
-  };
-  Box_Recorder() : previous_(Current_Modal_Provider()) { Set_Modal_Provider(this); }
-  ~Box_Recorder() override { Set_Modal_Provider(previous_); }
-  int Message_Box(Window owner, const std::string& text, const std::string&,
-                  std::uint32_t) override {
-    boxes.push_back({owner, text});
-    return IDOK;
-  }
-  void Beep() override {}
-  std::optional<std::string> Open_File(const File_Dialog_Request&) override { return {}; }
-  std::optional<std::string> Save_File(const File_Dialog_Request&) override { return {}; }
-  std::vector<Box> boxes;
-
- private:
-  Modal_Provider* previous_;
-};
-
 // pref_data for one test, defaulted from start-up values; the live settings it touches are
 // put back afterwards.
 class Preferences_File_Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    pref_data = record_.p;
-    saved_layouts_ = {output_layout, input_layout, capture_24_bit, usable_width, usable_height,
-                      mls_sampling_index, plot_fmin_index, plot_fmax_index};
-    std::copy(std::begin(window_placement), std::end(window_placement), saved_placement_);
-    std::copy(std::begin(plot_families), std::end(plot_families), saved_families_);
-    std::memcpy(saved_copy_target_, copy_target_text, sizeof saved_copy_target_);
     Reset_Pen_Table();
     plot_fmin_index = 3;
     plot_fmax_index = 6;
@@ -60,30 +29,16 @@ class Preferences_File_Test : public ::testing::Test {
     usable_height = 700;
     Default_Preferences(*pref_data);
   }
-  void TearDown() override {
-    pref_data = nullptr;
-    output_layout = saved_layouts_[0];
-    input_layout = saved_layouts_[1];
-    capture_24_bit = saved_layouts_[2];
-    usable_width = saved_layouts_[3];
-    usable_height = saved_layouts_[4];
-    mls_sampling_index = saved_layouts_[5];
-    plot_fmin_index = saved_layouts_[6];
-    plot_fmax_index = saved_layouts_[7];
-    std::copy(std::begin(saved_placement_), std::end(saved_placement_), window_placement);
-    std::copy(std::begin(saved_families_), std::end(saved_families_), plot_families);
-    std::memcpy(copy_target_text, saved_copy_target_, sizeof saved_copy_target_);
-    Reset_Pen_Table();
-  }
+  void TearDown() override { Reset_Pen_Table(); }
   const unsigned char* Bytes() const { return reinterpret_cast<const unsigned char*>(pref_data); }
 
-  Zeroed_Record<Preferences_Record> record_;
+  Bound_Record<Preferences_Record> record_{pref_data};
   Temp_Folder dir_;
-  Box_Recorder modals_;
-  std::vector<int> saved_layouts_;
-  Window_Rect saved_placement_[PLACEMENT_SLOTS];
-  int saved_families_[PLOT_FAMILY_COUNT];
-  char saved_copy_target_[MLS_TEXT_SIZE];
+  Scripted_Modals modals_;
+  Saved_Globals saved_{output_layout,   input_layout,     capture_24_bit,
+                       usable_width,    usable_height,    mls_sampling_index,
+                       plot_fmin_index, plot_fmax_index,  window_placement,
+                       plot_families,   copy_target_text};
 };
 
 }  // namespace

@@ -27,8 +27,6 @@ class Project_File_Test : public ::testing::Test {
   void SetUp() override {
     pr_file = static_cast<Project_Record*>(std::calloc(1, sizeof(Project_Record)));
     ASSERT_NE(pr_file, nullptr);
-    saved_ = {bass_mode, TQ_Buffer_Size, ir_method, output_layout, input_layout, wide_window,
-              capture_24_bit, capture_device_index, render_device_index, spare_setting};
   }
   void TearDown() override {
     std::free(pr_file);
@@ -41,16 +39,6 @@ class Project_File_Test : public ::testing::Test {
       std::free(b);
       b = nullptr;
     }
-    bass_mode = saved_[0];
-    TQ_Buffer_Size = saved_[1];
-    ir_method = saved_[2];
-    output_layout = saved_[3];
-    input_layout = saved_[4];
-    wide_window = saved_[5];
-    capture_24_bit = saved_[6];
-    capture_device_index = saved_[7];
-    render_device_index = saved_[8];
-    spare_setting = saved_[9];
   }
   void Allocate_Channels_And_Export_Buffers() {
     for (Channel_Record*& c : channel_records)
@@ -62,7 +50,10 @@ class Project_File_Test : public ::testing::Test {
 
   Temp_Folder dir_;
   Scripted_Modals modals_;
-  std::vector<int> saved_;
+  Saved_Globals saved_{bass_mode,           TQ_Buffer_Size,      ir_method,
+                       output_layout,       input_layout,        wide_window,
+                       capture_24_bit,      capture_device_index, render_device_index,
+                       spare_setting};
 };
 
 // Offsets (from the tail) where two project files differ, as [first, last] byte runs.

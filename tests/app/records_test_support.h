@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace records_test {
@@ -97,6 +98,44 @@ struct Zeroed_Record {
   T* operator->() const { return p; }
   T& operator*() const { return *p; }
   T* p;
+};
+
+// A zeroed record that a global pointer names while it lives (null afterwards).
+template <class T>
+struct Bound_Record : Zeroed_Record<T> {
+  explicit Bound_Record(T*& global) : global_(global) { global_ = this->p; }
+  ~Bound_Record() { global_ = nullptr; }
+
+ private:
+  T*& global_;
+};
+
+// Puts the given globals back, byte for byte, when it goes out of scope: a fixture member
+// keeps a test's changes to the live settings from reaching the next test.
+class Saved_Globals {
+ public:
+  template <class... T>
+  explicit Saved_Globals(T&... globals) {
+    (Save(globals), ...);
+  }
+  ~Saved_Globals() {
+    for (const Saved& s : saved_) std::memcpy(s.where, s.bytes.data(), s.bytes.size());
+  }
+  Saved_Globals(const Saved_Globals&) = delete;
+  Saved_Globals& operator=(const Saved_Globals&) = delete;
+
+ private:
+  struct Saved {
+    void* where;
+    std::vector<unsigned char> bytes;
+  };
+  template <class T>
+  void Save(T& global) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* first = reinterpret_cast<const unsigned char*>(&global);
+    saved_.push_back({static_cast<void*>(&global), {first, first + sizeof(T)}});
+  }
+  std::vector<Saved> saved_;
 };
 
 }  // namespace records_test

@@ -254,3 +254,24 @@ TEST(Ownership, DestroyingTheOwnerDestroysItsDialogsOnce) {
 }
 
 }  // namespace
+
+#include "platform/application.h"
+#include "platform/printing.h"
+
+namespace {
+
+TEST(Qt_Provider, OffscreenAnswersCancelledWithoutWaiting) {
+  if (!Platform_Is_Headless()) GTEST_SKIP() << "needs the offscreen platform";
+  Modal_Provider* previous = Current_Modal_Provider();
+  Set_Modal_Provider(&Qt_Modal_Provider());
+  EXPECT_EQ(Show_Message_Box(nullptr, "Unable To OPEN Preferences File", "TQ Message", MB_ICONWARNING), IDOK);
+  EXPECT_EQ(Show_Message_Box(nullptr, "DO YOU WISH TO EXIT ?", "TQ Message", MB_YESNO | MB_ICONQUESTION), IDNO);
+  File_Dialog_Request request;
+  request.filter = {{"Project Files (*.HIF)", "*.HIF"}};
+  EXPECT_FALSE(Show_Open_File_Dialog(request).has_value());
+  EXPECT_FALSE(Show_Save_File_Dialog(request).has_value());
+  EXPECT_EQ(Show_Print_Dialog(nullptr), nullptr);
+  Set_Modal_Provider(previous);
+}
+
+}  // namespace

@@ -11,16 +11,8 @@ namespace {
 
 class Diffraction_Record_Test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    diffraction_record = record_.p;
-    TQ_Driver_Data = driver_.p;
-  }
-  void TearDown() override {
-    diffraction_record = nullptr;
-    TQ_Driver_Data = nullptr;
-  }
-  Zeroed_Record<Diffraction_Record> record_;
-  Zeroed_Record<Driver_Record> driver_;
+  Bound_Record<Diffraction_Record> record_{diffraction_record};
+  Bound_Record<Driver_Record> driver_{TQ_Driver_Data};
 };
 
 void Expect_Default_Square(const Diffraction_Record& r) {
