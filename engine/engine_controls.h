@@ -1,10 +1,11 @@
 #pragma once
 // Values that the player dialogs, the design side and the preferences write and the engine
-// reads while it runs. The owning modules define them; engine/engine_control_fallbacks.cpp
-// holds weak start-up definitions so that the engine links and runs on its own.
+// reads while it runs; engine/engine_controls.cpp defines them with their start-up values.
 // Written during playback (hot keys, scroll bar): atomics, read with relaxed loads.
 #include <atomic>
 #include <string>
+
+#include "design/solver.h"  // cabs_enable, cabs_delay_samples
 
 // Linear master gain (0 below -50 dB) and per-output trims, index output port - 1.
 extern std::atomic<float> master_gain;
@@ -22,14 +23,14 @@ extern int sub_cabs_ports[2];
 extern int tone_port;
 extern float tone_frequency;
 
-// Per output port - 1, from the solve: CABS delay on (1) and its length in samples.
-extern int cabs_enable[16];
-extern int cabs_delay_samples[16];
+// cabs_enable / cabs_delay_samples (per output port - 1, CABS delay on and its length in
+// samples) come from the solve.
 
 // 1000 / performance-counter frequency: milliseconds per counter tick.
 extern float ms_per_tick;
 
-// Endpoint ids of the chosen capture and render devices (as Open_Audio_Stream takes them).
+// Endpoint ids of the chosen capture and render devices (as Open_Audio_Stream takes them);
+// the endpoint lists (app/audio_endpoints.cpp) keep them.
 extern std::string pwszID_Delta_Capture;
 extern std::string pwszID_Delta_Render;
 

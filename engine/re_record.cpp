@@ -4,12 +4,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#define TQ_FALLBACK [[gnu::weak]]
-
-TQ_FALLBACK int re_record = 0;
-TQ_FALLBACK std::uint8_t** record_chunks = nullptr;
-TQ_FALLBACK int record_chunk_count = 0;
-TQ_FALLBACK int record_chunk_capacity = 0;
+int re_record = 0;
+std::uint8_t** record_chunks = nullptr;
+int record_chunk_count = 0;
+int record_chunk_capacity = 0;
 int record_last_chunk_bytes = RECORD_CHUNK_BYTES;
 
 namespace {
