@@ -20,7 +20,7 @@
 #include "engine/input_conversion.h"
 #include "engine/input_fft_step.h"
 #include "engine/output_assembly.h"
-#include "engine/spectrum_lines.h"
+#include "engine/input_lines.h"
 #include "fir/complex_fft.h"
 
 #if __has_include(<fftw3.h>)
@@ -90,6 +90,24 @@ struct Engine_Block {
   void Stage_1() {
     Run_Input_FFT_Step(INPUT_FFT_PORTS_A, 5, blocks.ptr.data(), lines, n);
     Run_Input_FFT_Step(INPUT_FFT_PORTS_B, 4, blocks.ptr.data(), lines, n);
+  }
+  // Stage 2 split in its two halves (Stage_2 = Stage_2_MAC then Stage_2_Assembly per
+  // worker instance; the split runs all MACs first, which costs the same work).
+  void Stage_2_MAC() {
+    std::int32_t mode = 0;
+    Sample_Phase_Mode_Per_Bin(&mode, bank_of_bin.data(), 2 * n);
+    const Mac_Sources sources{lines, lin, min, route};
+    for (const Assembly_Instance& in : {Worker_A_Instance(1), Worker_B_Instance()}) {
+      int ports[8];
+      for (int i = 0; i < 8; ++i) ports[i] = in.first_port + i;
+      Run_Routed_MAC(sources, ports, 8, bank_of_bin.data(), spectra.ptr.data(), n);
+    }
+  }
+  void Stage_2_Assembly() {
+    const Assembly_Buffers buffers{spectra.ptr.data(), tails.ptr.data(), rings.get(), positions,
+                                   frames.data()};
+    for (const Assembly_Instance& in : {Worker_A_Instance(1), Worker_B_Instance()})
+      Assemble_Output_Block(in, settings, buffers, n);
   }
   void Stage_2() {
     std::int32_t mode = 0;
@@ -222,12 +240,16 @@ void BM_Engine_Stage(benchmark::State& state) {
     switch (stage) {
       case 0: engine.Convert(); break;
       case 1: engine.Stage_1(); break;
-      default: engine.Stage_2(); break;
+      case 2: engine.Stage_2(); break;
+      case 3: engine.Stage_2_MAC(); break;
+      default: engine.Stage_2_Assembly(); break;
     }
     benchmark::DoNotOptimize(engine.frames.data());
   }
   static const char* names[] = {"raw->float + bass sums", "stage 1: time->frequency",
-                                "stage 2: convolve + frequency->time + float->raw"};
+                                "stage 2: convolve + frequency->time + float->raw",
+                                "stage 2, first half: routed MAC",
+                                "stage 2, second half: frequency->time + float->raw"};
   state.SetLabel(names[stage]);
 }
 
@@ -241,7 +263,7 @@ void Block_Args(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Engine_Block)->Apply(Block_Args)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Engine_Stage)
-    ->ArgsProduct({{512, 4096}, {0, 1, 2}})
+    ->ArgsProduct({{512, 4096}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -16,7 +16,7 @@
 #include "engine/engine_controls.h"
 #include "engine/engine_run.h"
 #include "engine/engine_status.h"
-#include "engine/spectrum_lines.h"
+#include "engine/input_lines.h"
 #include "platform/audio_endpoints.h"
 #include "platform/sim_audio.h"
 

@@ -3,21 +3,23 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/cpu_features.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
 namespace {
 
-// One run of bins [k0, k1) with a single bank: 8 complex multiply-adds per bin, summed in
-// double over p = 0..7 and rounded to single precision once. The sums of the four real
+// One run of bins [k0, k1) with a single bank: `parts` complex multiply-adds per bin (the
+// partitions kept, in order of p), summed in double and rounded to single precision once. The sums of the four real
 // products are kept apart (Re X Re H and Im X Im H, Re X Im H and Im X Re H) and combined
 // at the end; in double precision this gives the same single-precision result.
 void Accumulate_Run_Portable(float* out, const float* const x[MAC_PARTITIONS],
-                             const float* const h[MAC_PARTITIONS], int k0, int k1) {
+                             const float* const h[MAC_PARTITIONS], int parts, int k0, int k1) {
   for (int k = k0; k < k1; ++k) {
     double rr = 0.0, ii = 0.0, ri = 0.0, ir = 0.0;
-    for (int p = 0; p < MAC_PARTITIONS; ++p) {
+    for (int p = 0; p < parts; ++p) {
       const double xr = x[p][2 * k], xi = x[p][2 * k + 1];
       const double hr = h[p][2 * k], hi = h[p][2 * k + 1];
       rr += xr * hr;
@@ -31,40 +33,89 @@ void Accumulate_Run_Portable(float* out, const float* const x[MAC_PARTITIONS],
 }
 
 #if defined(__x86_64__)
-// The same sums, two bins at a time in four-lane double vectors.
-__attribute__((target("avx2,fma"))) void Accumulate_Run_AVX2(
-    float* out, const float* const x[MAC_PARTITIONS], const float* const h[MAC_PARTITIONS],
-    int k0, int k1) {
-  int k = k0;
-  for (; k + 2 <= k1; k += 2) {
-    __m256d a = _mm256_setzero_pd();  // [xr hr, xi hr] per bin
-    __m256d b = _mm256_setzero_pd();  // [xi hi, xr hi] per bin
-    for (int p = 0; p < MAC_PARTITIONS; ++p) {
-      const __m256d xd = _mm256_cvtps_pd(_mm_loadu_ps(x[p] + 2 * k));
-      const __m256d hd = _mm256_cvtps_pd(_mm_loadu_ps(h[p] + 2 * k));
-      a = _mm256_fmadd_pd(xd, _mm256_movedup_pd(hd), a);
-      b = _mm256_fmadd_pd(_mm256_permute_pd(xd, 0x5), _mm256_permute_pd(hd, 0xF), b);
-    }
-    _mm_storeu_ps(out + 2 * k, _mm256_cvtpd_ps(_mm256_addsub_pd(a, b)));
-  }
-  if (k < k1) Accumulate_Run_Portable(out, x, h, k, k1);
+// The same sums in four-lane double vectors. Per bin, a = [sum xr hr, sum xi hi] and
+// b = [sum xi hr, sum xr hi]: one swap of x per term, and the halves are combined once at
+// the end (a0 - a1, b0 + b1), which are the portable routine's roundings.
+__attribute__((target("avx2,fma"))) inline void Accumulate_Terms_AVX2(const float* x,
+                                                                      const float* h,
+                                                                      __m256d& a, __m256d& b) {
+  const __m256d xd = _mm256_cvtps_pd(_mm_loadu_ps(x));
+  const __m256d hd = _mm256_cvtps_pd(_mm_loadu_ps(h));
+  a = _mm256_fmadd_pd(xd, hd, a);
+  b = _mm256_fmadd_pd(_mm256_permute_pd(xd, 0x5), hd, b);
 }
 
-bool Has_AVX2() {
-  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return has;
+// [a0 - a1, b0 + b1, a2 - a3, b2 + b3] rounded to single precision: two finished bins.
+__attribute__((target("avx2,fma"))) inline __m128 Finish_Pair_AVX2(__m256d a, __m256d b) {
+  const __m256d odd_sign = _mm256_setr_pd(0.0, -0.0, 0.0, -0.0);
+  return _mm256_cvtpd_ps(_mm256_hadd_pd(_mm256_xor_pd(a, odd_sign), b));
+}
+
+// Four bins per step in two independent chains, so that the multiply-add latency overlaps.
+// Fixed_Parts > 0 fixes the partition count at compile time (the common full filter, whose
+// loop the compiler unrolls); 0 takes `parts` as given.
+template <int Fixed_Parts>
+__attribute__((target("avx2,fma"))) void Accumulate_Run_AVX2(
+    float* out, const float* const x[MAC_PARTITIONS], const float* const h[MAC_PARTITIONS],
+    int count, int k0, int k1) {
+  const int parts = Fixed_Parts > 0 ? Fixed_Parts : count;
+  int k = k0;
+  for (; k + 4 <= k1; k += 4) {
+    __m256d a0 = _mm256_setzero_pd(), b0 = _mm256_setzero_pd();
+    __m256d a1 = _mm256_setzero_pd(), b1 = _mm256_setzero_pd();
+    for (int p = 0; p < parts; ++p) {
+      Accumulate_Terms_AVX2(x[p] + 2 * k, h[p] + 2 * k, a0, b0);
+      Accumulate_Terms_AVX2(x[p] + 2 * k + 4, h[p] + 2 * k + 4, a1, b1);
+    }
+    _mm_storeu_ps(out + 2 * k, Finish_Pair_AVX2(a0, b0));
+    _mm_storeu_ps(out + 2 * k + 4, Finish_Pair_AVX2(a1, b1));
+  }
+  for (; k + 2 <= k1; k += 2) {
+    __m256d a = _mm256_setzero_pd(), b = _mm256_setzero_pd();
+    for (int p = 0; p < parts; ++p) Accumulate_Terms_AVX2(x[p] + 2 * k, h[p] + 2 * k, a, b);
+    _mm_storeu_ps(out + 2 * k, Finish_Pair_AVX2(a, b));
+  }
+  if (k < k1) Accumulate_Run_Portable(out, x, h, parts, k, k1);
 }
 #endif
 
 void Accumulate_Run(float* out, const float* const x[MAC_PARTITIONS],
-                    const float* const h[MAC_PARTITIONS], int k0, int k1) {
+                    const float* const h[MAC_PARTITIONS], int parts, int k0, int k1) {
 #if defined(__x86_64__)
-  if (Has_AVX2()) {
-    Accumulate_Run_AVX2(out, x, h, k0, k1);
+  if (Cpu_Has_AVX2_FMA()) {
+    if (parts == MAC_PARTITIONS) {
+      Accumulate_Run_AVX2<MAC_PARTITIONS>(out, x, h, parts, k0, k1);
+    } else {
+      Accumulate_Run_AVX2<0>(out, x, h, parts, k0, k1);
+    }
     return;
   }
 #endif
-  Accumulate_Run_Portable(out, x, h, k0, k1);
+  Accumulate_Run_Portable(out, x, h, parts, k0, k1);
+}
+
+// True when every float is zero; stops at the first one that is not, so a partition
+// holding a filter costs a float or two.
+bool All_Zero(const float* v, int floats) {
+  for (int i = 0; i < floats; ++i) {
+    if (v[i] != 0.0f) return false;
+  }
+  return true;
+}
+
+// The terms of one bank that can contribute: partitions beyond the filter's length are
+// zero, and a zero term leaves a double sum of exact products unchanged (the spectra are
+// finite), so they are left out. Keeps the order of p. Returns the number kept.
+int Nonzero_Terms(const float* const line_slots[MAC_PARTITIONS], float* const* bank,
+                  int floats, const float* x[MAC_PARTITIONS], const float* h[MAC_PARTITIONS]) {
+  int kept = 0;
+  for (int p = 0; p < MAC_PARTITIONS; ++p) {
+    if (All_Zero(bank[p], floats)) continue;
+    x[kept] = line_slots[p];
+    h[kept] = bank[p];
+    ++kept;
+  }
+  return kept;
 }
 
 }  // namespace
@@ -92,21 +143,28 @@ void Run_Routed_MAC(const Mac_Sources& sources, const int* output_ports, int por
       std::memset(out, 0, static_cast<std::size_t>(2 * bins) * sizeof(float));
       continue;
     }
-    const float* x[MAC_PARTITIONS];
+    const float* slots[MAC_PARTITIONS];
+    for (int p = 0; p < MAC_PARTITIONS; ++p) slots[p] = sources.lines[r - 1].Slot(SPECTRUM_LINE_SLOTS - 1 - p);
+    // Each bank is looked at only if some bin uses it.
+    const bool uses_lin = std::memchr(bank_of_bin, 0, bins) != nullptr;
+    const bool uses_min = std::memchr(bank_of_bin, 1, bins) != nullptr;
+    const float* x_lin[MAC_PARTITIONS];
     const float* h_lin[MAC_PARTITIONS];
+    const float* x_min[MAC_PARTITIONS];
     const float* h_min[MAC_PARTITIONS];
-    for (int p = 0; p < MAC_PARTITIONS; ++p) {
-      x[p] = sources.lines[r - 1].Slot(SPECTRUM_LINE_SLOTS - 1 - p);
-      h_lin[p] = sources.bank_lin[o - 1][p];
-      h_min[p] = sources.bank_min[o - 1][p];
-    }
+    const int parts_lin = uses_lin ? Nonzero_Terms(slots, sources.bank_lin[o - 1], 2 * bins, x_lin, h_lin) : 0;
+    const int parts_min = uses_min ? Nonzero_Terms(slots, sources.bank_min[o - 1], 2 * bins, x_min, h_min) : 0;
     // Split the bins into runs of one bank; normally the whole block is one run.
     int k0 = 0;
     while (k0 < bins) {
       const std::uint8_t bank = bank_of_bin[k0];
       const void* change = std::memchr(bank_of_bin + k0, bank ? 0 : 1, bins - k0);
       const int k1 = change ? static_cast<int>(static_cast<const std::uint8_t*>(change) - bank_of_bin) : bins;
-      Accumulate_Run(out, x, bank ? h_min : h_lin, k0, k1);
+      if (bank) {
+        Accumulate_Run(out, x_min, h_min, parts_min, k0, k1);
+      } else {
+        Accumulate_Run(out, x_lin, h_lin, parts_lin, k0, k1);
+      }
       k0 = k1;
     }
   }

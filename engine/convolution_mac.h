@@ -6,7 +6,7 @@
 // chosen for bin k (linear or minimum phase). Sums run in double and are rounded once.
 #include <cstdint>
 
-#include "engine/spectrum_lines.h"
+#include "engine/input_lines.h"
 
 inline constexpr int MAC_PARTITIONS = 8;
 
@@ -29,6 +29,7 @@ int Routed_Input_Port(const std::int32_t (*route)[16], int output_port);
 void Sample_Phase_Mode_Per_Bin(std::int32_t* phase_mode, std::uint8_t* bank_of_bin, int bins);
 
 // Writes the 2N-point spectrum of every listed output port into spectra[o - 1]. An output
-// with nothing routed to it gets an all-zero spectrum, so it stays silent.
+// with nothing routed to it gets an all-zero spectrum, so it stays silent. Filter partitions
+// that are all zero (beyond the filter's length) are skipped: they add nothing to the sums.
 void Run_Routed_MAC(const Mac_Sources& sources, const int* output_ports, int port_count,
                     const std::uint8_t* bank_of_bin, float* const spectra[16], int block_frames);

@@ -11,7 +11,7 @@
 
 #include "engine/output_assembly.h"
 #include "engine/output_queue.h"
-#include "engine/spectrum_lines.h"
+#include "engine/input_lines.h"
 
 inline constexpr std::size_t CAPTURE_BUFFER_BYTES = 393216;   // two largest blocks
 inline constexpr std::size_t OUTPUT_FRAMES_BYTES = 1114112;

@@ -26,6 +26,21 @@ inline float Read_Sample(const std::uint8_t* frame, int channel, bool samples_24
   return Capture_Sample_16(v);
 }
 
+// One channel down the block into one port's array; returns the positive peak.
+template <bool Samples_24_Bit>
+float Convert_Channel(const std::uint8_t* raw, int frame_bytes, int channel, int frames,
+                      float* dst) {
+  float peak = 0.0f;
+  const std::uint8_t* src = raw;
+  for (int f = 0; f < frames; ++f, src += frame_bytes) {
+    const float v = Read_Sample(src, channel, Samples_24_Bit);
+    dst[2 * f] = v;
+    dst[2 * f + 1] = 0.0f;
+    if (v > peak) peak = v;
+  }
+  return peak;
+}
+
 }  // namespace
 
 bool Convert_Capture_Block(const std::uint8_t* raw, int frames_valid, int block_frames,
@@ -41,19 +56,28 @@ bool Convert_Capture_Block(const std::uint8_t* raw, int frames_valid, int block_
   }
   if (frames_valid < 0 || raw == nullptr) frames_valid = 0;
 
-  for (int k = 0; k < 8; ++k) peaks[k] = 0.0f;
-  for (int f = 0; f < block_frames; ++f) {
-    const bool present = f < frames_valid;
-    const std::uint8_t* frame = raw + static_cast<std::size_t>(present ? f : 0) * frame_bytes;
-    for (int k = 0; k < 8; ++k) {
-      const int ch = channel_of_port[k];
-      const float v = (present && ch >= 0) ? Read_Sample(frame, ch, format.samples_24_bit) : 0.0f;
-      port_blocks[k][2 * f] = v;
-      port_blocks[k][2 * f + 1] = 0.0f;
-      if (v > peaks[k]) peaks[k] = v;
+  const int frames_read = frames_valid < block_frames ? frames_valid : block_frames;
+
+  // Port by port: each pass reads one channel down the block and writes one contiguous
+  // array, which keeps the stores streaming.
+  for (int k = 0; k < 8; ++k) {
+    const int ch = channel_of_port[k];
+    float* dst = port_blocks[k];
+    float peak = 0.0f;
+    int f = 0;
+    if (ch >= 0 && frames_read > 0) {
+      peak = format.samples_24_bit ? Convert_Channel<true>(raw, frame_bytes, ch, frames_read, dst)
+                                   : Convert_Channel<false>(raw, frame_bytes, ch, frames_read, dst);
+      f = frames_read;
     }
-    port_blocks[8][2 * f] = (layout == 0) ? 0.0f : port_blocks[4][2 * f];
-    port_blocks[8][2 * f + 1] = 0.0f;
+    for (; f < block_frames; ++f) dst[2 * f] = dst[2 * f + 1] = 0.0f;
+    peaks[k] = peak;
+  }
+  float* port9 = port_blocks[8];
+  const float* port5 = port_blocks[4];
+  for (int f = 0; f < block_frames; ++f) {
+    port9[2 * f] = (layout == 0) ? 0.0f : port5[2 * f];
+    port9[2 * f + 1] = 0.0f;
   }
   return true;
 }

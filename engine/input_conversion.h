@@ -1,6 +1,6 @@
 #pragma once
 // First step of every block: captured frames become the complex input blocks of input ports
-// 1..9 (floats in 24-bit units, real part the sample, imaginary part 0.0), with the positive
+// 1..9 (floats in 24-bit units, the sample as real part, zero as imaginary), with the positive
 // peaks of ports 1..8, then the bass-management sums. Pure functions over caller buffers.
 #include <cstdint>
 

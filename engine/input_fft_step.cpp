@@ -12,9 +12,15 @@ void Transform_Input_Block(float* block, int block_frames) {
 
 void Run_Input_FFT_Step(const int* ports, int port_count, float* const blocks[9],
                         Spectrum_Line lines[9], int block_frames) {
-  for (int i = 0; i < port_count; ++i) Transform_Input_Block(blocks[ports[i] - 1], block_frames);
+  // The transform runs in the slot that becomes the newest, so the spectrum is written once
+  // instead of being transformed in the block and then copied.
+  const std::size_t sample_bytes = static_cast<std::size_t>(2 * block_frames) * sizeof(float);
   for (int i = 0; i < port_count; ++i) {
     const int k = ports[i] - 1;
-    Push_Spectrum(lines[k], blocks[k], 4 * block_frames);
+    Spectrum_Line& line = lines[k];
+    line.oldest = (line.oldest + 1) & (SPECTRUM_LINE_SLOTS - 1);
+    float* newest = line.Slot(SPECTRUM_LINE_SLOTS - 1);
+    std::memcpy(newest, blocks[k], sample_bytes);
+    Transform_Input_Block(newest, block_frames);
   }
 }

@@ -1,11 +1,83 @@
 #include "engine/output_assembly.h"
 
+#include "engine/cpu_features.h"
 #include "fir/complex_fft.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
 inline bool In_Range(const Assembly_Instance& in, int port) {
   return port >= in.first_port && port <= in.last_port;
+}
+
+constexpr int RING_MASK = DELAY_RING_SAMPLES - 1;
+
+// Stops at the first float that is not zero, so a live spectrum costs a float or two.
+bool All_Zero(const float* v, int floats) {
+  for (int i = 0; i < floats; ++i) {
+    if (v[i] != 0.0f) return false;
+  }
+  return true;
+}
+
+// Overlap-add, gain and conversion of samples [j0, n) of one port: the arithmetic of
+// Output_Sample_Word for each sample.
+void Overlap_Add_Portable(const float* y, float* tail, std::int32_t* ring, double gain,
+                          int write_at, int j0, int n) {
+  for (int j = j0; j < n; ++j) {
+    const double v = (static_cast<double>(y[2 * j]) + tail[j]) * gain;
+    tail[j] = y[2 * (n + j)];
+    ring[(write_at + j) & RING_MASK] = Output_Sample_Word(v);
+  }
+}
+
+#if defined(__x86_64__)
+// Four samples per step. Clamping to +-8388607 before truncating gives what the branches
+// of Output_Sample_Word give, and the ordered-compare mask turns a NaN into 0.
+__attribute__((target("avx2,fma"))) void Overlap_Add_AVX2(const float* y, float* tail,
+                                                          std::int32_t* ring, double gain,
+                                                          int write_at, int n) {
+  const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256d g = _mm256_set1_pd(gain);
+  const __m256d hi = _mm256_set1_pd(OUTPUT_SAMPLE_LIMIT);
+  const __m256d lo = _mm256_set1_pd(-OUTPUT_SAMPLE_LIMIT);
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m128 re = _mm256_castps256_ps128(
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(y + 2 * j), even));
+    const __m128 next = _mm256_castps256_ps128(
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(y + 2 * (n + j)), even));
+    const __m256d v = _mm256_mul_pd(
+        _mm256_add_pd(_mm256_cvtps_pd(re), _mm256_cvtps_pd(_mm_loadu_ps(tail + j))), g);
+    _mm_storeu_ps(tail + j, next);
+    const __m256d clamped = _mm256_and_pd(_mm256_min_pd(_mm256_max_pd(v, lo), hi),
+                                          _mm256_cmp_pd(v, v, _CMP_ORD_Q));
+    const __m128i words = _mm_slli_epi32(_mm256_cvttpd_epi32(clamped), 8);
+    const int at = (write_at + j) & RING_MASK;
+    if (at + 4 <= DELAY_RING_SAMPLES) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(ring + at), words);
+    } else {
+      alignas(16) std::int32_t w[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(w), words);
+      for (int i = 0; i < 4; ++i) ring[(at + i) & RING_MASK] = w[i];
+    }
+  }
+  Overlap_Add_Portable(y, tail, ring, gain, write_at, j, n);
+}
+#endif
+
+void Overlap_Add(const float* y, float* tail, std::int32_t* ring, double gain, int write_at,
+                 int n) {
+#if defined(__x86_64__)
+  if (Cpu_Has_AVX2_FMA()) {
+    Overlap_Add_AVX2(y, tail, ring, gain, write_at, n);
+    return;
+  }
+#endif
+  Overlap_Add_Portable(y, tail, ring, gain, write_at, 0, n);
 }
 
 }  // namespace
@@ -41,7 +113,10 @@ void Assemble_Output_Block(const Assembly_Instance& instance, const Assembly_Set
   const int first = instance.first_port, last = instance.last_port;
   constexpr int mask = DELAY_RING_SAMPLES - 1;
 
-  for (int o = first; o <= last; ++o) Compute_Complex_FFT(b.spectra[o - 1], 4 * n, +1);
+  // An all-zero spectrum (an output with nothing routed) is already its own time signal.
+  for (int o = first; o <= last; ++o) {
+    if (!All_Zero(b.spectra[o - 1], 4 * n)) Compute_Complex_FFT(b.spectra[o - 1], 4 * n, +1);
+  }
   Mix_BBM_Output(instance, settings, b.spectra, n);
 
   // Overlap-add, gain and conversion, port by port (each port's arithmetic is independent
@@ -53,11 +128,7 @@ void Assemble_Output_Block(const Assembly_Instance& instance, const Assembly_Set
     std::int32_t* ring = b.rings[o - 1];
     const double gain = master * static_cast<double>(settings.output_gains[o - 1]);
     const int write_at = b.ring_positions[o - 1] + settings.delay_samples[o - 1];
-    for (int j = 0; j < n; ++j) {
-      const double v = (static_cast<double>(y[2 * j]) + tail[j]) * gain;
-      tail[j] = y[2 * (n + j)];
-      ring[(write_at + j) & mask] = Output_Sample_Word(v);
-    }
+    Overlap_Add(y, tail, ring, gain, write_at, n);
   }
 
   // Interleave the samples due now and free their ring places for later blocks.

@@ -14,7 +14,7 @@
 #include "engine/engine_controls.h"
 #include "engine/engine_run.h"
 #include "engine/engine_status.h"
-#include "engine/spectrum_lines.h"
+#include "engine/input_lines.h"
 #include "engine_test_buffers.h"
 #include "fir/complex_fft.h"
 #include "platform/audio_endpoints.h"

@@ -8,7 +8,7 @@
 #include "engine/convolution_mac.h"
 #include "engine/input_fft_step.h"
 #include "engine/output_assembly.h"
-#include "engine/spectrum_lines.h"
+#include "engine/input_lines.h"
 #include "engine_test_buffers.h"
 #include "fir/complex_fft.h"
 

@@ -1,4 +1,4 @@
-#include "engine/spectrum_lines.h"
+#include "engine/input_lines.h"
 
 #include <cstring>
 
