@@ -8,6 +8,8 @@ int block_size = 512;
 int block_floats = 1024;
 int spectrum_floats = 2048;
 
+const char* const sampling_rate_texts[SAMPLING_RATE_COUNT] = {"44100", "48000", "96000"};
+
 int input_layout = 0;
 int output_layout = 0;
 int bass_mode = 0;

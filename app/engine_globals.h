@@ -18,6 +18,10 @@ extern int block_size;
 extern int block_floats;
 extern int spectrum_floats;
 
+// Texts of the three sampling rates, indexed by TQ_Sampling; the number each spells is fs in Hz.
+inline constexpr int SAMPLING_RATE_COUNT = 3;
+extern const char* const sampling_rate_texts[SAMPLING_RATE_COUNT];
+
 // Engine settings edited by the preferences and restored from projects.
 extern int input_layout;    // 0 "Inputs 1-2", 1 "Inputs 1-12", 2 "Inputs 1-8", 3 "Inputs 1-6"
 extern int output_layout;   // 0 "8 Outputs", 1 "16 Outputs", 2 "8 + SPDIF"

@@ -92,7 +92,6 @@ constexpr Port_Edit kPortEdits[] = {
 constexpr std::size_t kPortTextChars = 7;
 constexpr std::size_t kDelayTextChars = 9;
 
-constexpr const char* kSamplingTexts[] = {"44100", "48000", "96000"};
 constexpr const char* kBlockSizeTexts[] = {"512 samples", "1024 samples", "2048 samples",
                                            "4096 samples"};
 constexpr const char* kQueueTexts[] = {"No Buffers", "1 Buffer", "2 Buffers", "3 Buffers",
@@ -221,7 +220,7 @@ void Create_Preferences_Controls(Window window) {
   }
 
   Window sampling = Preferences_Control(ID_SAMPLING_LIST);
-  for (const char* text : kSamplingTexts) List_Add_String(sampling, text);
+  for (const char* text : sampling_rate_texts) List_Add_String(sampling, text);
   Window block = Preferences_Control(ID_BLOCK_SIZE_LIST);
   for (const char* text : kBlockSizeTexts) List_Add_String(block, text);
   Window queue = Preferences_Control(ID_OUTPUT_QUEUE_LIST);

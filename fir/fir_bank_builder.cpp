@@ -1,6 +1,7 @@
 #include "fir/fir_bank_builder.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/engine_globals.h"
@@ -20,8 +21,8 @@ constexpr int LONG_BUFFER_CLEAR_FLOATS = 268000;
 
 // fs of the project's TQ_Sampling; an index outside the list gives the default 48 kHz.
 double Sampling_Rate_Of(int index) {
-  constexpr double rates[3] = {44100.0, 48000.0, 96000.0};
-  return (index >= 0 && index < 3) ? rates[index] : rates[1];
+  if (index < 0 || index >= SAMPLING_RATE_COUNT) index = 1;
+  return std::strtod(sampling_rate_texts[index], nullptr);
 }
 
 bool Valid_Block(int N) { return N == 512 || N == 1024 || N == 2048 || N == 4096; }
