@@ -3,6 +3,7 @@
 #include <complex>
 
 #include <limits>
+#include <utility>
 
 #include "design/design_settings.h"
 #include "design/filter_blocks.h"
@@ -52,6 +53,24 @@ class Solver : public Design_Test {
     Allocate_Solver_Storage();
   }
   int Last_Bin() const { return 8 * block_size; }
+
+  // Two grounded drivers straight on the input node, on ports 1 and 2; their element indexes.
+  static std::pair<int, int> Two_Drivers_On_The_Input() {
+    Reset_Work_Channel();
+    Add_Element(ELEMENT_INPUT, 20, 30);
+    const int a = Add_Element(ELEMENT_DRIVER, 100, 30);
+    const int b = Add_Element(ELEMENT_DRIVER, 200, 30);
+    Add_Element(ELEMENT_GROUND, 100, 90);
+    Add_Element(ELEMENT_GROUND, 200, 90);
+    Add_Wire(20, 30, 100, 30);
+    Add_Wire(100, 30, 200, 30);
+    Add_Wire(100, 70, 100, 90);
+    Add_Wire(200, 70, 200, 90);
+    Rebuild_Nets();
+    work_channel->Params[a][P_OUTPUT_PORT] = 1;
+    work_channel->Params[b][P_OUTPUT_PORT] = 2;
+    return {a, b};
+  }
 };
 
 TEST_F(Solver, DirectWireDeliversTheInputTimesGainAndCorrection) {
@@ -181,19 +200,7 @@ TEST_F(Solver, CabsDelayInWholeMillisecondsAtTheRateInUse) {
 
 TEST_F(Solver, SystemSumAddsPlottedDrivers) {
   // Two identical drivers on one node.
-  Reset_Work_Channel();
-  Add_Element(ELEMENT_INPUT, 20, 30);
-  const int a = Add_Element(ELEMENT_DRIVER, 100, 30);
-  const int b = Add_Element(ELEMENT_DRIVER, 200, 30);
-  Add_Element(ELEMENT_GROUND, 100, 90);
-  Add_Element(ELEMENT_GROUND, 200, 90);
-  Add_Wire(20, 30, 100, 30);
-  Add_Wire(100, 30, 200, 30);
-  Add_Wire(100, 70, 100, 90);
-  Add_Wire(200, 70, 200, 90);
-  Rebuild_Nets();
-  work_channel->Params[a][P_OUTPUT_PORT] = 1;
-  work_channel->Params[b][P_OUTPUT_PORT] = 2;
+  const auto [a, b] = Two_Drivers_On_The_Input();
   ASSERT_EQ(Solve_Channel_Network(), 0);
   const int k = 300;
   EXPECT_NEAR(spl_curves[CURVE_SYSTEM_SPL]->values[k] - spl_curves[CURVE_FINAL_SPL]->values[k], 6.0206f, 0.001f);
@@ -206,19 +213,7 @@ TEST_F(Solver, SystemSumAddsPlottedDrivers) {
 TEST_F(Solver, SplOnlyEqSumsTheDriversWithTheirPhases) {
   // Drivers of phase 0 and 53.13 degrees: with their phases removed they add to twice one
   // of them (6.02 dB), as they are to |1 + 0.6 + 0.8i| (5.05 dB).
-  Reset_Work_Channel();
-  Add_Element(ELEMENT_INPUT, 20, 30);
-  const int a = Add_Element(ELEMENT_DRIVER, 100, 30);
-  const int b = Add_Element(ELEMENT_DRIVER, 200, 30);
-  Add_Element(ELEMENT_GROUND, 100, 90);
-  Add_Element(ELEMENT_GROUND, 200, 90);
-  Add_Wire(20, 30, 100, 30);
-  Add_Wire(100, 30, 200, 30);
-  Add_Wire(100, 70, 100, 90);
-  Add_Wire(200, 70, 200, 90);
-  Rebuild_Nets();
-  work_channel->Params[a][P_OUTPUT_PORT] = 1;
-  work_channel->Params[b][P_OUTPUT_PORT] = 2;
+  const auto [a, b] = Two_Drivers_On_The_Input();
   for (int k = 0; k < SPECTRUM_BINS; ++k) {
     work_channel->Responses[b].re[k] = 0.6f;
     work_channel->Responses[b].im[k] = 0.8f;
