@@ -84,6 +84,7 @@ constexpr std::size_t kComplexSpectrumFloats = 2 * SPECTRUM_POINTS;
 constexpr std::size_t kOutputSpectrumFloats = 2 * OUTPUT_SPECTRUM_POINTS;
 constexpr std::size_t kSolverComplexRow = 2 * SOLVER_SIZE;
 constexpr std::size_t kMlsSamples = 1072000;
+constexpr std::size_t BANK_ARRAYS = static_cast<std::size_t>(FIR_OUTPUTS) * FIR_PARTITIONS;
 
 // Allocates one zeroed block of `count` elements into `p` unless it is already held, so a
 // second call after a partial failure neither leaks nor re-zeroes. False when it failed.
@@ -98,6 +99,27 @@ bool Take_All(T* (&table)[N], std::size_t count) {
   for (T*& p : table)
     if (!Take(p, count)) return false;
   return true;
+}
+
+// The spectrum tables that the engine streams together (a line's eight slots, an output's
+// eight partitions) each come as one zeroed block. Arrays of 2^k floats from separate
+// allocations all start at the same offset within a page, so the engine's sixteen
+// concurrent streams would fall into the same cache sets and evict one another; in one
+// block every array starts SKEW bytes after the previous one's place.
+constexpr std::size_t SKEW_FLOATS = 80;  // five cache lines
+
+bool Take_Table(float** table, std::size_t arrays, std::size_t count) {
+  if (table[0] != nullptr) return true;
+  const std::size_t stride = count + SKEW_FLOATS;
+  auto* block = static_cast<float*>(std::calloc(arrays * stride, sizeof(float)));
+  if (block == nullptr) return false;
+  for (std::size_t i = 0; i < arrays; ++i) table[i] = block + i * stride;
+  return true;
+}
+
+void Release_Table(float** table, std::size_t arrays) {
+  std::free(table[0]);
+  for (std::size_t i = 0; i < arrays; ++i) table[i] = nullptr;
 }
 
 template <class T>
@@ -205,14 +227,10 @@ int Allocate_Engine_Buffers() {
   if (++code, !Take_All(mls_spectrum_work, kMlsSamples)) return code;
   if (++code, !Take_All(input_blocks, 131072)) return code;
   if (++code, !Take_All(overlap_tails, 1048576)) return code;
-  if (++code, !Take_All(input_spectra, FIR_PARTITION_FLOATS)) return code;
-  if (++code, !Take_All(output_spectra, FIR_PARTITION_FLOATS)) return code;
-  ++code;
-  for (auto& output : fir_bank_lin)
-    if (!Take_All(output, FIR_PARTITION_FLOATS)) return code;
-  ++code;
-  for (auto& output : fir_bank_min)
-    if (!Take_All(output, FIR_PARTITION_FLOATS)) return code;
+  if (++code, !Take_Table(input_spectra, 144, FIR_PARTITION_FLOATS)) return code;
+  if (++code, !Take_Table(output_spectra, FIR_OUTPUTS, FIR_PARTITION_FLOATS)) return code;
+  if (++code, !Take_Table(&fir_bank_lin[0][0], BANK_ARRAYS, FIR_PARTITION_FLOATS)) return code;
+  if (++code, !Take_Table(&fir_bank_min[0][0], BANK_ARRAYS, FIR_PARTITION_FLOATS)) return code;
   if (++code, !Take(fir_work_buffer, IR_EXPORT_FLOATS)) return code;
   if (++code, !Take(ir_fft_work, IR_EXPORT_FLOATS)) return code;
   if (++code, !Take(ir_dr_values, IR_EXPORT_FLOATS)) return code;
@@ -277,10 +295,10 @@ void Free_Engine_Buffers() {
   Release_All(mls_spectrum_work);
   Release_All(input_blocks);
   Release_All(overlap_tails);
-  Release_All(input_spectra);
-  Release_All(output_spectra);
-  for (auto& output : fir_bank_lin) Release_All(output);
-  for (auto& output : fir_bank_min) Release_All(output);
+  Release_Table(input_spectra, 144);
+  Release_Table(output_spectra, FIR_OUTPUTS);
+  Release_Table(&fir_bank_lin[0][0], BANK_ARRAYS);
+  Release_Table(&fir_bank_min[0][0], BANK_ARRAYS);
   Release(fir_work_buffer);
   Release(ir_fft_work);
   Release(ir_dr_values);

@@ -11,12 +11,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "app/shared_buffers.h"
 #include "engine/convolution_mac.h"
+#include "engine/engine_buffers.h"
 #include "engine/input_conversion.h"
 #include "engine/input_fft_step.h"
 #include "engine/output_assembly.h"
@@ -32,43 +35,33 @@ namespace {
 
 enum Routing { One_To_One = 0, All_To_All = 1 };
 
-struct Arrays {
-  std::vector<std::vector<float>> data;
-  std::vector<float*> ptr;
-  Arrays(int n, std::size_t floats) : data(n, std::vector<float>(floats)), ptr(n) {
-    for (int i = 0; i < n; ++i) ptr[i] = data[i].data();
-  }
-};
-
-// The engine's block path on private buffers, 16 outputs ("16 Outputs"), 12 captured
-// channels, run on the calling thread.
+// The engine's block path on the engine's own shared buffers (the same allocation and
+// layout as a run uses), 16 outputs ("16 Outputs"), 12 captured channels, run on the
+// calling thread.
 struct Engine_Block {
   int n;
-  Arrays blocks, line_storage, lin_storage, min_storage, spectra, tails;
-  Spectrum_Line lines[9];
-  float* lin[16][8];
-  float* min[16][8];
+  float* const* blocks = input_blocks;
+  Spectrum_Line* lines = spectrum_lines;
+  Partition_Bank lin = fir_bank_lin;
+  Partition_Bank min = fir_bank_min;
+  float* const* spectra = output_spectra;
+  float* const* tails = overlap_tails;
   std::int32_t route[10][16] = {};
-  std::unique_ptr<std::int32_t[][DELAY_RING_SAMPLES]> rings{new std::int32_t[16][DELAY_RING_SAMPLES]()};
   int positions[16] = {};
   std::vector<std::int32_t> frames;
   std::vector<std::uint8_t> capture, bank_of_bin;
   Assembly_Settings settings;
 
   Engine_Block(int block, Routing routing)
-      : n(block), blocks(9, 4 * n), line_storage(72, 4 * n), lin_storage(128, 4 * n),
-        min_storage(128, 4 * n), spectra(16, 4 * n), tails(16, n), frames(16 * n),
-        capture(static_cast<std::size_t>(n) * 12 * 4), bank_of_bin(2 * n) {
+      : n(block), frames(16 * n), capture(static_cast<std::size_t>(n) * 12 * 4), bank_of_bin(2 * n) {
+    static const int allocation_failed = Allocate_Engine_Buffers();
+    if (allocation_failed) std::abort();
+    Reset_Engine_State(n);
     std::mt19937 gen(1);
     std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    for (int k = 0; k < 9; ++k)
-      for (int s = 0; s < 8; ++s) lines[k].arrays[s] = line_storage.ptr[8 * k + s];
     for (int o = 0; o < 16; ++o)
-      for (int p = 0; p < 8; ++p) {
-        lin[o][p] = lin_storage.ptr[8 * o + p];
-        min[o][p] = min_storage.ptr[8 * o + p];
+      for (int p = 0; p < 8; ++p)
         for (int i = 0; i < 4 * n; ++i) lin[o][p][i] = min[o][p][i] = d(gen) * 0.01f;
-      }
     for (int o = 1; o <= 16; ++o) {
       if (routing == One_To_One) {
         route[(o - 1) % 9][o - 1] = 1;
@@ -84,12 +77,12 @@ struct Engine_Block {
 
   void Convert() {
     float peaks[8];
-    Convert_Capture_Block(capture.data(), n, n, {1, true, false}, blocks.ptr.data(), peaks);
-    Apply_Bass_Sums({1, 4, 1, 0.5f}, n, blocks.ptr.data());
+    Convert_Capture_Block(capture.data(), n, n, {1, true, false}, blocks, peaks);
+    Apply_Bass_Sums({1, 4, 1, 0.5f}, n, blocks);
   }
   void Stage_1() {
-    Run_Input_FFT_Step(INPUT_FFT_PORTS_A, 5, blocks.ptr.data(), lines, n);
-    Run_Input_FFT_Step(INPUT_FFT_PORTS_B, 4, blocks.ptr.data(), lines, n);
+    Run_Input_FFT_Step(INPUT_FFT_PORTS_A, 5, blocks, lines, n);
+    Run_Input_FFT_Step(INPUT_FFT_PORTS_B, 4, blocks, lines, n);
   }
   // Stage 2 split in its two halves (Stage_2 = Stage_2_MAC then Stage_2_Assembly per
   // worker instance; the split runs all MACs first, which costs the same work).
@@ -100,11 +93,11 @@ struct Engine_Block {
     for (const Assembly_Instance& in : {Worker_A_Instance(1), Worker_B_Instance()}) {
       int ports[8];
       for (int i = 0; i < 8; ++i) ports[i] = in.first_port + i;
-      Run_Routed_MAC(sources, ports, 8, bank_of_bin.data(), spectra.ptr.data(), n);
+      Run_Routed_MAC(sources, ports, 8, bank_of_bin.data(), spectra, n);
     }
   }
   void Stage_2_Assembly() {
-    const Assembly_Buffers buffers{spectra.ptr.data(), tails.ptr.data(), rings.get(), positions,
+    const Assembly_Buffers buffers{spectra, tails, delay_rings, positions,
                                    frames.data()};
     for (const Assembly_Instance& in : {Worker_A_Instance(1), Worker_B_Instance()})
       Assemble_Output_Block(in, settings, buffers, n);
@@ -113,12 +106,12 @@ struct Engine_Block {
     std::int32_t mode = 0;
     Sample_Phase_Mode_Per_Bin(&mode, bank_of_bin.data(), 2 * n);
     const Mac_Sources sources{lines, lin, min, route};
-    const Assembly_Buffers buffers{spectra.ptr.data(), tails.ptr.data(), rings.get(), positions,
+    const Assembly_Buffers buffers{spectra, tails, delay_rings, positions,
                                    frames.data()};
     for (const Assembly_Instance& in : {Worker_A_Instance(1), Worker_B_Instance()}) {
       int ports[8];
       for (int i = 0; i < 8; ++i) ports[i] = in.first_port + i;
-      Run_Routed_MAC(sources, ports, 8, bank_of_bin.data(), spectra.ptr.data(), n);
+      Run_Routed_MAC(sources, ports, 8, bank_of_bin.data(), spectra, n);
       Assemble_Output_Block(in, settings, buffers, n);
     }
   }
@@ -162,7 +155,7 @@ struct FFTW_Reference {
     fftwf_destroy_plan(inverse);
     fftwf_free(spectrum);
   }
-  void Block(const std::vector<float*>& inputs) {
+  void Block(float* const* inputs) {
     head = (head + 1) & 7;
     for (int r = 0; r < 9; ++r) {
       for (int j = 0; j < n; ++j) time[j] = inputs[r][2 * j];
@@ -221,7 +214,7 @@ void BM_Engine_Block(benchmark::State& state) {
   FFTW_Reference reference(n, engine.route);
   const int reps = 200;
   const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < reps; ++i) reference.Block(engine.blocks.ptr);
+  for (int i = 0; i < reps; ++i) reference.Block(engine.blocks);
   const double ref = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
   state.counters["ref_load"] = ref / period;
   state.counters["ours_per_ref"] = ref > 0 ? load * period / ref : 0.0;
@@ -229,12 +222,13 @@ void BM_Engine_Block(benchmark::State& state) {
   state.SetLabel(routing == One_To_One ? "16 outputs, one input each" : "9 inputs to every output");
 }
 
-// Stage by stage, N and rate as above, the worst routing.
+// Stage by stage, N as above, for both routings.
 void BM_Engine_Stage(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int stage = static_cast<int>(state.range(1));
+  const auto routing = static_cast<Routing>(state.range(2));
   Prepare_FFT_Tables(4 * n);
-  Engine_Block engine(n, All_To_All);
+  Engine_Block engine(n, routing);
   engine.Block();
   for (auto _ : state) {
     switch (stage) {
@@ -250,7 +244,8 @@ void BM_Engine_Stage(benchmark::State& state) {
                                 "stage 2: convolve + frequency->time + float->raw",
                                 "stage 2, first half: routed MAC",
                                 "stage 2, second half: frequency->time + float->raw"};
-  state.SetLabel(names[stage]);
+  state.SetLabel(std::string(names[stage]) +
+                 (routing == One_To_One ? ", one input each" : ", 9 inputs to every output"));
 }
 
 void Block_Args(benchmark::internal::Benchmark* b) {
@@ -263,7 +258,7 @@ void Block_Args(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Engine_Block)->Apply(Block_Args)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Engine_Stage)
-    ->ArgsProduct({{512, 4096}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{512, 4096}, {0, 1, 2, 3, 4}, {One_To_One, All_To_All}})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -51,7 +51,8 @@ __attribute__((target("avx2,fma"))) inline __m128 Finish_Pair_AVX2(__m256d a, __
   return _mm256_cvtpd_ps(_mm256_hadd_pd(_mm256_xor_pd(a, odd_sign), b));
 }
 
-// Four bins per step in two independent chains, so that the multiply-add latency overlaps.
+// Eight bins per step in eight independent chains: a chain is bound by the multiply-add
+// latency, so enough chains must overlap to keep both multiply-add units busy.
 // Fixed_Parts > 0 fixes the partition count at compile time (the common full filter, whose
 // loop the compiler unrolls); 0 takes `parts` as given.
 template <int Fixed_Parts>
@@ -60,15 +61,23 @@ __attribute__((target("avx2,fma"))) void Accumulate_Run_AVX2(
     int count, int k0, int k1) {
   const int parts = Fixed_Parts > 0 ? Fixed_Parts : count;
   int k = k0;
-  for (; k + 4 <= k1; k += 4) {
+  for (; k + 8 <= k1; k += 8) {
     __m256d a0 = _mm256_setzero_pd(), b0 = _mm256_setzero_pd();
     __m256d a1 = _mm256_setzero_pd(), b1 = _mm256_setzero_pd();
+    __m256d a2 = _mm256_setzero_pd(), b2 = _mm256_setzero_pd();
+    __m256d a3 = _mm256_setzero_pd(), b3 = _mm256_setzero_pd();
     for (int p = 0; p < parts; ++p) {
-      Accumulate_Terms_AVX2(x[p] + 2 * k, h[p] + 2 * k, a0, b0);
-      Accumulate_Terms_AVX2(x[p] + 2 * k + 4, h[p] + 2 * k + 4, a1, b1);
+      const float* xp = x[p] + 2 * k;
+      const float* hp = h[p] + 2 * k;
+      Accumulate_Terms_AVX2(xp, hp, a0, b0);
+      Accumulate_Terms_AVX2(xp + 4, hp + 4, a1, b1);
+      Accumulate_Terms_AVX2(xp + 8, hp + 8, a2, b2);
+      Accumulate_Terms_AVX2(xp + 12, hp + 12, a3, b3);
     }
     _mm_storeu_ps(out + 2 * k, Finish_Pair_AVX2(a0, b0));
     _mm_storeu_ps(out + 2 * k + 4, Finish_Pair_AVX2(a1, b1));
+    _mm_storeu_ps(out + 2 * k + 8, Finish_Pair_AVX2(a2, b2));
+    _mm_storeu_ps(out + 2 * k + 12, Finish_Pair_AVX2(a3, b3));
   }
   for (; k + 2 <= k1; k += 2) {
     __m256d a = _mm256_setzero_pd(), b = _mm256_setzero_pd();

@@ -1,6 +1,8 @@
 // The allocation routines themselves. Their memory comes in lazy zero pages, so only what the
 // initial contents write (about 75 MB) becomes resident.
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <sys/resource.h>
 
 #include <fstream>
@@ -42,6 +44,16 @@ TEST(Shared_Buffers, Allocation_Sets_The_Initial_Contents_And_Frees_Twice_Safely
   EXPECT_EQ(mike_cal[CURVE_BINS - 1].Level_dB, 0.0f);
   EXPECT_EQ(fir_bank_min[15][7][FIR_PARTITION_FLOATS - 1], 0.0f);
   EXPECT_EQ(input_spectra[143][0], 0.0f);
+  // The streamed spectrum tables: whole, disjoint arrays that do not all start at the same
+  // place within a page (which would make the engine's streams share cache sets).
+  for (float* const* table : {&input_spectra[0], &fir_bank_lin[0][0], &fir_bank_min[0][0]}) {
+    for (int i = 0; i + 1 < 8; ++i) {
+      EXPECT_GE(table[i + 1] - table[i], FIR_PARTITION_FLOATS) << i;
+      EXPECT_NE(reinterpret_cast<std::uintptr_t>(table[i + 1]) % 4096,
+                reinterpret_cast<std::uintptr_t>(table[i]) % 4096) << i;
+    }
+  }
+  EXPECT_GE(fir_bank_lin[1][0] - fir_bank_lin[0][7], FIR_PARTITION_FLOATS);
 
   // A second allocation keeps what is held (no leak, no second fill).
   fir_target_spectra[3][0] = 5.0f;

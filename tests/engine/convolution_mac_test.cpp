@@ -77,6 +77,29 @@ INSTANTIATE_TEST_SUITE_P(
                       Route_Case{1, 8, 16, true}, Route_Case{1, 2, 3, true},
                       Route_Case{2, 7, 9, false}, Route_Case{2, 4, 10, true}));
 
+// Filters with zero partitions: those terms are left out of the sums, and what is left must
+// still be the convolution (a filter shorter than one partition; a gap in the middle).
+TEST(RoutedMAC, ZeroPartitionsChangeNothing) {
+  for (const int zero_from : {1, 3}) {
+    Pipeline p(kN, 0);
+    auto h = Random_FIR(11);
+    for (int t = zero_from * kN; t < (zero_from == 1 ? 8 : 4) * kN; ++t) h[t] = 0.0;
+    p.Set_FIR(2, h);
+    p.route[0][1] = 1;
+    const int blocks = 12;
+    const auto x = Random_Signal(static_cast<std::size_t>(blocks) * kN, 5, 1000.0);
+    for (int b = 0; b < blocks; ++b) {
+      std::vector<std::vector<float>> in(9);
+      in[0].assign(x.begin() + b * kN, x.begin() + (b + 1) * kN);
+      p.Run_Block(in);
+      for (int j = 0; j < kN; ++j) {
+        const double want = std::trunc(Direct_Convolution(x, h, b * kN + j));
+        ASSERT_NEAR(p.Word(j, 2) / 256.0, want, 1.0) << "gap at " << zero_from << " block " << b << " sample " << j;
+      }
+    }
+  }
+}
+
 TEST(RoutedMAC, UnroutedOutputIsSilentWhateverItsBufferHeld) {
   Pipeline p(kN, 0);
   for (int i = 0; i < 4 * kN; ++i) p.spectra[4][i] = 1234.0f;  // stale content of output 5
@@ -94,24 +117,28 @@ TEST(RoutedMAC, HighestRoutedInputPortDeterminesTheOutput) {
   EXPECT_EQ(Routed_Input_Port(route, 4), 7);
 }
 
+// The mode changing at bin 13 splits the block into runs whose lengths are no multiple of
+// the vector step, so every remainder path of the sums is taken as well.
 TEST(RoutedMAC, BankIsChosenBinByBin) {
-  Pipeline p(kN, 0);
-  // Newest input spectrum all 1 + 0i; partition 0 of output 1 is 2 in "Lin", 3 + 1i in "Min".
-  for (int k = 0; k < 2 * kN; ++k) {
-    p.lines[0].Slot(7)[2 * k] = 1.0f;
-    p.lin[0][0][2 * k] = 2.0f;
-    p.min[0][0][2 * k] = 3.0f;
-    p.min[0][0][2 * k + 1] = 1.0f;
-  }
-  p.route[0][0] = 1;
-  std::vector<std::uint8_t> bank(2 * kN, 0);
-  for (int k = kN; k < 2 * kN; ++k) bank[k] = 1;  // the mode changed at bin N
-  const Mac_Sources sources{p.lines, p.lin, p.min, p.route};
-  const int port = 1;
-  Run_Routed_MAC(sources, &port, 1, bank.data(), p.spectra.get(), kN);
-  for (int k = 0; k < 2 * kN; ++k) {
-    EXPECT_EQ(p.spectra[0][2 * k], k < kN ? 2.0f : 3.0f) << k;
-    EXPECT_EQ(p.spectra[0][2 * k + 1], k < kN ? 0.0f : 1.0f) << k;
+  for (const int change_at : {kN, 13}) {
+    Pipeline p(kN, 0);
+    // Newest input spectrum all 1 + 0i; partition 0 of output 1 is 2 in "Lin", 3 + 1i in "Min".
+    for (int k = 0; k < 2 * kN; ++k) {
+      p.lines[0].Slot(7)[2 * k] = 1.0f;
+      p.lin[0][0][2 * k] = 2.0f;
+      p.min[0][0][2 * k] = 3.0f;
+      p.min[0][0][2 * k + 1] = 1.0f;
+    }
+    p.route[0][0] = 1;
+    std::vector<std::uint8_t> bank(2 * kN, 0);
+    for (int k = change_at; k < 2 * kN; ++k) bank[k] = 1;
+    const Mac_Sources sources{p.lines, p.lin, p.min, p.route};
+    const int port = 1;
+    Run_Routed_MAC(sources, &port, 1, bank.data(), p.spectra.get(), kN);
+    for (int k = 0; k < 2 * kN; ++k) {
+      EXPECT_EQ(p.spectra[0][2 * k], k < change_at ? 2.0f : 3.0f) << change_at << " " << k;
+      EXPECT_EQ(p.spectra[0][2 * k + 1], k < change_at ? 0.0f : 1.0f) << change_at << " " << k;
+    }
   }
 }
 
