@@ -3,6 +3,7 @@
 // end the program reports underruns, overruns, the worst block time and the queue fill.
 //
 //   bench_engine_soak [seconds (default 120)] [block frames (1024)] [rate (96000)] [queue (1)]
+//                     [render timing: start the card at the first block (1)]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,37 +21,21 @@
 #include "platform/audio_endpoints.h"
 #include "platform/sim_audio.h"
 
-namespace {
-
-std::vector<float> Floats(std::size_t n) { return std::vector<float>(n, 0.0f); }
-
-}  // namespace
-
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 120;
   const int n = argc > 2 ? std::atoi(argv[2]) : 1024;
   const int rate = argc > 3 ? std::atoi(argv[3]) : 96000;
   const int queue = argc > 4 ? std::atoi(argv[4]) : 1;
+  const bool render_timing = argc > 5 ? std::atoi(argv[5]) != 0 : true;
 
-  // Buffers for this block size only.
-  std::vector<std::vector<float>> keep;
-  auto make = [&](std::size_t floats) {
-    keep.push_back(Floats(floats));
-    return keep.back().data();
-  };
-  keep.reserve(9 + 72 + 32 + 256);
-  for (int k = 0; k < 9; ++k) input_blocks[k] = make(4 * n);
-  for (int port = 1; port <= 9; ++port)
-    for (int s = 0; s < 8; ++s)
-      input_spectra[SPECTRUM_LINE_POSITION[port - 1] * INPUT_SPECTRA_SLOTS_PER_LINE + s] = make(4 * n);
+  // The engine's own shared buffers (zero pages taken lazily: only what N touches).
+  if (Allocate_Engine_Buffers() != 0) {
+    std::fprintf(stderr, "no memory\n");
+    return 1;
+  }
   for (int o = 0; o < 16; ++o) {
-    output_spectra[o] = make(4 * n);
-    overlap_tails[o] = make(n);
-    for (int p = 0; p < 8; ++p) {
-      fir_bank_lin[o][p] = make(4 * n);
-      fir_bank_min[o][p] = make(4 * n);
+    for (int p = 0; p < 8; ++p)
       for (int i = 0; i < 4 * n; i += 2) fir_bank_lin[o][p][i] = fir_bank_min[o][p][i] = p == 0 ? 0.5f : 0.0f;
-    }
     route_matrix[o % 9][o] = 1;
   }
   master_gain.store(1.0f);
@@ -61,6 +46,7 @@ int main(int argc, char** argv) {
   Reset_Engine_State(n);
 
   Sim_Audio_Reset();
+  Sim_Audio_Set_Sink_Capacity(0);  // a soak records nothing: minutes of 16 channels would not fit
   Sim_Audio_Set_Clock_Mode(Sim_Clock_Mode::Real_Time);
   Sim_Audio_Set_All_Sources(Sim_Sine(1000000.0, 997.0));
 
@@ -70,6 +56,7 @@ int main(int argc, char** argv) {
   s.input_layout = 1;
   s.output_layout = 1;
   s.queue_depth = queue;
+  s.render_timing = render_timing;
   s.capture_id = s.render_id = SIM_AUDIO_ENDPOINT_ID;
   if (Start_Engine_Threads(s) != Engine_Start_Result::Ok) {
     std::fprintf(stderr, "the engine did not start\n");

@@ -269,6 +269,9 @@ class Real_Time_Clock {
   }
   void Run() {
     Set_Current_Thread_Name("sim clock");
+    // The clock stands in for a card's own hardware clock, which never waits for the
+    // scheduler: a late wake-up here would move the card several periods at once.
+    Request_Thread_Priority(Thread_Priority::Time_Critical);
     std::unique_lock<std::mutex> lock(card_.mutex);
     auto last = std::chrono::steady_clock::now();
     while (!quit_) {

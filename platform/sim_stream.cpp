@@ -142,6 +142,16 @@ class Sim_Stream final : public Audio_Stream {
       side.ring_read = side.ring_write = 0;
     } else {
       l.card.history_written = 0;
+      // Like a real card's double buffer (and the ALSA backend's primed period): the card
+      // plays one period of silence first unless the owner already wrote one, so a packet
+      // written on each event has a whole period to arrive before it is due.
+      if (side.ring_write == side.ring_read) {
+        const std::size_t align = format_.Block_Align();
+        for (std::uint32_t f = 0; f < period_; ++f, ++side.ring_write) {
+          std::fill_n(side.ring.data() + std::size_t(side.ring_write % side.ring_frames) * align, align,
+                      std::uint8_t{0});
+        }
+      }
     }
     Sim_Clock_Side_Started(l.card);
     l.card.changed.notify_all();

@@ -27,6 +27,7 @@ class Preferences_File_Test : public ::testing::Test {
     std::fill(std::begin(plot_families), std::end(plot_families), 0);
     usable_width = 1000;
     usable_height = 700;
+    mls_length_index = 2;
     Default_Preferences(*pref_data);
   }
   void TearDown() override { Reset_Pen_Table(); }
@@ -38,7 +39,7 @@ class Preferences_File_Test : public ::testing::Test {
   Saved_Globals saved_{output_layout,   input_layout,     capture_24_bit,
                        usable_width,    usable_height,    mls_sampling_index,
                        plot_fmin_index, plot_fmax_index,  window_placement,
-                       plot_families,   copy_target_text};
+                       plot_families,   copy_target_text, mls_length_index};
 };
 
 }  // namespace

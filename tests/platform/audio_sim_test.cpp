@@ -302,7 +302,8 @@ TEST_F(Sim_Audio_Test, The_Sink_Keeps_No_More_Than_Its_Capacity) {
   }
   const Sim_Sink_Recording played = Sim_Audio_Sink_Played();
   EXPECT_EQ(played.Frames(), 1500);
-  EXPECT_EQ(played.samples[1499], 2);
+  EXPECT_EQ(played.samples[1023], 0);  // the period of silence primed at the start
+  EXPECT_EQ(played.samples[1499], 1);
   EXPECT_EQ(Sim_Audio_Sink_Written().Frames(), 1500);
   EXPECT_EQ(Sim_Audio_Stats(Audio_Direction::Render).frames, 3072);  // it still played them
   Sim_Audio_Clear_Sink();
@@ -514,11 +515,12 @@ TEST_F(Sim_Audio_Test, A_Pass_Through_Thread_Plays_The_Capture_One_Period_Later)
   const Sim_Sink_Recording played = Sim_Audio_Sink_Played();
   ASSERT_EQ(played.Frames(), 10 * 1024);
   const std::vector<std::int32_t> left = played.Channel(0), right = played.Channel(1);
-  for (int f = 0; f < 1024; ++f) ASSERT_EQ(left[f], 0);  // the first period had nothing yet
+  for (int f = 0; f < 1024; ++f) ASSERT_EQ(left[f], 0);  // the primed period of silence
   for (int f = 1024; f < 10 * 1024; ++f) {
     ASSERT_EQ(left[f], (f - 1024) * 256) << f;
     ASSERT_EQ(right[f], (-5000 - (f - 1024)) * 256) << f;
   }
-  EXPECT_EQ(Sim_Audio_Stats(Audio_Direction::Render).xruns, 1);
+  // Each packet had a whole period to arrive: the card never ran dry.
+  EXPECT_EQ(Sim_Audio_Stats(Audio_Direction::Render).xruns, 0);
   EXPECT_EQ(Sim_Audio_Stats(Audio_Direction::Capture).xruns, 0);
 }
