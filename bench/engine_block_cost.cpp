@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/shared_buffers.h"
+#include "engine/convolution_block.h"
 #include "engine/convolution_mac.h"
 #include "engine/engine_buffers.h"
 #include "engine/input_conversion.h"
@@ -108,12 +109,8 @@ struct Engine_Block {
     const Mac_Sources sources{lines, lin, min, route};
     const Assembly_Buffers buffers{spectra, tails, delay_rings, positions,
                                    frames.data()};
-    for (const Assembly_Instance& in : {Worker_A_Instance(1), Worker_B_Instance()}) {
-      int ports[8];
-      for (int i = 0; i < 8; ++i) ports[i] = in.first_port + i;
-      Run_Routed_MAC(sources, ports, 8, bank_of_bin.data(), spectra, n);
-      Assemble_Output_Block(in, settings, buffers, n);
-    }
+    for (const Assembly_Instance& in : {Worker_A_Instance(1), Worker_B_Instance()})
+      Run_Convolution_Block(sources, in, settings, buffers, bank_of_bin.data(), n);
   }
   void Block() {
     Convert();

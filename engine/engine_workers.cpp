@@ -2,6 +2,7 @@
 #include "app/engine_globals.h"
 #include "app/project_record.h"
 #include "app/shared_buffers.h"
+#include "engine/convolution_block.h"
 #include "engine/convolution_mac.h"
 #include "engine/engine_buffers.h"
 #include "engine/engine_controls.h"
@@ -53,16 +54,11 @@ void Convolve_Block(Engine_Run& run, bool worker_b) {
   std::int32_t fallback_mode = 0;
   Sample_Phase_Mode_Per_Bin(pr_file ? &pr_file->Phase_Mode : &fallback_mode, bank_of_bin, 2 * n);
 
-  int ports[16];
-  int count = 0;
-  for (int o = instance.first_port; o <= instance.last_port; ++o) ports[count++] = o;
   const Mac_Sources sources{spectrum_lines, fir_bank_lin, fir_bank_min, route_matrix};
-  Run_Routed_MAC(sources, ports, count, bank_of_bin, output_spectra, n);
-
   const Assembly_Settings settings = Current_Assembly_Settings(run);
   const Assembly_Buffers buffers{output_spectra, overlap_tails, delay_rings, delay_ring_positions,
                                  output_frames};
-  Assemble_Output_Block(instance, settings, buffers, n);
+  Run_Convolution_Block(sources, instance, settings, buffers, bank_of_bin, n);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/convolution_block.h"
 #include "engine/convolution_mac.h"
 #include "engine/input_fft_step.h"
 #include "engine/output_assembly.h"
@@ -73,10 +74,7 @@ struct Pipeline {
     const Mac_Sources sources{lines, lin, min, route};
     const Assembly_Buffers buffers{spectra.get(), tails.get(), rings.get(), positions, frames.data()};
     auto run_instance = [&](const Assembly_Instance& in) {
-      int ports[16], count = 0;
-      for (int o = in.first_port; o <= in.last_port; ++o) ports[count++] = o;
-      Run_Routed_MAC(sources, ports, count, bank_of_bin.data(), spectra.get(), n);
-      Assemble_Output_Block(in, settings, buffers, n);
+      Run_Convolution_Block(sources, in, settings, buffers, bank_of_bin.data(), n);
     };
     run_instance(Worker_A_Instance(output_layout));
     if (output_layout == 1) run_instance(Worker_B_Instance());
