@@ -1,7 +1,9 @@
 // Cost of one engine block on one core, as a fraction of the block period, by stage:
 // input conversion and bass sums, stage 1 (nine forward transforms and the spectrum
 // lines), stage 2 (routed multiply-accumulate, inverse transforms, overlap-add, gains,
-// delays, interleave). Two routings: 16 outputs each fed by one input, and every input
+// delays, interleave). Three routings: 16 outputs each fed by one input, as in a stereo
+// 8-way design (left into outputs 1-8, right into 9-16) and spread over all nine inputs as
+// in a home-theatre design; and every input
 // routed to every output. A plain FFTW uniform partitioned overlap-add of the same
 // geometry (real transforms, one routed input per output) is the yardstick.
 //
@@ -34,7 +36,15 @@
 
 namespace {
 
-enum Routing { One_To_One = 0, All_To_All = 1 };
+enum Routing { One_To_One = 0, All_To_All = 1, Stereo_8_Way = 2 };
+
+const char* Routing_Label(Routing r) {
+  switch (r) {
+    case One_To_One: return "16 outputs, one input each, 9 inputs spread";
+    case Stereo_8_Way: return "16 outputs, one input each, stereo 8-way";
+    default: return "9 inputs to every output";
+  }
+}
 
 // The engine's block path on the engine's own shared buffers (the same allocation and
 // layout as a run uses), 16 outputs ("16 Outputs"), 12 captured channels, run on the
@@ -66,6 +76,8 @@ struct Engine_Block {
     for (int o = 1; o <= 16; ++o) {
       if (routing == One_To_One) {
         route[(o - 1) % 9][o - 1] = 1;
+      } else if (routing == Stereo_8_Way) {
+        route[o <= 8 ? 0 : 2][o - 1] = 1;  // input ports 1 (left) and 3 (right)
       } else {
         for (int r = 0; r < 9; ++r) route[r][o - 1] = 1;
       }
@@ -216,10 +228,10 @@ void BM_Engine_Block(benchmark::State& state) {
   state.counters["ref_load"] = ref / period;
   state.counters["ours_per_ref"] = ref > 0 ? load * period / ref : 0.0;
 #endif
-  state.SetLabel(routing == One_To_One ? "16 outputs, one input each" : "9 inputs to every output");
+  state.SetLabel(Routing_Label(routing));
 }
 
-// Stage by stage, N as above, for both routings.
+// Stage by stage, N as above, for each routing.
 void BM_Engine_Stage(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int stage = static_cast<int>(state.range(1));
@@ -242,20 +254,20 @@ void BM_Engine_Stage(benchmark::State& state) {
                                 "stage 2, first half: routed MAC",
                                 "stage 2, second half: frequency->time + float->raw"};
   state.SetLabel(std::string(names[stage]) +
-                 (routing == One_To_One ? ", one input each" : ", 9 inputs to every output"));
+                 ", " + Routing_Label(routing));
 }
 
 void Block_Args(benchmark::internal::Benchmark* b) {
   for (int n : {512, 1024, 4096})
     for (int rate : {44100, 96000})
-      for (int routing : {One_To_One, All_To_All}) b->Args({n, rate, routing});
+      for (int routing : {One_To_One, Stereo_8_Way, All_To_All}) b->Args({n, rate, routing});
 }
 
 }  // namespace
 
 BENCHMARK(BM_Engine_Block)->Apply(Block_Args)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Engine_Stage)
-    ->ArgsProduct({{512, 4096}, {0, 1, 2, 3, 4}, {One_To_One, All_To_All}})
+    ->ArgsProduct({{512, 4096}, {0, 1, 2, 3, 4}, {One_To_One, Stereo_8_Way, All_To_All}})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
