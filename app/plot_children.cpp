@@ -190,7 +190,7 @@ void Update_SPL_Readout(Window window, int x, int y) {
   }
   float levels[16];
   float phases[16];
-  for (int k = 0; k < outputs; ++k) {
+  for (int k = 0; k < outputs && k < 16; ++k) {
     levels[k] = Curve_Value(CURVE_FILTER_SPL + k, bin);
     phases[k] = Curve_Value(CURVE_FILTER_PHASE + k, bin);
   }
