@@ -225,7 +225,7 @@ int Allocate_Engine_Buffers() {
   if (++code, !Take(mls_bits, 8576000)) return code;
   if (++code, !Take(mls_render_buffer, 4288000)) return code;
   if (++code, !Take_All(mls_spectrum_work, kMlsSamples)) return code;
-  if (++code, !Take_All(input_blocks, 131072)) return code;
+  if (++code, !Take_Table(input_blocks, 11, 131072)) return code;
   if (++code, !Take_All(overlap_tails, 1048576)) return code;
   if (++code, !Take_Table(input_spectra, 144, FIR_PARTITION_FLOATS)) return code;
   if (++code, !Take_Table(output_spectra, FIR_OUTPUTS, FIR_PARTITION_FLOATS)) return code;
@@ -293,7 +293,7 @@ void Free_Engine_Buffers() {
   Release(mls_bits);
   Release(mls_render_buffer);
   Release_All(mls_spectrum_work);
-  Release_All(input_blocks);
+  Release_Table(input_blocks, 11);
   Release_All(overlap_tails);
   Release_Table(input_spectra, 144);
   Release_Table(output_spectra, FIR_OUTPUTS);

@@ -3,6 +3,11 @@
 #include <cstring>
 
 #include "engine/block_geometry.h"
+#include "engine/cpu_features.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -41,6 +46,63 @@ float Convert_Channel(const std::uint8_t* raw, int frame_bytes, int channel, int
   return peak;
 }
 
+#if defined(__x86_64__)
+// 24-in-32 frames of 8 or 12 channels, frame by frame: all channels of a frame converted at
+// once (the truncating division by 256 done as an arithmetic shift after adding 255 to
+// negative values, exactly Capture_Sample_24), then each port's sample stored. Peaks are
+// kept per channel, as the port loop would find them.
+__attribute__((target("avx2"))) void Convert_Frames_24_AVX2(const std::uint8_t* raw, int frame_bytes,
+                                                            int channels, const int channel_of_port[8],
+                                                            int frames, float* const port_blocks[9],
+                                                            float channel_peaks[12]) {
+  const __m256i bias8 = _mm256_set1_epi32(255);
+  const __m128i bias4 = _mm_set1_epi32(255);
+  __m256 peak_lo = _mm256_setzero_ps();
+  __m128 peak_hi = _mm_setzero_ps();
+  alignas(32) float v[12] = {};
+  for (int f = 0; f < frames; ++f, raw += frame_bytes) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(raw));
+    a = _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_and_si256(_mm256_srai_epi32(a, 31), bias8)), 8);
+    const __m256 fa = _mm256_cvtepi32_ps(a);
+    _mm256_store_ps(v, fa);
+    peak_lo = _mm256_max_ps(peak_lo, fa);
+    if (channels > 8) {
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + 32));
+      b = _mm_srai_epi32(_mm_add_epi32(b, _mm_and_si128(_mm_srai_epi32(b, 31), bias4)), 8);
+      const __m128 fb = _mm_cvtepi32_ps(b);
+      _mm_store_ps(v + 8, fb);
+      peak_hi = _mm_max_ps(peak_hi, fb);
+    }
+    for (int k = 0; k < 8; ++k) {
+      const int ch = channel_of_port[k];
+      if (ch < 0) continue;
+      port_blocks[k][2 * f] = v[ch];
+      port_blocks[k][2 * f + 1] = 0.0f;
+    }
+  }
+  _mm256_storeu_ps(channel_peaks, peak_lo);
+  _mm_storeu_ps(channel_peaks + 8, peak_hi);
+}
+#endif
+
+// Converts frames [0, frames_read) of every port that has a channel; true when it did.
+bool Convert_Frames_Vector(const std::uint8_t* raw, int frame_bytes, int channels,
+                           const int channel_of_port[8], int frames_read, float* const port_blocks[9],
+                           float peaks[8]) {
+#if defined(__x86_64__)
+  if (channels >= 8 && frame_bytes == 4 * channels && Cpu_Has_AVX2_FMA()) {
+    float channel_peaks[12] = {};
+    Convert_Frames_24_AVX2(raw, frame_bytes, channels, channel_of_port, frames_read, port_blocks,
+                           channel_peaks);
+    for (int k = 0; k < 8; ++k) peaks[k] = channel_of_port[k] >= 0 ? channel_peaks[channel_of_port[k]] : 0.0f;
+    return true;
+  }
+#endif
+  (void)raw, (void)frame_bytes, (void)channels, (void)channel_of_port, (void)frames_read,
+      (void)port_blocks, (void)peaks;
+  return false;
+}
+
 }  // namespace
 
 bool Convert_Capture_Block(const std::uint8_t* raw, int frames_valid, int block_frames,
@@ -58,20 +120,28 @@ bool Convert_Capture_Block(const std::uint8_t* raw, int frames_valid, int block_
 
   const int frames_read = frames_valid < block_frames ? frames_valid : block_frames;
 
-  // Port by port: each pass reads one channel down the block and writes one contiguous
-  // array, which keeps the stores streaming.
+  const bool vector_done =
+      format.samples_24_bit && frames_read > 0 &&
+      Convert_Frames_Vector(raw, frame_bytes, Capture_Channels(layout), channel_of_port, frames_read,
+                            port_blocks, peaks);
+  // Otherwise port by port: each pass reads one channel down the block and writes one
+  // contiguous array, which keeps the stores streaming.
   for (int k = 0; k < 8; ++k) {
     const int ch = channel_of_port[k];
     float* dst = port_blocks[k];
-    float peak = 0.0f;
     int f = 0;
-    if (ch >= 0 && frames_read > 0) {
-      peak = format.samples_24_bit ? Convert_Channel<true>(raw, frame_bytes, ch, frames_read, dst)
-                                   : Convert_Channel<false>(raw, frame_bytes, ch, frames_read, dst);
-      f = frames_read;
+    if (vector_done) {
+      if (ch >= 0) f = frames_read;
+    } else {
+      float peak = 0.0f;
+      if (ch >= 0 && frames_read > 0) {
+        peak = format.samples_24_bit ? Convert_Channel<true>(raw, frame_bytes, ch, frames_read, dst)
+                                     : Convert_Channel<false>(raw, frame_bytes, ch, frames_read, dst);
+        f = frames_read;
+      }
+      peaks[k] = peak;
     }
     for (; f < block_frames; ++f) dst[2 * f] = dst[2 * f + 1] = 0.0f;
-    peaks[k] = peak;
   }
   float* port9 = port_blocks[8];
   const float* port5 = port_blocks[4];

@@ -115,6 +115,42 @@ TEST(Conversion, NegativeBlockLeavesPeaksAtZero) {
   EXPECT_EQ(out.peaks[2], 0.0f);
 }
 
+// Containers of every sign and size, in the multichannel layouts (converted a whole frame at
+// a time where the processor allows), with a short packet: each sample is exactly
+// Capture_Sample_24 of its container, the rest of the block is silence, and each peak is the
+// largest positive sample of its channel.
+TEST(Conversion, MultichannelFramesMatchTheSampleRule) {
+  for (const int layout : {1, 2, 3}) {
+    const int channels = Capture_Channels(layout);
+    constexpr int frames = 37, delivered = 29;
+    std::vector<std::int32_t> v(static_cast<std::size_t>(channels) * frames);
+    std::uint32_t seed = 12345;
+    for (std::int32_t& x : v) {
+      seed = seed * 1664525u + 1013904223u;
+      x = static_cast<std::int32_t>(seed);
+    }
+    v[0] = INT32_MIN;
+    v[1] = -255;
+    v[2] = -256;
+    const auto raw = Frames_32(v);
+    Float_Arrays ports(9, 4 * frames);
+    float peaks[8];
+    ASSERT_TRUE(Convert_Capture_Block(raw.data(), delivered, frames, {layout, true, false}, ports.get(), peaks));
+    const int channel_of_port[8] = {0, 2, 1, 3, 4, 5, layout == 3 ? -1 : 6, layout == 3 ? -1 : 7};
+    for (int k = 0; k < 8; ++k) {
+      const int ch = channel_of_port[k];
+      float peak = 0.0f;
+      for (int f = 0; f < frames; ++f) {
+        const float want = (ch < 0 || f >= delivered) ? 0.0f : Capture_Sample_24(v[f * channels + ch]);
+        ASSERT_EQ(ports[k][2 * f], want) << "layout " << layout << " port " << k + 1 << " frame " << f;
+        ASSERT_EQ(ports[k][2 * f + 1], 0.0f);
+        if (want > peak) peak = want;
+      }
+      EXPECT_EQ(peaks[k], peak) << "layout " << layout << " port " << k + 1;
+    }
+  }
+}
+
 TEST(Conversion, RefusesUnknownLayout) {
   Converted out;
   out.ports[0][0] = 5.0f;
