@@ -17,29 +17,10 @@
 
 namespace {
 
-template <typename T>
-void Alloc_Rows(T** rows, int count, std::size_t elements) {
-  for (int i = 0; i < count; ++i) rows[i] = static_cast<T*>(std::calloc(elements, sizeof(T)));
-}
-
+// The design buffers as start-up takes them (zero pages, taken lazily).
 void Allocate_Storage_Once() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Allocate_Work_Channel();
-  for (auto* m : {incidence_matrix, incidence_transpose, split_incidence_matrix, split_incidence_transpose})
-    Alloc_Rows(m, SOLVER_SIZE, SOLVER_SIZE);
-  for (auto* m : {branch_matrix, coupling_matrix, node_matrix, load_matrix, product_matrix})
-    Alloc_Rows(m, SOLVER_SIZE, 2 * SOLVER_SIZE);
-  node_voltage_vector = static_cast<float*>(std::calloc(2 * SOLVER_SIZE, sizeof(float)));
-  node_current_vector = static_cast<float*>(std::calloc(512, sizeof(float)));
-  source_vector = static_cast<float*>(std::calloc(256, sizeof(float)));
-  Alloc_Rows(output_filter_spectra, FIR_OUTPUTS, 2 * OUTPUT_SPECTRUM_POINTS);
-  Alloc_Rows(output_final_spectra, FIR_OUTPUTS, 2 * OUTPUT_SPECTRUM_POINTS);
-  Alloc_Rows(fir_target_spectra, TARGET_SPECTRUM_COUNT, 2 * SPECTRUM_POINTS);
-  Alloc_Rows(final_reference_spectra, TARGET_SPECTRUM_COUNT, 2 * SPECTRUM_POINTS);
-  for (auto& c : spl_curves) c = static_cast<Curve_Buffer*>(std::calloc(1, sizeof(Curve_Buffer)));
-  work_spectrum = static_cast<float*>(std::calloc(2 * SPECTRUM_POINTS, sizeof(float)));
+  static const bool ok = Allocate_Design_Buffers() == 0 && Allocate_Work_Channel() == 0;
+  if (!ok) std::abort();
 }
 
 void Set_Block(int n) {
