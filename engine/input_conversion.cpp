@@ -85,22 +85,21 @@ __attribute__((target("avx2"))) void Convert_Frames_24_AVX2(const std::uint8_t* 
 }
 #endif
 
-// Converts frames [0, frames_read) of every port that has a channel; true when it did.
+// Converts frames [0, frames_read) of every port that has a channel and sets the peaks; true
+// when it did (24-in-32 frames of 8 or 12 channels on a processor with the vector unit).
 bool Convert_Frames_Vector(const std::uint8_t* raw, int frame_bytes, int channels,
                            const int channel_of_port[8], int frames_read, float* const port_blocks[9],
                            float peaks[8]) {
 #if defined(__x86_64__)
-  if (channels >= 8 && frame_bytes == 4 * channels && Cpu_Has_AVX2_FMA()) {
-    float channel_peaks[12] = {};
-    Convert_Frames_24_AVX2(raw, frame_bytes, channels, channel_of_port, frames_read, port_blocks,
-                           channel_peaks);
-    for (int k = 0; k < 8; ++k) peaks[k] = channel_of_port[k] >= 0 ? channel_peaks[channel_of_port[k]] : 0.0f;
-    return true;
-  }
-#endif
-  (void)raw, (void)frame_bytes, (void)channels, (void)channel_of_port, (void)frames_read,
-      (void)port_blocks, (void)peaks;
+  if (channels < 8 || frame_bytes != 4 * channels || !Cpu_Has_AVX2_FMA()) return false;
+  float channel_peaks[12] = {};
+  Convert_Frames_24_AVX2(raw, frame_bytes, channels, channel_of_port, frames_read, port_blocks,
+                         channel_peaks);
+  for (int k = 0; k < 8; ++k) peaks[k] = channel_of_port[k] >= 0 ? channel_peaks[channel_of_port[k]] : 0.0f;
+  return true;
+#else
   return false;
+#endif
 }
 
 }  // namespace
