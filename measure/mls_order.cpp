@@ -1,0 +1,3 @@
+#include "measure/mls_order.h"
+
+int mls_order = 18;

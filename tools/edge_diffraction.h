@@ -1,0 +1,43 @@
+#pragma once
+// The edge-diffraction kernel: for one point of a driver's diaphragm on the front baffle and
+// one analysis bin, adds the complex pressure that reaches the microphone (the direct sound
+// plus one, two or five secondary sources per edge element, by the edge profile) to the
+// accumulators pressure_re / pressure_im. A sweep zeroes them, calls the kernel for every
+// diaphragm sample point of a bin, then reads them and forms the mean.
+//
+// Reads: edge_elements / edge_point_count of the last Build_Baffle_Elements, the Mike foot
+// point and the Raster text of diffraction_record, Mike_Distance of the driver record (cm,
+// the microphone's height), bin_freq_grid and the model settings (baffle_model_settings.h).
+// Lengths enter the sums in metres: raster distance x Raster x 0.01.
+//
+// UI thread only. The per-element geometry of a source point is computed once and reused
+// for every bin of that point; the data of many points are kept side by side, so a sweep may
+// visit all its sample points at one bin before the next bin.
+#include <cstdint>
+
+// The element data of one source point, one per edge element.
+struct Element_Cache {
+  float Length;       // m, length of the element
+  float Angle;        // rad 0..pi, angle under which the element is seen from the source
+  float Mike_Path;    // m, element midpoint to microphone
+  float Source_Path;  // m, source point to element midpoint, in the baffle plane
+};
+static_assert(sizeof(Element_Cache) == 16);
+
+extern float pressure_re;
+extern float pressure_im;
+
+// Element data of the source point evaluated last (edge_point_count entries), nullptr before
+// the first call; valid until the next call of the kernel.
+extern const Element_Cache* element_cache;
+
+// Adds source point (x, y) (raster units) at analysis bin `bin` (0..131071) to the
+// accumulators. Returns 0 in every case. With a Raster that reads as no positive number the
+// accumulators are set to (1, 0) instead; a source at zero direct distance adds nothing, and
+// so does a bin outside the grid.
+std::int32_t Add_Baffle_Source(float x, float y, std::int32_t bin);
+// The same operation under the name the MLS processing page uses.
+std::int32_t Add_Baffle_Source_MLS(float x, float y, std::int32_t bin);
+
+// Releases the kept per-source-point data (a sweep may call it when it ends).
+void Forget_Baffle_Sources();
