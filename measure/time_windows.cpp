@@ -49,8 +49,11 @@ float Cosine_Window(Family family, float l, float i) {
 
 // Half window of width w over window[0..points-1] (already zero).
 void Fill_Half_Window(Family family, float w, int points, float* window) {
+  // At a width of exactly 0.5 only sample 0 lies inside, where the cosine argument is 0:
+  // a zero step gives that limit instead of 0 times infinity.
+  const float span = 2.0f * w - 1.0f;
   if (family == Family::Semi_Rectangular) {
-    const float f = 16.0f * PI / (2.0f * w - 1.0f);
+    const float f = span != 0.0f ? 16.0f * PI / span : 0.0f;
     int i = 0;
     for (; i < points && static_cast<float>(i) < 0.875f * w; ++i) window[i] = 1.0f;
     // The taper over the last eighth starts at trunc(0.875 W).
@@ -59,7 +62,7 @@ void Fill_Half_Window(Family family, float w, int points, float* window) {
       window[i] = (1.0f - std::cos(static_cast<float>(i) * f)) * 0.5f;
     return;
   }
-  const float l = 2.0f * PI / (2.0f * w - 1.0f);
+  const float l = span != 0.0f ? 2.0f * PI / span : 0.0f;
   for (int i = 0; i < points && static_cast<float>(i) < w; ++i)
     window[i] = family == Family::Rectangular ? 1.0f : Cosine_Window(family, l, static_cast<float>(i));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,6 +131,17 @@ TEST(Time_Windows, WidthWithoutAPositiveNumberGivesEmptyWindows) {
       EXPECT_EQ(Last_Non_Zero(w.ref), -1) << width << " " << type;
       EXPECT_EQ(Last_Non_Zero(w.in), -1) << width << " " << type;
     }
+  }
+}
+
+// A width of 0.5 leaves one sample inside the half window; its value is the shape's limit at
+// 0, never the NaN of a zero divisor.
+TEST(Time_Windows, HalfSampleWidthGivesAFiniteFirstSample) {
+  for (int type = 0; type < TIME_WINDOW_TYPES; ++type) {
+    Windows w("0.5", type, 10);
+    EXPECT_TRUE(std::isfinite(w.ref[0])) << type;
+    EXPECT_TRUE(std::isfinite(w.in[0])) << type;
+    EXPECT_TRUE(Zero_From(w.ref, 1)) << type;
   }
 }
 
