@@ -9,6 +9,7 @@
 #include "app/engine_globals.h"
 #include "app/shared_buffers.h"
 #include "design/channel_store.h"
+#include "platform/parallel_blocks.h"
 
 float hbt_levels[HBT_LEVEL_COUNT];
 
@@ -153,20 +154,8 @@ void Compute_Block(int k0, int lanes) {
 void Compute_All(int threads) {
   const int m = hbt_bins;
   const int blocks = (m + BLOCK - 1) / BLOCK;
-  std::atomic<int> next{0};
-  auto worker = [&] {
-    for (int b; (b = next.fetch_add(1)) < blocks;) Compute_Block(b * BLOCK, std::min(BLOCK, m - b * BLOCK));
-  };
-  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  if (threads == 1) {
-    worker();
-    return;
-  }
-  std::vector<std::thread> pool;
-  pool.reserve(threads - 1);
-  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-  worker();
-  for (std::thread& t : pool) t.join();
+  Run_Blocks_In_Parallel(blocks, threads,
+                         [&](int b) { Compute_Block(b * BLOCK, std::min(BLOCK, m - b * BLOCK)); });
 }
 
 bool Usable(int element_index) {

@@ -1,0 +1,195 @@
+#include "measure/room_eq_minimum_phase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/engine_globals.h"
+#include "app/record_settings.h"
+#include "app/shared_buffers.h"
+#include "design/channel_record.h"
+#include "design/channel_store.h"
+#include "measure/room_eq_state.h"
+#include "platform/parallel_blocks.h"
+
+namespace {
+
+constexpr double NEPER = 0.11512779184895233;       // dB to nepers (1 / 8.686)
+constexpr float HALF_NEPER = 0.057563895924476166f;  // half of it
+constexpr double PI_ROUGH = 3.142;                   // the program's pi throughout this integral
+constexpr int MAX_BINS = 16 * 4096;
+constexpr int LANES = 8;  // output bins summed side by side: independent sums vectorise
+
+// Grid copies the workers read: angular frequency, frequency, interval widths.
+float grid_w[MAX_BINS];
+float grid_f[MAX_BINS];
+float grid_dw[MAX_BINS];
+
+struct Integral_Setup {
+  const float* levels;
+  float* spectrum;
+  int n;
+  float v_lo, v_hi;  // tail levels in nepers
+  float t_lo, t_hi;  // tail factors
+};
+
+// Plain trapezoids over intervals [first, last) for every lane; no node of the range lies on
+// a lane's own bin. Each lane keeps its own sum in ascending interval order.
+void Plain_Intervals(const float* L, int first, int last, const float* lj, const float* wj, float* sum) {
+  if (first >= last) return;
+  float g_prev[LANES];
+  for (int b = 0; b < LANES; ++b)
+    g_prev[b] = (L[first] - lj[b]) / ((grid_w[first] - wj[b]) * (grid_w[first] + wj[b]));
+  for (int k = first; k < last; ++k) {
+    const float z = L[k + 1], u = grid_w[k + 1], du = grid_dw[k];
+    for (int b = 0; b < LANES; ++b) {
+      const float g_next = (z - lj[b]) / ((u - wj[b]) * (u + wj[b]));
+      sum[b] += HALF_NEPER * (g_prev[b] + g_next) * du;
+      g_prev[b] = g_next;
+    }
+  }
+}
+
+// Intervals [first, last) of bin j, moving the node that falls on w_j just above it.
+float Near_Intervals(const float* L, int j, int first, int last, float sum) {
+  const float lj = L[j], wj = grid_w[j];
+  const float* f = grid_f;
+  for (int k = first; k < last; ++k) {
+    float u_lo = grid_w[k], z_lo = L[k], u_hi = grid_w[k + 1], z_hi = L[k + 1];
+    if (k == j) {
+      u_lo = static_cast<float>(6.284 * f[j] + 0.1508 * (f[j + 1] - f[j]));
+      z_lo = static_cast<float>(L[j] + 0.02 * (L[j + 1] - L[j]));
+    } else if (k == j - 1) {
+      u_hi = static_cast<float>(6.284 * f[j] + 0.1508 * (f[j] - f[j - 1]));
+      z_hi = static_cast<float>(L[j] + 0.02 * (L[j] - L[j - 1]));
+    }
+    const float g_lo = (z_lo - lj) / ((u_lo - wj) * (u_lo + wj));
+    const float g_hi = (z_hi - lj) / ((u_hi - wj) * (u_hi + wj));
+    sum += HALF_NEPER * (g_lo + g_hi) * (u_hi - u_lo);
+  }
+  return sum;
+}
+
+void Compute_Block(const Integral_Setup& s, int j0) {
+  const int lanes = std::min(LANES, s.n - j0);
+  const int intervals = s.n - 1;
+  const float* L = s.levels;
+  float lj[LANES] = {}, wj[LANES] = {}, sum[LANES] = {};
+  for (int b = 0; b < lanes; ++b) {
+    lj[b] = L[j0 + b];
+    wj[b] = grid_w[j0 + b];
+  }
+  const int near_first = std::max(0, j0 - 1);
+  const int near_last = std::min(intervals, j0 + lanes);
+  Plain_Intervals(L, 0, near_first, lj, wj, sum);
+  for (int b = 0; b < lanes; ++b) sum[b] = Near_Intervals(L, j0 + b, near_first, near_last, sum[b]);
+  Plain_Intervals(L, near_last, intervals, lj, wj, sum);
+
+  for (int b = 0; b < lanes; ++b) {
+    const int j = j0 + b;
+    const double fj = grid_f[j];
+    const double a = NEPER * L[j];
+    const double low_tail = -(s.t_lo / (6.284 * fj)) * (s.v_lo - a);
+    const double high_tail = s.t_hi * 6.284 * fj * (s.v_hi - a);
+    const double phase = low_tail + 4.0 * fj * sum[b] + high_tail;
+    const double magnitude = static_cast<float>(std::pow(10.0, 0.05 * L[j]));
+    const float re = static_cast<float>(magnitude * std::cos(phase));
+    const float im = static_cast<float>(magnitude * std::sin(phase));
+    if (!std::isfinite(re) || !std::isfinite(im)) continue;  // keep the caller's 1 + 0j
+    s.spectrum[2 * j] = re;
+    s.spectrum[2 * j + 1] = im;
+  }
+}
+
+// Intercept at ln w = 0 of the line through (ln w_p, c L_p) and (ln w_q, c L_q).
+double End_Line(const float* L, int p, int q) {
+  const double lp = std::log(static_cast<double>(grid_w[p]));
+  const double lq = std::log(static_cast<double>(grid_w[q]));
+  return (lq * NEPER * L[p] - lp * NEPER * L[q]) / (lq - lp);
+}
+
+bool Buffers_Usable(int element_index) {
+  return work_channel && work_spectrum && element_index >= 0 && element_index < MAX_ELEMENTS &&
+         Room_EQ_Grid_Usable();
+}
+
+void Copy_Curve(int entry) {
+  const Curve_Buffer& curve = *room_eq_curves[entry];
+  std::copy(curve.values, curve.values + CURVE_BINS, room_eq_levels);
+}
+
+// Every bin from max(e, 1) upward takes the level of the bin below it.
+void Hold_Above(int e) {
+  for (int k = std::max(e, 1); k < CURVE_BINS; ++k) room_eq_levels[k] = room_eq_levels[k - 1];
+}
+
+}  // namespace
+
+int Room_EQ_Edge_Index(float edge_hz, int n) {
+  float f = edge_hz;
+  if (!(f >= 1.02f)) f = 1.02f;  // also catches NaN
+  if (f > 49000.0f) f = 49000.0f;
+  for (int k = 0; k < n; ++k)
+    if (bin_freq_grid[k] > f) return k == 0 ? 0 : k - 1;
+  return n - 1;
+}
+
+bool Room_EQ_Grid_Usable() {
+  if (block_size != 512 && block_size != 1024 && block_size != 2048 && block_size != 4096) return false;
+  if (!(bin_freq_grid[0] > 0.0f)) return false;
+  for (int k = 1; k < FFT_BINS; ++k)
+    if (!(bin_freq_grid[k] > bin_freq_grid[k - 1])) return false;
+  return true;
+}
+
+void Room_EQ_Gain_Phase(const float* levels, int n, float low_slope, float* spectrum, int threads) {
+  if (n <= 4096 || n > MAX_BINS) return;
+  for (int k = 0; k < n; ++k) {
+    grid_f[k] = bin_freq_grid[k];
+    grid_w[k] = static_cast<float>(6.284 * grid_f[k]);
+  }
+  for (int k = 0; k + 1 < n; ++k) grid_dw[k] = grid_w[k + 1] - grid_w[k];
+
+  Integral_Setup s{};
+  s.levels = levels;
+  s.spectrum = spectrum;
+  s.n = n;
+  const int p = n - 4096, q = n - 1;
+  s.v_lo = static_cast<float>(End_Line(levels, 0, 10) + low_slope * (std::log(static_cast<double>(grid_w[0])) - 1.0));
+  s.v_hi = static_cast<float>(End_Line(levels, p, q));
+  s.t_lo = static_cast<float>(2.0 * grid_w[0] / PI_ROUGH);
+  s.t_hi = static_cast<float>(2.0 / (grid_w[q] * PI_ROUGH));
+
+  const int blocks = (n + LANES - 1) / LANES;
+  Run_Blocks_In_Parallel(blocks, threads, [&](int b) { Compute_Block(s, b * LANES); });
+}
+
+int Compute_Measured_Minimum_Phase(int element_index) {
+  if (!Buffers_Usable(element_index) || !room_eq_curves[RQ_AVERAGE_LEVEL]) return 1;
+  const int n = 16 * block_size;
+  const float slope = work_channel->Params[element_index][P_SLOPE_BELOW_10HZ];
+  Copy_Curve(RQ_AVERAGE_LEVEL);
+
+  // Project the level below 12 Hz with the given slope, bin by bin downward.
+  const int index = std::clamp(TQ_Buffer_Size, 0, 3);
+  const float s = slope / static_cast<float>(0.375 * (1 << index));
+  const float* f = bin_freq_grid;
+  for (int k = Room_EQ_Edge_Index(12.0f, n); k >= 0; --k)
+    room_eq_levels[k] = room_eq_levels[k + 1] - s * 6.355f / ((f[k] + f[k + 1]) * 0.5f);
+  Hold_Above(Room_EQ_Edge_Index(498.0f, n));
+
+  Room_EQ_Gain_Phase(room_eq_levels, n, static_cast<float>(slope * 0.16666666666666666), work_spectrum);
+  return 0;
+}
+
+int Compute_EQ_Minimum_Phase(int element_index) {
+  if (!Buffers_Usable(element_index) || !room_eq_curves[RQ_EQ_LEVEL]) return 1;
+  const Element_Params& params = work_channel->Params[element_index];
+  const float from_hz = params[P_F1], to_hz = params[P_F2];
+  if (from_hz >= to_hz) return 1;
+  const int n = 16 * block_size;
+  Copy_Curve(RQ_EQ_LEVEL);
+  for (int k = Room_EQ_Edge_Index(from_hz, n); k >= 0; --k) room_eq_levels[k] = room_eq_levels[k + 1];
+  Hold_Above(Room_EQ_Edge_Index(to_hz, n));
+  Room_EQ_Gain_Phase(room_eq_levels, n, 0.0f, work_spectrum);
+  return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Points the calibration curves, the driver record, the four calibration display curves and
+// the bin grid at small allocations for one test, and puts everything back afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/driver_record.h"
+#include "app/engine_globals.h"
+#include "app/pen_table.h"
+#include "app/record_settings.h"
+#include "app/shared_buffers.h"
+#include "measure/calibration_sections.h"
+
+class Calibration_Buffers_Test : public ::testing::Test {
+ protected:
+  static constexpr int kFirstCurve = 25;
+  static constexpr int kCurves = 4;
+
+  void SetUp() override {
+    saved_mike_ = mike_cal;
+    saved_preamp_ = preamp_cal;
+    saved_driver_ = TQ_Driver_Data;
+    for (int i = 0; i < kCurves; ++i) saved_curves_[i] = mls_curves[kFirstCurve + i];
+    saved_grid_ = new float[FFT_BINS];
+    std::copy(bin_freq_grid, bin_freq_grid + FFT_BINS, saved_grid_);
+    for (int i = 0; i < PEN_COUNT; ++i) saved_pens_[i] = pen_table[i];
+    saved_use_mike_ = use_mike_cal;
+    saved_use_preamp_ = use_preamp_cal;
+
+    mike_cal = static_cast<Level_Phase_Point*>(std::calloc(FFT_BINS, sizeof(Level_Phase_Point)));
+    preamp_cal = static_cast<Level_Phase_Point*>(std::calloc(FFT_BINS, sizeof(Level_Phase_Point)));
+    TQ_Driver_Data = static_cast<Driver_Record*>(std::calloc(1, sizeof(Driver_Record)));
+    for (int i = 0; i < kCurves; ++i)
+      mls_curves[kFirstCurve + i] = static_cast<Curve_Buffer*>(std::calloc(1, sizeof(Curve_Buffer)));
+    // 44,100 Hz with 512-frame blocks: 10.77 Hz per bin, bin 0 at 0.01 Hz.
+    for (int k = 0; k < FFT_BINS; ++k) bin_freq_grid[k] = static_cast<float>(k * 44100.0 / 4096.0);
+    bin_freq_grid[0] = 0.01f;
+    // Pens told apart by their red value (= their index) and type.
+    for (int i = 0; i < PEN_COUNT; ++i) pen_table[i] = {i, 10 + i, 20 + i, 1 + i % 4, 1 + i % 3};
+    Reset_Cal_Sections();
+  }
+
+  void TearDown() override {
+    std::free(mike_cal);
+    std::free(preamp_cal);
+    std::free(TQ_Driver_Data);
+    for (int i = 0; i < kCurves; ++i) std::free(mls_curves[kFirstCurve + i]);
+    mike_cal = saved_mike_;
+    preamp_cal = saved_preamp_;
+    TQ_Driver_Data = saved_driver_;
+    for (int i = 0; i < kCurves; ++i) mls_curves[kFirstCurve + i] = saved_curves_[i];
+    std::copy(saved_grid_, saved_grid_ + FFT_BINS, bin_freq_grid);
+    delete[] saved_grid_;
+    for (int i = 0; i < PEN_COUNT; ++i) pen_table[i] = saved_pens_[i];
+    use_mike_cal = saved_use_mike_;
+    use_preamp_cal = saved_use_preamp_;
+    Reset_Cal_Sections();
+  }
+
+  Curve_Buffer& Curve(int index) { return *mls_curves[index]; }
+
+  // Every section by-passed except those set by the test.
+  static void Bypass_All() {
+    for (Cal_Section& section : cal_sections) section.Cal_Filter_Type = CAL_BY_PASS;
+  }
+
+ private:
+  Level_Phase_Point* saved_mike_ = nullptr;
+  Level_Phase_Point* saved_preamp_ = nullptr;
+  Driver_Record* saved_driver_ = nullptr;
+  Curve_Buffer* saved_curves_[kCurves] = {};
+  float* saved_grid_ = nullptr;
+  Pen_Style saved_pens_[PEN_COUNT] = {};
+  int saved_use_mike_ = 0;
+  int saved_use_preamp_ = 0;
+};

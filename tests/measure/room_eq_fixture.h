@@ -1,0 +1,110 @@
+#pragma once
+// Points the globals the room-equaliser computation uses at small zeroed allocations for one
+// test (the working channel, work_spectrum, room_eq_curves 12..34) with N = 512 at 48 kHz, and
+// puts everything back afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "app/engine_globals.h"
+#include "app/pen_table.h"
+#include "app/record_settings.h"
+#include "app/shared_buffers.h"
+#include "design/channel_record.h"
+#include "design/channel_store.h"
+#include "design/frequency_grids.h"
+#include "measure/room_eq_state.h"
+
+class Room_EQ_Test : public ::testing::Test {
+ protected:
+  static constexpr int FIRST_CURVE = RQ_LOCATION_LEVEL;
+  static constexpr int LAST_CURVE = RQ_WINDOW_OVERLAY;
+  static constexpr int ELEMENT = 3;  // the room-EQ element of the test channel
+
+  void SetUp() override {
+    saved_grid_.assign(bin_freq_grid, bin_freq_grid + FFT_BINS);
+    saved_block_ = block_size;
+    saved_index_ = TQ_Buffer_Size;
+    saved_rate_ = grid_sampling_rate;
+    saved_channel_ = work_channel;
+    saved_spectrum_ = work_spectrum;
+    std::copy(room_eq_curves, room_eq_curves + ROOM_EQ_CURVE_COUNT, saved_curves_);
+    saved_selected_ = selected_element;
+    saved_threshold_ = eq_threshold_position;
+    Reset_Pen_Table();
+
+    work_channel = static_cast<Channel_Record*>(std::calloc(1, sizeof(Channel_Record)));
+    work_spectrum = static_cast<float*>(std::calloc(2 * CURVE_BINS + 2, sizeof(float)));
+    for (int e = FIRST_CURVE; e <= LAST_CURVE; ++e)
+      room_eq_curves[e] = static_cast<Curve_Buffer*>(std::calloc(1, sizeof(Curve_Buffer)));
+    Use_Block(0, 48000);
+
+    // Input, two drivers, then the room-EQ element with its defaults.
+    work_channel->Geometry[0].Element_Kind = ELEMENT_INPUT;
+    work_channel->Geometry[1].Element_Kind = ELEMENT_DRIVER;
+    work_channel->Geometry[2].Element_Kind = ELEMENT_DRIVER;
+    work_channel->Geometry[ELEMENT].Element_Kind = ELEMENT_ROOM_EQ;
+    work_channel->Params[1][P_OUTPUT_PORT] = 3.0f;
+    work_channel->Params[2][P_OUTPUT_PORT] = 3.0f;
+    Element_Params& eq = Params();
+    eq[P_F1] = 20.0f;
+    eq[P_F2] = 200.0f;
+    eq[P_CORRECT_WITH_OUTPUT] = RQ_NO_DRIVER_CORRECTION;
+    eq[P_SLOPE_BELOW_10HZ] = 10.0f;
+    selected_element = ELEMENT;
+    eq_threshold_position = 70;
+  }
+
+  void TearDown() override {
+    std::free(work_channel);
+    std::free(work_spectrum);
+    for (int e = FIRST_CURVE; e <= LAST_CURVE; ++e) std::free(room_eq_curves[e]);
+    std::copy(saved_grid_.begin(), saved_grid_.end(), bin_freq_grid);
+    block_size = saved_block_;
+    block_floats = 2 * saved_block_;
+    spectrum_floats = 4 * saved_block_;
+    TQ_Buffer_Size = saved_index_;
+    grid_sampling_rate = saved_rate_;
+    work_channel = saved_channel_;
+    work_spectrum = saved_spectrum_;
+    std::copy(saved_curves_, saved_curves_ + ROOM_EQ_CURVE_COUNT, room_eq_curves);
+    selected_element = saved_selected_;
+    eq_threshold_position = saved_threshold_;
+  }
+
+  static void Use_Block(int index, int rate) {
+    TQ_Buffer_Size = index;
+    Set_Block_Geometry(index);
+    Build_Bin_Grid(rate);
+  }
+
+  static Element_Params& Params() { return work_channel->Params[ELEMENT]; }
+  static float* Curve(int entry) { return room_eq_curves[entry]->values; }
+
+  static void Fill_Work_Spectrum(float re, float im) {
+    for (int k = 0; k <= CURVE_BINS; ++k) {
+      work_spectrum[2 * k] = re;
+      work_spectrum[2 * k + 1] = im;
+    }
+  }
+
+  // Marks a location measured with a level (dB - 90) and phase (degrees) per bin.
+  template <class Level, class Phase>
+  static void Measure_Location(int location, Level level, Phase phase) {
+    room_eq_curves[RQ_LOCATION_LEVEL + location]->Has_Data = 1.0f;
+    for (int k = 0; k < CURVE_BINS; ++k) {
+      Curve(RQ_LOCATION_LEVEL + location)[k] = level(k);
+      Curve(RQ_LOCATION_PHASE + location)[k] = phase(k);
+    }
+  }
+
+ private:
+  std::vector<float> saved_grid_;
+  int saved_block_ = 0, saved_index_ = 0, saved_rate_ = 0;
+  Channel_Record* saved_channel_ = nullptr;
+  float* saved_spectrum_ = nullptr;
+  Curve_Buffer* saved_curves_[ROOM_EQ_CURVE_COUNT] = {};
+  int saved_selected_ = 0, saved_threshold_ = 0;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The measurement-import conversion without its dialog: the header skip, the rows of
+// numbers, and the averaging of the rows onto the cells of a frequency grid with the
+// user's delay, scale and efficiency corrections. Pure functions over caller memory.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Which columns give frequency, level and phase (the "Include Column:" boxes, 1 = ticked)
+// and how many numbers a row holds ("Total Number of Columns").
+struct Import_Format {
+  std::int32_t include[5];
+  std::int32_t column_count;
+};
+
+struct Import_Row {
+  float frequency;
+  float level;
+  float phase;
+};
+
+struct Import_Corrections {
+  double delay_ms = 0;       // phase += 360 * f * delay / 1000 degrees
+  double scale_db = 0;       // added to every level
+  double efficiency_db = 0;  // added to every level as well (IMP only; 0 for the others)
+};
+
+// Where the data starts after erasing `skip_lines` CR LF lines from the start. A line is
+// seen to end only at a CR LF after its first character; a line with no CR LF within 128
+// characters (or before the end of the data) stops the skipping at its start.
+std::size_t Import_Data_Start(const char* data, std::size_t length, int skip_lines);
+
+// Reads every row from `start` on. Each line that holds number characters ('0'..'9', '+',
+// '-', '.', 'E', 'e') must hold exactly `column_count` numbers, each no longer than
+// `longest_number` characters. A column not ticked, or beyond the row, gives 0. Returns an
+// empty text on success, else the reason (and `rows` is unspecified).
+std::string Parse_Import_Rows(const char* data, std::size_t length, std::size_t start,
+                              const Import_Format& format, std::size_t longest_number,
+                              std::vector<Import_Row>* rows);
+
+// For each point k < point_count: the rows read in file order up to the first whose
+// frequency is above grid[k + 1] that fall in [grid[k], grid[k + 1]] are averaged (level),
+// the last one's phase is taken, corrections applied and the phase wrapped to -180..180.
+// A point with no row, or without an upper neighbour (k + 1 >= grid_size), gets 1.0 dB and
+// 0 degrees; levels below 1.0 dB become 1.0.
+void Convert_Import_Cells(const std::vector<Import_Row>& rows, const float* grid,
+                          int grid_size, int point_count, const Import_Corrections& corrections,
+                          float* levels, float* phases);
