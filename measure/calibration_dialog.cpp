@@ -8,7 +8,7 @@
 #include "design/filter_blocks.h"
 #include "measure/calibration_construction.h"
 #include "measure/calibration_sections.h"
-#include "measure/decimal_text.h"
+#include "app/decimal_text.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/modal_dialogs.h"

@@ -9,7 +9,7 @@
 #include "app/record_settings.h"
 #include "app/shared_buffers.h"
 #include "fir/complex_fft.h"
-#include "measure/decimal_text.h"
+#include "app/decimal_text.h"
 #include "measure/mls_sequence.h"
 
 namespace {

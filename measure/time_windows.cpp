@@ -7,7 +7,7 @@
 
 #include "app/record_settings.h"
 #include "app/shared_buffers.h"
-#include "measure/decimal_text.h"
+#include "app/decimal_text.h"
 #include "measure/mls_order.h"
 
 const char* const MLS_WINDOW_NAMES[TIME_WINDOW_TYPES] = {

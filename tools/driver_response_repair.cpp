@@ -1,9 +1,9 @@
 #include "tools/driver_response_repair.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
+#include "app/decimal_text.h"
 #include "app/driver_record.h"
 #include "app/frame_handles.h"
 #include "app/record_text.h"
@@ -65,8 +65,7 @@ void Repair_Response_Curve(float* v, int n, bool phase_curve) {
 int Repair_Driver_Response() {
   Driver_Record* d = TQ_Driver_Data;
   if (d == nullptr) return 1;
-  const double efficiency =
-      std::atof(Field_Text(d->Efficiency, sizeof d->Efficiency).c_str());
+  const double efficiency = Decimal_Text_Double(d->Efficiency, sizeof d->Efficiency);
   if (!(efficiency > 50.0)) {
     Show_Message_Box(editor_window, "Efficiency Error", "TQ MEssage", MB_OK | MB_ICONWARNING);
     return 1;

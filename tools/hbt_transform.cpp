@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "app/decimal_text.h"
 #include "app/driver_record.h"
 #include "app/engine_globals.h"
 #include "app/frame_handles.h"
@@ -42,7 +42,7 @@ struct Hbt_Variant {
 };
 
 float Text_Value(const char* field, std::size_t width) {
-  return static_cast<float>(std::atof(Field_Text(field, width).c_str()));
+  return static_cast<float>(Decimal_Text_Double(field, width));
 }
 
 // Last point at or below the tail frequency (0 when even point 0 lies above it), after the

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/decimal_text.h"
+
 bool Is_Number_Character(char c, bool lower_e) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' ||
          (lower_e && c == 'e');
@@ -27,20 +29,8 @@ bool Parse_Number_Token(std::string_view token, float* value) {
 }
 
 double Leading_Number(std::string_view text) {
-  std::size_t p = 0;
-  while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
-    negative = text[p] == '-';
-    ++p;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) return 0.0;
-  }
-  double parsed = 0.0;
-  const auto [end, error] = std::from_chars(text.data() + p, text.data() + text.size(), parsed,
-                                            std::chars_format::general);
-  if (error != std::errc() || !std::isfinite(parsed)) return 0.0;
-  (void)end;
-  return negative ? -parsed : parsed;
+  const double value = Decimal_Text_Double(text.data(), text.size());
+  return std::isfinite(value) ? value : 0.0;
 }
 
 void Append_Fixed_2(std::string& out, double value) {

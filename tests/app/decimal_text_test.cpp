@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "measure/decimal_text.h"
+#include "app/decimal_text.h"
 
 TEST(Decimal_Text, ReadsTheLeadingNumber) {
   struct Case {

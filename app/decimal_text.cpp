@@ -1,4 +1,4 @@
-#include "measure/decimal_text.h"
+#include "app/decimal_text.h"
 
 #include <charconv>
 #include <climits>
