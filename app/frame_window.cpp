@@ -2,8 +2,8 @@
 
 #include "app/auto_start_chain.h"
 #include "app/frame_commands.h"
-#include "app/frame_handles.h"
-#include "app/gdi_objects.h"
+#include "records/frame_handles.h"
+#include "records/gdi_objects.h"
 #include "app/shutdown.h"
 #include "design/channel_store.h"
 #include "platform/windows.h"

@@ -2,7 +2,7 @@
 // procedure belongs to a module that is not part of the program yet is left out; opening
 // such a window then creates nothing and its handle stays 0.
 #include "app/frame_window.h"
-#include "app/gdi_objects.h"
+#include "records/gdi_objects.h"
 #include "app/pen_colours_window.h"
 #include "app/plot_children.h"
 #include "app/preferences_window.h"

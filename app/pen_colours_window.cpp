@@ -1,7 +1,7 @@
 #include "app/pen_colours_window.h"
 
-#include "app/frame_handles.h"
-#include "app/window_placement.h"
+#include "records/frame_handles.h"
+#include "records/window_placement.h"
 #include "platform/controls.h"
 #include "platform/drawing.h"
 #include "platform/messages.h"
@@ -123,4 +123,9 @@ bool Register_Pen_Colour_Class() {
   c.name = PEN_COLOUR_CLASS;
   c.procedure = PenColour_Child_Proc;
   return Register_Window_Class(c);
+}
+
+void Open_PenColour_Child() {
+  pen_colour_window = Open_Child_At_Slot("PenColour_Child", SETTING_FIELDS_TITLE, SLOT_PEN_COLOUR);
+  if (pen_colour_window) Create_Pen_Colour_Controls();
 }

@@ -20,3 +20,6 @@ int Handle_Pen_Colour_Command(Drawing_Context& dc, WParam code, LParam control);
 
 // The window's control of an id (nullptr when it has none).
 Window Pen_Colour_Control(int id);
+
+// Opens the pen-colour child at its slot and creates its controls.
+void Open_PenColour_Child();

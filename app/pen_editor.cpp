@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/frame_handles.h"
-#include "app/window_placement.h"
+#include "records/frame_handles.h"
+#include "records/window_placement.h"
 #include "platform/controls.h"
 #include "platform/drawing.h"
 #include "platform/messages.h"
@@ -255,4 +255,3 @@ void Use_Button_Face_Background(Drawing_Context& dc) {
   dc.Set_Background_Colour(Get_System_Colour(COLOUR_BUTTON_FACE));
 }
 
-void Copy_Frame_Screen() { Copy_Screen_To_Clipboard(frame_window); }

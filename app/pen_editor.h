@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/pen_table.h"
+#include "records/pen_table.h"
 #include "platform/window_types.h"
 
 class Drawing_Context;
@@ -108,4 +108,3 @@ void With_Window_DC(Window window, const std::function<void(Drawing_Context&)>& 
 void Use_Button_Face_Background(Drawing_Context& dc);
 // The right-click action of the settings and plot windows: the frame's picture to the
 // clipboard.
-void Copy_Frame_Screen();

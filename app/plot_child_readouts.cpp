@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/preferences_record.h"
-#include "app/shared_buffers.h"
+#include "records/preferences_record.h"
+#include "records/shared_buffers.h"
 
 #include "platform/messages.h"
 

@@ -1,18 +1,19 @@
 #include "app/plot_children.h"
+#include "app/pen_colours_window.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "app/driver_record.h"
-#include "app/engine_globals.h"
-#include "app/frame_handles.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
+#include "records/frame_handles.h"
 #include "app/plot_child_readouts.h"
-#include "app/record_settings.h"
-#include "app/shared_buffers.h"
-#include "app/window_placement.h"
-#include "design/design_curves.h"
-#include "fir/ir_export_settings.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
+#include "records/window_placement.h"
+#include "records/design_curves.h"
+#include "records/ir_export_settings.h"
 #include "platform/controls.h"
 #include "platform/cursors.h"
 #include "platform/drawing.h"

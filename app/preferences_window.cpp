@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "app/audio_endpoints.h"
-#include "app/driver_record.h"
-#include "app/engine_globals.h"
-#include "app/frame_handles.h"
+#include "records/audio_endpoints.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
+#include "records/frame_handles.h"
 #include "app/pen_editor.h"
-#include "app/preferences_record.h"
-#include "app/project_record.h"
-#include "app/record_settings.h"
-#include "app/shared_buffers.h"
-#include "app/window_placement.h"
+#include "records/preferences_record.h"
+#include "records/project_record.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
+#include "records/window_placement.h"
 #include "design/frequency_grids.h"
 #include "engine/engine_controls.h"
 #include "platform/controls.h"
@@ -332,10 +332,13 @@ LResult Preferences_Child_Proc(Window window, Message_Id message, WParam wparam,
     case MSG_CREATE:
       // The handle is stored by the opener only after creation returns.
       preferences_window = window;
+      // Endpoint lists refreshed while the window is open show up in its device lists.
+      endpoint_list_control = &Preferences_Device_List;
       Create_Preferences_Controls(window);
       return 0;
     case MSG_DESTROY:
       preferences_window = nullptr;
+      endpoint_list_control = nullptr;
       g_controls = Preferences_Controls{};
       return 0;
     case MSG_MOVE:
@@ -377,4 +380,9 @@ bool Register_Preferences_Class() {
   c.name = PREFERENCES_CLASS;
   c.procedure = Preferences_Child_Proc;
   return Register_Window_Class(c);
+}
+
+void Open_Preferences_Child() {
+  preferences_window =
+      Open_Child_At_Slot("Preferences_Child", SETTING_FIELDS_TITLE, SLOT_PREFERENCES);
 }

@@ -53,3 +53,6 @@ void Update_Preferences_Checks();
 // The paint's walk of the focus through the edits (each stores its text again).
 void Move_Focus_Through_Edits();
 bool Is_Preferences_Command_Id(int id);
+
+// Opens the preferences child at its slot.
+void Open_Preferences_Child();

@@ -1,11 +1,11 @@
 // Drawing of the preferences window; settings and controls are in preferences_window.cpp.
 #include <cstdio>
 
-#include "app/audio_endpoints.h"
-#include "app/frame_handles.h"
+#include "records/audio_endpoints.h"
+#include "records/frame_handles.h"
 #include "app/pen_editor.h"
 #include "app/preferences_window.h"
-#include "app/record_settings.h"
+#include "records/record_settings.h"
 #include "platform/controls.h"
 #include "platform/drawing.h"
 #include "platform/windows.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/preferences_record.h"
-#include "app/shared_buffers.h"
+#include "records/preferences_record.h"
+#include "records/shared_buffers.h"
 #include "platform/dialogs.h"
 #include "platform/modal_dialogs.h"
 #include "platform/windows.h"

@@ -6,27 +6,26 @@
 #include <system_error>
 
 #include "app/auto_start_chain.h"
-#include "app/driver_file.h"
-#include "app/driver_record.h"
-#include "app/engine_globals.h"
+#include "records/driver_file.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
 #include "app/frame_commands.h"
 #include "app/frame_dialogs.h"
-#include "app/frame_globals.h"
-#include "app/frame_handles.h"
-#include "app/frame_names.h"
+#include "records/frame_globals.h"
+#include "records/frame_handles.h"
+#include "records/frame_names.h"
 #include "app/frame_window.h"
-#include "app/pen_table.h"
-#include "app/preferences_file.h"
-#include "app/preferences_record.h"
-#include "app/project_file.h"
-#include "app/project_record.h"
-#include "app/record_settings.h"
-#include "app/shared_buffers.h"
+#include "records/pen_table.h"
+#include "records/preferences_file.h"
+#include "records/preferences_record.h"
+#include "records/project_file.h"
+#include "records/project_record.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
 #include "app/shutdown.h"
-#include "app/window_placement.h"
+#include "records/window_placement.h"
 #include "design/channel_store.h"
-#include "design/design_curves.h"
-#include "design/design_settings.h"
+#include "records/design_curves.h"
 #include "design/edit_tool.h"
 #include "design/solver.h"
 #include "design/templates.h"
@@ -36,7 +35,7 @@
 #include "platform/timers.h"
 #include "players/playlist_file.h"
 #include "resources/main_menu.h"
-#include "tools/diffraction_record.h"
+#include "records/diffraction_record.h"
 
 namespace {
 
@@ -103,10 +102,6 @@ void Set_Defaults() {
   for (int& family : plot_families) family = 0;
   plot_families[0] = 1;  // only the filter-SPL family is shown
 
-  // The solver reads these records through pointers of its own.
-  design_spl_only_eq = pr_file ? &pr_file->SPL_Only_EQ : nullptr;
-  static_assert(sizeof(Pen_Style) == sizeof(Design_Curve_Pen));
-  design_pen_table = reinterpret_cast<const Design_Curve_Pen*>(pen_table);
 }
 
 void Read_Preferences() {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/engine_globals.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/shared_buffers.h"
 #include "design/channel_store.h"
 #include "design/driver_correction.h"
 #include "design/frequency_grids.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared_buffers.h"
+#include "records/shared_buffers.h"
 #include "engine/convolution_block.h"
 #include "engine/convolution_mac.h"
 #include "engine/engine_buffers.h"

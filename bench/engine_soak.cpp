@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/engine_globals.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/shared_buffers.h"
 #include "engine/engine_buffers.h"
 #include "engine/engine_controls.h"
 #include "engine/engine_run.h"

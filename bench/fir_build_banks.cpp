@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/output_window.h"
-#include "app/shared_buffers.h"
+#include "records/output_window.h"
+#include "records/shared_buffers.h"
 #include "design/solver.h"
 #include "fir/fir_bank_builder.h"
 #include "fir/fir_windows.h"

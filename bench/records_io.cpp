@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/project_file.h"
-#include "app/shared_buffers.h"
+#include "records/project_file.h"
+#include "records/shared_buffers.h"
 
 namespace {
 

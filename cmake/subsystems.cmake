@@ -1,8 +1,14 @@
 # One static library per subsystem folder; every .cpp below the folder belongs to it
 # (app/main/ holds the executable's entry point and is left out).
-set(TQ_SUBSYSTEMS "")
+#
+# The libraries are layered one way: a library links only the layers below it, named in its
+# tq_subsystem call. Each library is also linked whole into a shared object with
+# --no-undefined (target tq_layer_check_<name>, part of every build), so a call from a
+# lower layer into a higher one fails the build instead of resolving by luck of link order.
+set(TQ_SUBSYSTEMS "" CACHE INTERNAL "")
 
 function(tq_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${name}/*.cpp ${CMAKE_SOURCE_DIR}/${name}/*.h)
   list(FILTER srcs EXCLUDE REGEX "/app/main/")
@@ -12,20 +18,25 @@ function(tq_subsystem name)
   add_library(tq_${name} STATIC ${srcs})
   target_include_directories(tq_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(tq_${name} PUBLIC Threads::Threads)
+  foreach(dep IN LISTS ARG_DEPENDS)
+    target_link_libraries(tq_${name} PUBLIC tq_${dep})
+  endforeach()
   if(name STREQUAL "platform")
     set_target_properties(tq_platform PROPERTIES AUTOMOC ON)
     target_link_libraries(tq_platform PUBLIC Qt6::Widgets Qt6::PrintSupport ALSA::ALSA)
   endif()
-  set(TQ_SUBSYSTEMS ${TQ_SUBSYSTEMS} tq_${name} PARENT_SCOPE)
+
+  # The layer check: this library whole, resolved against its own layers only.
+  add_library(tq_layer_check_${name} SHARED ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  target_link_libraries(tq_layer_check_${name} PRIVATE
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,tq_${name}>")
+  target_link_options(tq_layer_check_${name} PRIVATE "LINKER:--no-undefined")
+
+  set(TQ_SUBSYSTEMS ${TQ_SUBSYSTEMS} tq_${name} CACHE INTERNAL "")
 endfunction()
 
 function(tq_link_subsystems)
-  foreach(lib IN LISTS TQ_SUBSYSTEMS)
-    set(others ${TQ_SUBSYSTEMS})
-    list(REMOVE_ITEM others ${lib})
-    target_link_libraries(${lib} PUBLIC ${others})
-  endforeach()
-  set_target_properties(tq_platform PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
+  # The top layer brings every layer below it, in link order.
   add_library(tq_all INTERFACE)
-  target_link_libraries(tq_all INTERFACE ${TQ_SUBSYSTEMS})
+  target_link_libraries(tq_all INTERFACE tq_app)
 endfunction()

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/shared_buffers.h"
+#include "records/shared_buffers.h"
 #include "design/edit_tool.h"
 
 Channel_Record* work_channel = nullptr;

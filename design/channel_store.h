@@ -4,7 +4,7 @@
 // loaded from and stored back into. All of it runs on the UI thread.
 #include <string>
 
-#include "design/channel_record.h"
+#include "records/channel_record.h"
 
 // The working copy. Its Edit_Tool field is not used: the global `edit_tool` stands in for it.
 extern Channel_Record* work_channel;

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/engine_globals.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/shared_buffers.h"
 #include "design/channel_store.h"
 #include "platform/parallel_blocks.h"
 

@@ -6,7 +6,7 @@
 // The integral costs O(M^2) (about 4.3e9 terms at N = 4096), so it is spread over a pool
 // of threads by output bin; every bin is computed with the same arithmetic and summation
 // order whatever the number of threads, so the result does not depend on it, bit for bit.
-#include "design/channel_record.h"
+#include "records/channel_record.h"
 
 // Work array: the level in dB of every bin (at least 65,537 entries).
 inline constexpr int HBT_LEVEL_COUNT = SPECTRUM_BINS + 1;

@@ -1,7 +1,7 @@
 #pragma once
 // The filter block library: the complex transfer function of a filter element at one
 // frequency, and the names under which configurations and slopes are shown.
-#include "design/channel_record.h"
+#include "records/channel_record.h"
 
 inline constexpr int FILTER_CONFIGURATION_COUNT = 12;
 inline constexpr int FILTER_TYPE_COUNT = 10;

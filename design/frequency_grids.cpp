@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/engine_globals.h"
+#include "records/engine_globals.h"
 
 int grid_sampling_rate = 48000;
 

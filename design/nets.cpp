@@ -2,13 +2,14 @@
 
 #include <cstring>
 
-#include "app/frame_handles.h"
+#include "records/frame_handles.h"
+#include "records/message_boxes.h"
 #include "design/channel_store.h"
 #include "platform/modal_dialogs.h"
 
 namespace {
 
-constexpr const char* NETLIST_CAPTION = "Splitter Window";
+
 
 bool Same(const Net_Point& a, int x, int y) { return a.x == x && a.y == y; }
 bool Empty(const Net_Point& p) { return p.x == 0; }

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the wires of the working copy into its net table and gives every element terminal
 // its node number. UI thread only. All routines work on `work_channel`.
-#include "design/channel_record.h"
+#include "records/channel_record.h"
 
 // 1 when both ends are terminal points of elements of the working copy, else 0.
 int Is_Wire_On_Terminals(int x1, int y1, int x2, int y2);

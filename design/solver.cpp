@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/engine_globals.h"
-#include "app/frame_handles.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/frame_handles.h"
+#include "records/shared_buffers.h"
 #include "design/channel_store.h"
-#include "design/design_curves.h"
-#include "design/design_settings.h"
+#include "records/design_curves.h"
+#include "records/pen_table.h"
+#include "records/project_record.h"
+#include "records/shared_buffers.h"
 #include "design/filter_blocks.h"
 #include "design/frequency_grids.h"
 #include "design/nets.h"
@@ -22,8 +24,6 @@ std::int32_t output_polarity[16];
 float output_delay_ms[16];
 std::int32_t cabs_enable[16];
 std::int32_t cabs_delay_samples[16];
-const std::int32_t* design_spl_only_eq = nullptr;
-const Design_Curve_Pen* design_pen_table = nullptr;
 
 namespace {
 
@@ -68,13 +68,8 @@ void Put_Curve(int index, int bin, float value) {
 
 void Copy_Pen(int index, int pen) {
   Curve_Buffer* c = spl_curves[index];
-  if (!c || !design_pen_table) return;
-  const Design_Curve_Pen& p = design_pen_table[pen];
-  c->Red = static_cast<float>(p.Red);
-  c->Green = static_cast<float>(p.Green);
-  c->Blue = static_cast<float>(p.Blue);
-  c->Thickness = static_cast<float>(p.Thickness);
-  c->Type = static_cast<float>(p.Type);
+  if (!c || pen < 0 || pen >= PEN_COUNT) return;
+  Apply_Pen_To_Curve(pen_table[pen], *c);
 }
 
 int Fail(const char* text) {
@@ -278,7 +273,7 @@ int Write_Driver_Bin(const Channel_Record& w, const Network_Plan& plan, int k, f
 // The system sum of the plotted drivers; without "SPL Only EQ" each enters with its own
 // phase removed (and a constant 0.0001 rad left).
 void System_Pass(const Channel_Record& w, const Network_Plan& plan, int last_bin) {
-  const bool spl_only_eq = design_spl_only_eq && *design_spl_only_eq == 1;
+  const bool spl_only_eq = pr_file && pr_file->SPL_Only_EQ == 1;
   if (work_spectrum) std::memset(work_spectrum, 0, sizeof(float) * SPECTRUM_FLOATS);
   for (int k = 0; k <= last_bin; ++k) {
     const float f = bin_freq_grid[k];

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/shared_buffers.h"
+#include "records/shared_buffers.h"
 
 namespace {
 

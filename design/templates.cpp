@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/engine_globals.h"
+#include "records/engine_globals.h"
 #include "design/channel_store.h"
 #include "design/edit_tool.h"
 

@@ -3,18 +3,17 @@
 #include <cstring>
 #include <string>
 
-#include "app/engine_globals.h"
-#include "app/frame_handles.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/frame_handles.h"
+#include "records/shared_buffers.h"
 #include "design/channel_store.h"
-#include "design/design_curves.h"
+#include "records/design_curves.h"
 #include "design/param_values.h"
 #include "platform/modal_dialogs.h"
 
 std::int32_t used_output_ports[USED_PORT_CAPACITY];
 std::int32_t plot_output_flags[16];
 std::int32_t plot_output_ports[16];
-int plot_families[PLOT_FAMILY_COUNT];
 
 const char* Channel_Display_Name(int channel) {
   static const char* const names[CHANNEL_COUNT] = {

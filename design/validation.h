@@ -4,7 +4,7 @@
 // are visible. UI thread only, never while playing_flag is 1.
 #include <cstdint>
 
-#include "design/channel_record.h"
+#include "records/channel_record.h"
 
 // Working lists of the last validation. used_output_ports holds the port of every driver
 // of the nine records (up to 9 x 32) and the 0 after the last one.

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/engine_globals.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/shared_buffers.h"
 #include "engine/engine_run.h"
 
 std::uint8_t* capture_buffer = nullptr;

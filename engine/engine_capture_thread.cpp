@@ -1,9 +1,9 @@
 // The capture thread: the clock and scheduler of the block cycle.
 #include <cstring>
 
-#include "app/engine_globals.h"
-#include "app/project_record.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/project_record.h"
+#include "records/shared_buffers.h"
 #include "engine/block_geometry.h"
 #include "engine/capture_assembly.h"
 #include "engine/engine_buffers.h"

@@ -1,7 +1,7 @@
 // The render thread: hands the card one finished block per packet.
 #include <cstring>
 
-#include "app/engine_globals.h"
+#include "records/engine_globals.h"
 #include "engine/engine_buffers.h"
 #include "engine/engine_controls.h"
 #include "engine/engine_run_state.h"

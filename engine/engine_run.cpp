@@ -3,10 +3,10 @@
 #include <memory>
 #include <mutex>
 
-#include "app/engine_globals.h"
-#include "app/project_record.h"
-#include "app/record_settings.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/project_record.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
 #include "engine/block_geometry.h"
 #include "engine/engine_buffers.h"
 #include "engine/engine_controls.h"

@@ -1,8 +1,8 @@
 #include "engine/engine_start.h"
 
-#include "app/engine_globals.h"
-#include "app/project_record.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/project_record.h"
+#include "records/shared_buffers.h"
 #include "engine/engine_run.h"
 #include "fir/fir_bank_builder.h"
 

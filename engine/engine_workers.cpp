@@ -1,7 +1,7 @@
 // The four DSP workers and the block cycle's hand-over to them.
-#include "app/engine_globals.h"
-#include "app/project_record.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/project_record.h"
+#include "records/shared_buffers.h"
 #include "engine/convolution_block.h"
 #include "engine/convolution_mac.h"
 #include "engine/engine_buffers.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "app/shared_buffers.h"
+#include "records/shared_buffers.h"
 
 // The two stored tables (fft_bitrev_table, fft_twiddles, defined with the other shared
 // buffers) belong to the FFT: it allocates them lazily and keeps those pointers at them.

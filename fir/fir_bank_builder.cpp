@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/engine_globals.h"
-#include "app/output_window.h"
-#include "app/project_record.h"
-#include "app/record_settings.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/output_window.h"
+#include "records/project_record.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
 #include "design/solver.h"
 #include "fir/complex_fft.h"
 #include "fir/fir_windows.h"
-#include "fir/ir_export_settings.h"
+#include "records/ir_export_settings.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/engine_globals.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/shared_buffers.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/engine_globals.h"
-#include "app/project_record.h"
-#include "app/safe_file_io.h"
-#include "app/shared_buffers.h"
-#include "fir/ir_export_settings.h"
+#include "records/engine_globals.h"
+#include "records/project_record.h"
+#include "records/safe_file_io.h"
+#include "records/shared_buffers.h"
+#include "records/ir_export_settings.h"
 
 File_Dialog_Request ir_save_dialog;
 char ir_save_path[IR_SAVE_PATH_SIZE] = {};

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/driver_record.h"
-#include "app/engine_globals.h"
-#include "app/pen_table.h"
-#include "app/record_settings.h"
-#include "app/shared_buffers.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
+#include "records/pen_table.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
 #include "measure/calibration_sections.h"
 
 namespace {

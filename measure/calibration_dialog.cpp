@@ -3,12 +3,12 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/frame_handles.h"
-#include "app/record_settings.h"
+#include "records/frame_handles.h"
+#include "records/record_settings.h"
 #include "design/filter_blocks.h"
 #include "measure/calibration_construction.h"
 #include "measure/calibration_sections.h"
-#include "app/decimal_text.h"
+#include "records/decimal_text.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/modal_dialogs.h"

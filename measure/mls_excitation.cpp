@@ -5,11 +5,11 @@
 #include <limits>
 #include <numbers>
 
-#include "app/engine_globals.h"
-#include "app/record_settings.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
 #include "fir/complex_fft.h"
-#include "app/decimal_text.h"
+#include "records/decimal_text.h"
 #include "measure/mls_sequence.h"
 
 namespace {

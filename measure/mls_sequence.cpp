@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/frame_handles.h"
-#include "app/shared_buffers.h"
+#include "records/frame_handles.h"
+#include "records/shared_buffers.h"
 #include "platform/windows.h"
 
 const std::int32_t MLS_TAPS[MLS_TAP_ROWS][4] = {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/engine_globals.h"
-#include "app/record_settings.h"
-#include "app/shared_buffers.h"
-#include "design/channel_record.h"
+#include "records/engine_globals.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
+#include "records/channel_record.h"
 #include "design/channel_store.h"
 #include "measure/room_eq_state.h"
 #include "platform/parallel_blocks.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <numbers>
 
-#include "app/record_settings.h"
-#include "app/shared_buffers.h"
-#include "app/decimal_text.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
+#include "records/decimal_text.h"
 #include "measure/mls_order.h"
 
 const char* const MLS_WINDOW_NAMES[TIME_WINDOW_TYPES] = {

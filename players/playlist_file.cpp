@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "app/record_text.h"
-#include "app/record_transfer.h"
-#include "app/safe_file_io.h"
+#include "records/record_text.h"
+#include "records/record_transfer.h"
+#include "records/safe_file_io.h"
 
 Playlist_File playlist;
 

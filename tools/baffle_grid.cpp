@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/frame_handles.h"
-#include "app/shared_buffers.h"
+#include "records/frame_handles.h"
+#include "records/shared_buffers.h"
 #include "platform/modal_dialogs.h"
 
 Edge_Element baffle_sides[BAFFLE_NODE_SLOTS];

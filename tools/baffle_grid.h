@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tools/diffraction_record.h"
+#include "records/diffraction_record.h"
 
 // A straight stretch of the outline from point number First to point number Next; A and B
 // are copies of those points, Mid their midpoint (only Mid.X and Mid.Y are meaningful).

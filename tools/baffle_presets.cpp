@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/record_text.h"
-#include "app/shared_buffers.h"
+#include "records/record_text.h"
+#include "records/shared_buffers.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
-#include "tools/diffraction_record.h"
+#include "records/diffraction_record.h"
 
 namespace {
 

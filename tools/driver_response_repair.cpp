@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "app/decimal_text.h"
-#include "app/driver_record.h"
-#include "app/frame_handles.h"
-#include "app/record_text.h"
-#include "app/shared_buffers.h"
+#include "records/decimal_text.h"
+#include "records/driver_record.h"
+#include "records/frame_handles.h"
+#include "records/record_text.h"
+#include "records/shared_buffers.h"
 #include "platform/modal_dialogs.h"
 
 namespace {

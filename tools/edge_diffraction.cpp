@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/driver_record.h"
-#include "app/engine_globals.h"
-#include "app/shared_buffers.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
+#include "records/shared_buffers.h"
 #include "tools/baffle_grid.h"
 #include "tools/baffle_model_settings.h"
 #include "tools/baffle_presets.h"

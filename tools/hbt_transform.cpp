@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/decimal_text.h"
-#include "app/driver_record.h"
-#include "app/engine_globals.h"
-#include "app/frame_handles.h"
-#include "app/project_record.h"
-#include "app/record_settings.h"
-#include "app/record_text.h"
-#include "app/shared_buffers.h"
+#include "records/decimal_text.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
+#include "records/frame_handles.h"
+#include "records/project_record.h"
+#include "records/record_settings.h"
+#include "records/record_text.h"
+#include "records/shared_buffers.h"
 #include "design/frequency_grids.h"
 #include "platform/dialogs.h"
 #include "platform/modal_dialogs.h"

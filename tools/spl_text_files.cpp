@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/driver_record.h"
-#include "app/engine_globals.h"
-#include "app/record_file_dialog.h"
-#include "app/record_settings.h"
-#include "app/record_text.h"
-#include "app/safe_file_io.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
+#include "records/record_file_dialog.h"
+#include "records/record_settings.h"
+#include "records/record_text.h"
+#include "records/safe_file_io.h"
 #include "tools/spl_text_numbers.h"
 #include "tools/spl_text_read_file.h"
 

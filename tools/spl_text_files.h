@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/shared_buffers.h"
+#include "records/shared_buffers.h"
 #include "platform/modal_dialogs.h"
 
 inline constexpr std::size_t SPL_PHASE_TITLE_SIZE = 256;   // the export's title buffer

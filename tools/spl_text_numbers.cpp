@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "app/decimal_text.h"
+#include "records/decimal_text.h"
 
 bool Is_Number_Character(char c, bool lower_e) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' ||

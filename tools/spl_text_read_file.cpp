@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/record_text.h"
+#include "records/record_text.h"
 
 std::string Read_Text_File(const std::string& path, std::vector<char>* data) {
   data->clear();

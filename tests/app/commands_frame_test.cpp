@@ -4,10 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/driver_file.h"
+#include "records/driver_file.h"
 #include "app/frame_commands.h"
-#include "app/record_settings.h"
-#include "app/window_placement.h"
+#include "records/record_settings.h"
+#include "records/window_placement.h"
 #include "frame_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"

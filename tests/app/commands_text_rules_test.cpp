@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/auto_start_chain.h"
-#include "app/frame_names.h"
+#include "records/frame_names.h"
 #include "auto_start_orders.h"
 
 TEST(SaveDriverName, DerivesFromTextBeforeLastDot) {

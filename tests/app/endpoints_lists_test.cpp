@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/audio_endpoints.h"
-#include "app/frame_handles.h"
+#include "records/audio_endpoints.h"
+#include "records/frame_handles.h"
 #include "app/preferences_window.h"
-#include "app/record_settings.h"
+#include "records/record_settings.h"
 #include "engine/engine_controls.h"
 #include "platform/controls.h"
 #include "platform/windows.h"

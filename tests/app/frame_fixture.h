@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "app/driver_record.h"
-#include "app/engine_globals.h"
-#include "app/frame_globals.h"
-#include "app/frame_handles.h"
-#include "app/preferences_file.h"
-#include "app/preferences_record.h"
-#include "app/project_record.h"
-#include "app/shared_buffers.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
+#include "records/frame_globals.h"
+#include "records/frame_handles.h"
+#include "records/preferences_file.h"
+#include "records/preferences_record.h"
+#include "records/project_record.h"
+#include "records/shared_buffers.h"
 #include "app/startup.h"
 #include "platform/scripted_modals.h"
 #include "platform/timers.h"
 #include "platform/windows.h"
-#include "tools/diffraction_record.h"
+#include "records/diffraction_record.h"
 
 namespace frame_test {
 

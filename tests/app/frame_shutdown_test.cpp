@@ -7,7 +7,7 @@
 
 #include "app/frame_commands.h"
 #include "app/shutdown.h"
-#include "app/window_placement.h"
+#include "records/window_placement.h"
 #include "frame_fixture.h"
 
 namespace frame_test {

@@ -1,7 +1,7 @@
 // What the pen colour editor paints.
 #include <gtest/gtest.h>
 
-#include "app/frame_handles.h"
+#include "records/frame_handles.h"
 #include "app/pen_colours_window.h"
 #include "platform/controls.h"
 #include "platform/messages.h"

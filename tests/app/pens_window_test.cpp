@@ -2,9 +2,9 @@
 // which pens a change reaches.
 #include <gtest/gtest.h>
 
-#include "app/frame_handles.h"
+#include "records/frame_handles.h"
 #include "app/pen_colours_window.h"
-#include "app/pen_table.h"
+#include "records/pen_table.h"
 #include "platform/controls.h"
 #include "platform/messages.h"
 #include "platform/windows.h"

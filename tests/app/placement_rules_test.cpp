@@ -2,7 +2,7 @@
 // rectangle, dialogs their position, and nothing outside the usable area is kept.
 #include <gtest/gtest.h>
 
-#include "app/window_placement.h"
+#include "records/window_placement.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Windows open at their slots, write their slots by the rules, and the close routines are
 // harmless to repeat; the menu resource and the frame's drawing objects as tabled.
-#include "app/gdi_objects.h"
-#include "app/window_placement.h"
+#include "records/gdi_objects.h"
+#include "records/window_placement.h"
 #include "frame_fixture.h"
 #include "platform/clipboard.h"
 #include "platform/menus.h"

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "app/driver_record.h"
-#include "app/frame_globals.h"
-#include "app/frame_handles.h"
+#include "records/driver_record.h"
+#include "records/frame_globals.h"
+#include "records/frame_handles.h"
 #include "app/plot_children.h"
-#include "app/shared_buffers.h"
+#include "records/shared_buffers.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"

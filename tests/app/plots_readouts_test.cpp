@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_globals.h"
-#include "app/frame_handles.h"
+#include "records/engine_globals.h"
+#include "records/frame_handles.h"
 #include "app/plot_child_readouts.h"
 #include "app/plot_children.h"
-#include "app/shared_buffers.h"
-#include "fir/ir_export_settings.h"
+#include "records/shared_buffers.h"
+#include "records/ir_export_settings.h"
 #include "platform/controls.h"
 #include "platform/windows.h"
 

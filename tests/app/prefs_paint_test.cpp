@@ -4,14 +4,14 @@
 
 #include <cstdlib>
 
-#include "app/audio_endpoints.h"
-#include "app/frame_globals.h"
-#include "app/frame_handles.h"
+#include "records/audio_endpoints.h"
+#include "records/frame_globals.h"
+#include "records/frame_handles.h"
 #include "app/pen_colours_window.h"
 #include "app/preferences_window.h"
-#include "app/project_record.h"
-#include "app/window_rect.h"
-#include "app/shared_buffers.h"
+#include "records/project_record.h"
+#include "records/window_rect.h"
+#include "records/shared_buffers.h"
 #include "platform/controls.h"
 #include "platform/recording_drawing.h"
 #include "platform/windows.h"

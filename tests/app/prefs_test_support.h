@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
-#include "app/driver_record.h"
-#include "app/preferences_record.h"
-#include "app/project_record.h"
-#include "app/shared_buffers.h"
+#include "records/driver_record.h"
+#include "records/preferences_record.h"
+#include "records/project_record.h"
+#include "records/shared_buffers.h"
 
 namespace windows_test {
 

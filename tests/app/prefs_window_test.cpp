@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "app/audio_endpoints.h"
-#include "app/engine_globals.h"
-#include "app/frame_handles.h"
+#include "records/audio_endpoints.h"
+#include "records/engine_globals.h"
+#include "records/frame_handles.h"
 #include "app/pen_colours_window.h"
-#include "app/pen_table.h"
+#include "records/pen_table.h"
 #include "app/preferences_window.h"
-#include "app/record_settings.h"
+#include "records/record_settings.h"
 #include "platform/controls.h"
 #include "platform/windows.h"
 #include "prefs_test_support.h"

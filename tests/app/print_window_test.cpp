@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/print_window.h"
+#include "records/print_window.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/printing.h"

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/preferences_record.h"
+#include "records/preferences_record.h"
 #include "app/profile_list_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/scripted_modals.h"
 #include "platform/windows.h"
-#include "app/shared_buffers.h"
+#include "records/shared_buffers.h"
 #include "resources/dialog_templates.h"
 
 namespace {

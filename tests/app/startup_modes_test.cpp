@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "app/auto_start_chain.h"
-#include "app/frame_names.h"
-#include "app/window_placement.h"
+#include "records/frame_names.h"
+#include "records/window_placement.h"
 #include "frame_fixture.h"
 #include "platform/menus.h"
 

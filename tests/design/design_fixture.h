@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_globals.h"
-#include "app/shared_buffers.h"
+#include "records/engine_globals.h"
+#include "records/shared_buffers.h"
 #include "design/channel_store.h"
-#include "design/design_curves.h"
+#include "records/design_curves.h"
 #include "design/edit_tool.h"
 #include "design/frequency_grids.h"
 #include "platform/scripted_modals.h"

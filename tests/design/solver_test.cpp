@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <memory>
 // The network solver on small channels whose answers are known in closed form.
 #include <cmath>
 #include <complex>
@@ -5,7 +7,9 @@
 #include <limits>
 #include <utility>
 
-#include "design/design_settings.h"
+#include "records/pen_table.h"
+#include "records/project_record.h"
+#include "support/scoped_global.h"
 #include "design/filter_blocks.h"
 #include "design/nets.h"
 #include "design/solver.h"
@@ -218,16 +222,17 @@ TEST_F(Solver, SplOnlyEqSumsTheDriversWithTheirPhases) {
     work_channel->Responses[b].re[k] = 0.6f;
     work_channel->Responses[b].im[k] = 0.8f;
   }
-  std::int32_t spl_only_eq = 0;
-  design_spl_only_eq = &spl_only_eq;
+  // Zero pages: only the settings tail is touched.
+  std::unique_ptr<Project_Record, decltype(&std::free)> project(
+      static_cast<Project_Record*>(std::calloc(1, sizeof(Project_Record))), &std::free);
+  Scoped_Global project_guard(pr_file, project.get());
   const int k = 50;
   for (int flag : {0, 1}) {
-    spl_only_eq = flag;
+    project->SPL_Only_EQ = flag;
     ASSERT_EQ(Solve_Channel_Network(), 0);
     const float gain = spl_curves[CURVE_SYSTEM_SPL]->values[k] - spl_curves[CURVE_FINAL_SPL]->values[k];
     EXPECT_NEAR(gain, flag ? 5.0515f : 6.0206f, 0.001f) << flag;
   }
-  design_spl_only_eq = nullptr;
 }
 
 TEST_F(Solver, WritesOnlyItsOwnPortsAndTheTargetBand) {
@@ -253,13 +258,10 @@ TEST_F(Solver, WritesOnlyItsOwnPortsAndTheTargetBand) {
 }
 
 TEST_F(Solver, PensAreCopiedIntoTheCurves) {
-  Design_Curve_Pen pens[DESIGN_PEN_COUNT] = {};
-  pens[1] = {196, 0, 0, 2, 3};
-  pens[9] = {0, 128, 128, 1, 1};
-  design_pen_table = pens;
+  Scoped_Global pen_1(pen_table[1], Pen_Style{196, 0, 0, 2, 3});
+  Scoped_Global pen_9(pen_table[9], Pen_Style{0, 128, 128, 1, 1});
   Build_Chain(false, 4);
   ASSERT_EQ(Solve_Channel_Network(), 0);
-  design_pen_table = nullptr;
   EXPECT_EQ(spl_curves[CURVE_FILTER_SPL + 3]->Red, 196.0f);
   EXPECT_EQ(spl_curves[CURVE_FILTER_SPL + 3]->Thickness, 2.0f);
   EXPECT_EQ(spl_curves[CURVE_FILTER_SPL + 3]->Type, 3.0f);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/shared_buffers.h"
+#include "records/shared_buffers.h"
 #include "fir/complex_fft.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/output_window.h"
-#include "app/shared_buffers.h"
+#include "records/output_window.h"
+#include "records/shared_buffers.h"
 #include "design/solver.h"
 #include "fir/complex_fft.h"
 #include "fir/fir_windows.h"

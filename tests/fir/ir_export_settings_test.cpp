@@ -1,4 +1,4 @@
-#include "fir/ir_export_settings.h"
+#include "records/ir_export_settings.h"
 
 #include <gtest/gtest.h>
 

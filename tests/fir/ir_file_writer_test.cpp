@@ -14,10 +14,10 @@
 
 #include <unistd.h>
 
-#include "app/engine_globals.h"
-#include "app/project_record.h"
-#include "app/shared_buffers.h"
-#include "fir/ir_export_settings.h"
+#include "records/engine_globals.h"
+#include "records/project_record.h"
+#include "records/shared_buffers.h"
+#include "records/ir_export_settings.h"
 #include "platform/scripted_modals.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/frame_handles.h"
+#include "records/frame_handles.h"
 #include "measure/calibration_sections.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/shared_buffers.h"
+#include "records/shared_buffers.h"
 #include "measure/mls_excitation.h"
 #include "measure/mls_sequence.h"
 

@@ -8,9 +8,9 @@
 #include <numbers>
 #include <vector>
 
-#include "app/engine_globals.h"
-#include "app/frame_handles.h"
-#include "app/record_settings.h"
+#include "records/engine_globals.h"
+#include "records/frame_handles.h"
+#include "records/record_settings.h"
 #include "measure/mls_excitation.h"
 #include "measure/mls_sequence.h"
 #include "mls_buffers_fixture.h"

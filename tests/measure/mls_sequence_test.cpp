@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_handles.h"
+#include "records/frame_handles.h"
 #include "measure/mls_sequence.h"
 #include "mls_buffers_fixture.h"
 #include "platform/windows.h"

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/engine_globals.h"
-#include "app/pen_table.h"
-#include "app/record_settings.h"
-#include "app/shared_buffers.h"
-#include "design/channel_record.h"
+#include "records/engine_globals.h"
+#include "records/pen_table.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
+#include "records/channel_record.h"
 #include "design/channel_store.h"
 #include "design/frequency_grids.h"
 #include "measure/room_eq_state.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/record_settings.h"
-#include "app/shared_buffers.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
 #include "measure/mls_order.h"
 #include "measure/time_windows.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/records_test_support.h"
+#include "records/records_test_support.h"
 #include "platform/scripted_modals.h"
 #include "players/playlist_file.h"
 

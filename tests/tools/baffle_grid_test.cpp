@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/records_test_support.h"
-#include "app/shared_buffers.h"
+#include "records/records_test_support.h"
+#include "records/shared_buffers.h"
 #include "platform/scripted_modals.h"
 #include "tools/baffle_grid.h"
-#include "tools/diffraction_record.h"
+#include "records/diffraction_record.h"
 
 using records_test::Bound_Record;
 using records_test::Saved_Globals;

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/records_test_support.h"
-#include "app/shared_buffers.h"
+#include "records/records_test_support.h"
+#include "records/shared_buffers.h"
 #include "tools/baffle_presets.h"
-#include "tools/diffraction_record.h"
+#include "records/diffraction_record.h"
 
 TEST(Baffle_Presets, Raster_Reads_Its_Leading_Number_Within_The_Field) {
   records_test::Zeroed_Record<Diffraction_Record> record;

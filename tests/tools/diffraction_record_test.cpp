@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/driver_record.h"
-#include "app/records_test_support.h"
-#include "app/shared_buffers.h"
-#include "tools/diffraction_record.h"
+#include "records/driver_record.h"
+#include "records/records_test_support.h"
+#include "records/shared_buffers.h"
+#include "records/diffraction_record.h"
 
 using namespace records_test;
 

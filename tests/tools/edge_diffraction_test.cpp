@@ -7,14 +7,14 @@
 #include <numbers>
 #include <vector>
 
-#include "app/driver_record.h"
-#include "app/engine_globals.h"
-#include "app/records_test_support.h"
-#include "app/shared_buffers.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
+#include "records/records_test_support.h"
+#include "records/shared_buffers.h"
 #include "platform/scripted_modals.h"
 #include "tools/baffle_grid.h"
 #include "tools/baffle_model_settings.h"
-#include "tools/diffraction_record.h"
+#include "records/diffraction_record.h"
 #include "tools/edge_diffraction.h"
 
 using records_test::Bound_Record;

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/driver_record.h"
-#include "app/engine_globals.h"
-#include "app/project_record.h"
-#include "app/record_settings.h"
-#include "app/records_test_support.h"
-#include "app/shared_buffers.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
+#include "records/project_record.h"
+#include "records/record_settings.h"
+#include "records/records_test_support.h"
+#include "records/shared_buffers.h"
 #include "design/frequency_grids.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/driver_record.h"
-#include "app/engine_globals.h"
-#include "app/preferences_record.h"
-#include "app/records_test_support.h"
-#include "app/shared_buffers.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
+#include "records/preferences_record.h"
+#include "records/records_test_support.h"
+#include "records/shared_buffers.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/scripted_modals.h"

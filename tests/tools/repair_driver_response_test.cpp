@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "app/driver_record.h"
-#include "app/records_test_support.h"
-#include "app/shared_buffers.h"
+#include "records/driver_record.h"
+#include "records/records_test_support.h"
+#include "records/shared_buffers.h"
 #include "platform/scripted_modals.h"
 #include "tools/driver_response_repair.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/driver_record.h"
-#include "app/engine_globals.h"
-#include "app/record_settings.h"
-#include "app/records_test_support.h"
-#include "app/shared_buffers.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
+#include "records/record_settings.h"
+#include "records/records_test_support.h"
+#include "records/shared_buffers.h"
 #include "platform/scripted_modals.h"
 #include "tools/spl_text_files.h"
 

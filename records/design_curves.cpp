@@ -1,0 +1,3 @@
+#include "records/design_curves.h"
+
+int plot_families[PLOT_FAMILY_COUNT];

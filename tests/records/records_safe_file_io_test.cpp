@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <numeric>
+#include <vector>
+
+#include "records/safe_file_io.h"
+#include "records_test_support.h"
+
+using namespace records_test;
+
+namespace {
+
+std::vector<unsigned char> Pattern(std::size_t size, unsigned char seed) {
+  std::vector<unsigned char> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(seed + i * 7);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(Safe_File_Io, Atomic_Write_Replaces_The_File_And_Leaves_No_Temporary) {
+  Temp_Folder dir;
+  const std::string path = dir.File("record.bin");
+  Write_Bytes(path, "old", 3);
+  const auto data = Pattern(100000, 3);
+  ASSERT_EQ(Write_File_Atomically(path, data.data(), data.size()), File_Result::ok);
+  EXPECT_EQ(Read_Bytes(path), data);
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(Safe_File_Io, Write_Beyond_The_File_Size_Limit_Keeps_The_Old_File) {
+  Temp_Folder dir;
+  const std::string path = dir.File("record.bin");
+  const auto old_content = Pattern(5000, 9);
+  Write_Bytes(path, old_content.data(), old_content.size());
+  const auto data = Pattern(1 << 20, 1);
+  File_Result result;
+  {
+    File_Size_Limit limit(64 * 1024);
+    result = Write_File_Atomically(path, data.data(), data.size());
+  }
+  EXPECT_EQ(result, File_Result::io_error);
+  EXPECT_EQ(Read_Bytes(path), old_content);
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++entries;
+  EXPECT_EQ(entries, 1) << "the temporary file must be removed";
+}
+
+TEST(Safe_File_Io, Write_Into_A_Vanished_Folder_Fails) {
+  std::string path;
+  {
+    Temp_Folder dir;
+    path = dir.File("record.bin");
+  }
+  const auto data = Pattern(10, 0);
+  EXPECT_EQ(Write_File_Atomically(path, data.data(), data.size()), File_Result::cannot_open);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(Safe_File_Io, Exact_Read_Needs_The_Exact_Size) {
+  Temp_Folder dir;
+  const auto data = Pattern(4096, 5);
+  struct Case {
+    std::size_t file_size;
+    File_Result expected;
+  };
+  for (const Case& c : {Case{4095, File_Result::wrong_size}, Case{4097, File_Result::wrong_size},
+                        Case{0, File_Result::wrong_size}, Case{4096, File_Result::ok}}) {
+    const std::string path = dir.File("f" + std::to_string(c.file_size));
+    const auto content = Pattern(c.file_size, 5);
+    Write_Bytes(path, content.data(), content.size());
+    std::vector<unsigned char> scratch(4096, 0xEE);
+    EXPECT_EQ(Read_File_Exact(path, scratch.data(), scratch.size()), c.expected) << c.file_size;
+    if (c.expected == File_Result::ok) {
+      EXPECT_EQ(scratch, data);
+    }
+  }
+  std::vector<unsigned char> scratch(16);
+  EXPECT_EQ(Read_File_Exact(dir.File("missing"), scratch.data(), 16), File_Result::cannot_open);
+  EXPECT_EQ(Read_File_Exact(dir.path(), scratch.data(), 16), File_Result::cannot_open);
+}
+
+TEST(Safe_File_Io, Prefix_Read_Fills_Only_What_The_File_Holds) {
+  Temp_Folder dir;
+  const std::string path = dir.File("short.bin");
+  Write_Bytes(path, "abc", 3);
+  std::vector<unsigned char> scratch(8, 'x');
+  std::size_t got = 99;
+  ASSERT_EQ(Read_File_Prefix(path, scratch.data(), scratch.size(), &got), File_Result::ok);
+  EXPECT_EQ(got, 3u);
+  EXPECT_EQ(std::string(scratch.begin(), scratch.end()), "abcxxxxx");
+
+  const auto longer = Pattern(20, 0);
+  Write_Bytes(path, longer.data(), longer.size());
+  ASSERT_EQ(Read_File_Prefix(path, scratch.data(), scratch.size(), &got), File_Result::ok);
+  EXPECT_EQ(got, 8u);
+  EXPECT_TRUE(std::equal(scratch.begin(), scratch.end(), longer.begin()));
+}

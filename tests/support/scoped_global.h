@@ -1,0 +1,24 @@
+#pragma once
+// Sets a global for the length of a scope and puts the old value back when it ends, so a
+// test that changes shared state never leaks it into the next test:
+//
+//   Scoped_Global guard(playing_flag, 1);
+//   Scoped_Global keep(block_size);        // only restore whatever the test writes
+#include <utility>
+
+template <typename T>
+class Scoped_Global {
+ public:
+  explicit Scoped_Global(T& variable) : variable_(variable), saved_(variable) {}
+  template <typename U>
+  Scoped_Global(T& variable, U&& value) : variable_(variable), saved_(variable) {
+    variable_ = std::forward<U>(value);
+  }
+  ~Scoped_Global() { variable_ = std::move(saved_); }
+  Scoped_Global(const Scoped_Global&) = delete;
+  Scoped_Global& operator=(const Scoped_Global&) = delete;
+
+ private:
+  T& variable_;
+  T saved_;
+};
