@@ -1,3 +1,4 @@
+#include "records/message_boxes.h"
 #include "measure/calibration_dialog.h"
 
 #include <charconv>
@@ -23,8 +24,6 @@ const Cal_Section_Controls cal_section_controls[CAL_SECTION_COUNT] = {
 
 namespace {
 
-constexpr const char* kCaption = "TQ Message";
-constexpr std::uint32_t kWarning = MB_OK | MB_ICONWARNING;
 
 enum class Field { None, Type, Slope, Cutoff, Gain, Q };
 
@@ -112,7 +111,7 @@ void Press_Done(Window dialog) {
   }
   const int refused = Find_Inapplicable_Linkwitz_Section();
   if (refused >= 0) {
-    Show_Message_Box(dialog, Linkwitz_Refusal_Text(refused), kCaption, kWarning);
+    Show_Message_Box(dialog, Linkwitz_Refusal_Text(refused), TQ_MESSAGE_CAPTION, WARNING_BOX);
     return;
   }
   End_Dialog(dialog, IDOK);
@@ -154,7 +153,7 @@ LResult Enter_Create_Calibration_Dialog_Proc(Window dialog, Message_Id message, 
 bool Run_Create_Calibration_Command() {
   if (use_mike_cal == 1 && use_preamp_cal == 1) {
     Show_Message_Box(frame_window, "Please Select Either Mike File Or Preamp File For Construction",
-                     kCaption, kWarning);
+                     TQ_MESSAGE_CAPTION, WARNING_BOX);
     return false;
   }
   const LResult answer = Dialog_Box(enter_create_calibration_template, frame_window,
