@@ -56,7 +56,6 @@ int Auto_Start_Next_Timer(int timer_id, int configuration_type) {
   return step->next_by_type[configuration_type];
 }
 
-char loaded_profile_name[LOADED_PROFILE_NAME_SIZE] = "";
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/window_types.h"
+#include "records/frame_title.h"
 
 inline constexpr int TIMER_AUTO_START_LOAD = 10100;
 inline constexpr int TIMER_AUTO_START_FIRST_BUTTON = 10101;
@@ -36,9 +37,7 @@ int Auto_Start_Button(int timer_id);
 int Auto_Start_Next_Timer(int timer_id, int configuration_type);
 
 // ---- The chain on the frame's timers ---------------------------------------------------
-// File-name part of the project the chain (or a profile recall) loaded last.
-inline constexpr std::size_t LOADED_PROFILE_NAME_SIZE = 2048;
-extern char loaded_profile_name[LOADED_PROFILE_NAME_SIZE];
+// loaded_profile_name (records/frame_title.h) is the file-name part of what it loaded last.
 
 // MSG_TIMER of the frame. 10100 loads Last_Project_File and opens the windows of the start
 // mode; 10101..10109 press one channel button of the design dialog each and arm the next;

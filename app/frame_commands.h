@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/window_types.h"
+#include "records/frame_title.h"  // the title rule and last-file items the commands use
 
 // Command ids of the main menu (and 406, which only the keyboard of old versions sent).
 enum Frame_Command : int {
@@ -56,11 +57,3 @@ extern char project_file_title[2048];
 // procedure must return that result at once; false when the message goes on to the
 // default frame processing (also for every id without a case).
 bool Run_Frame_Command(Window frame, int id, LResult* result);
-
-// The title rule: frame_title := caption + " - " + path, shown on the frame.
-void Set_Frame_Title_To_Path(Window frame, const char* path);
-// Menu item 113 (or 114) := the path, keeping its id.
-void Rename_Last_File_Item(int id, const char* path);
-
-// Writes `path` into a 2,048-byte path field, cut to fit.
-void Copy_Path_Field(char (&field)[2048], const char* path);

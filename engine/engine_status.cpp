@@ -16,9 +16,10 @@ const char* Engine_End_Title(Engine_End end) {
     case Engine_End::Handshake_Timeout: return "AUDIO START TIMEOUT - RESTART";
     case Engine_End::Queue_Full: return "OUTPUT QUEUE FULL - RESTART";
     case Engine_End::Worker_Failed: return "ENGINE THREAD FAILED - RESTART";
+    // The music stops: the dialogs must say why, like every other end.
+    case Engine_End::Queue_Underrun: return "OUTPUT QUEUE UNDERRUN - RESTART";
     case Engine_End::Running:
-    case Engine_End::Stopped:
-    case Engine_End::Queue_Underrun: break;
+    case Engine_End::Stopped: break;
   }
   return "";
 }

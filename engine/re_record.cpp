@@ -1,6 +1,6 @@
 #include "engine/re_record.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -12,9 +12,12 @@ int record_last_chunk_bytes = RECORD_CHUNK_BYTES;
 
 namespace {
 
-inline std::int32_t Wrapping_Sum(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
-  const std::uint32_t s = static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b) +
-                          static_cast<std::uint32_t>(c) + static_cast<std::uint32_t>(d);
+// Four full-scale slots overflow 32 bits: the mix clips at full scale instead of wrapping
+// round to the opposite sign.
+inline std::int32_t Saturating_Sum(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+  const std::int64_t s = static_cast<std::int64_t>(a) + b + c + d;
+  if (s > INT32_MAX) return INT32_MAX;
+  if (s < INT32_MIN) return INT32_MIN;
   return static_cast<std::int32_t>(s);
 }
 
@@ -32,8 +35,8 @@ void Mix_Re_Record_Block(const std::int32_t* frames, int n, int slots, std::int3
     const std::int32_t* frame = frames + static_cast<std::size_t>(f) * slots;
     auto slot = [&](int k) { return k < slots ? frame[k] : 0; };
     for (int k : {0, 1, 4, 5, 14, 15}) Peak(peaks[k], slot(k));
-    const std::int32_t l = Wrapping_Sum(slot(0), slot(1), slot(14), slot(15));
-    const std::int32_t r = Wrapping_Sum(slot(4), slot(5), slot(14), slot(15));
+    const std::int32_t l = Saturating_Sum(slot(0), slot(1), slot(14), slot(15));
+    const std::int32_t r = Saturating_Sum(slot(4), slot(5), slot(14), slot(15));
     Peak(peaks[10], l);
     Peak(peaks[11], r);
     stereo[2 * f] = l;
@@ -44,10 +47,10 @@ void Mix_Re_Record_Block(const std::int32_t* frames, int n, int slots, std::int3
 bool Store_Re_Record_Bytes(const std::uint8_t* data, std::size_t bytes) {
   while (bytes > 0) {
     if (record_chunk_count == 0 || record_last_chunk_bytes == RECORD_CHUNK_BYTES) {
+      // The chunks were all taken at Play on the UI thread: nothing is allocated here.
       if (!record_chunks || record_chunk_count >= record_chunk_capacity) return false;
-      auto* chunk = static_cast<std::uint8_t*>(std::calloc(RECORD_CHUNK_BYTES, 1));
-      if (!chunk) return false;
-      record_chunks[record_chunk_count++] = chunk;
+      if (!record_chunks[record_chunk_count]) return false;
+      ++record_chunk_count;
       record_last_chunk_bytes = 0;
     }
     std::uint8_t* chunk = record_chunks[record_chunk_count - 1];

@@ -1,8 +1,8 @@
 #pragma once
 // "Re-Record": while the toolbox plays, the capture cycle mixes every finished block down to
 // a stereo pair and keeps it in chunks that the toolbox writes to a WAV file after STOP.
-// L = slots 0 + 1 + 14 + 15, R = slots 4 + 5 + 14 + 15 (32-bit sums that wrap), stored as
-// interleaved int32 pairs. The pairs stream through the chunks whatever the block size, so
+// L = slots 0 + 1 + 14 + 15, R = slots 4 + 5 + 14 + 15 (sums saturated to 32 bits), stored
+// as interleaved int32 pairs. The pairs stream through the chunks whatever the block size, so
 // every chunk but the last is full and no block is written past a buffer.
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,8 @@ inline constexpr int RECORD_CHUNK_BYTES = 8192;
 
 // Set by the toolbox: 1 while "Re-Record" is ticked. Read by the capture cycle per block.
 extern int re_record;
-// The chunk table (record_chunk_capacity entries) and how many chunks hold data; the
-// toolbox allocates the table at Play and frees the chunks after saving them.
+// The chunk table (record_chunk_capacity entries, every entry a zeroed chunk taken at Play
+// on the UI thread) and how many chunks hold data; the toolbox frees them after saving.
 extern std::uint8_t** record_chunks;
 extern int record_chunk_count;
 extern int record_chunk_capacity;
@@ -26,7 +26,7 @@ extern int record_last_chunk_bytes;
 void Mix_Re_Record_Block(const std::int32_t* frames, int block_frames, int frame_slots,
                          std::int32_t* stereo, float peaks[16]);
 
-// Appends `bytes` of mix to the chunks (each new chunk zero-filled, RECORD_CHUNK_BYTES).
-// Returns false when the table is full or a chunk could not be had: what did not fit is
-// dropped and the chunks stored stay as they are.
+// Appends `bytes` of mix to the chunks (RECORD_CHUNK_BYTES each), never allocating.
+// Returns false when the table is full or has no chunk left: what did not fit is dropped
+// and the chunks stored stay as they are.
 bool Store_Re_Record_Bytes(const std::uint8_t* data, std::size_t bytes);

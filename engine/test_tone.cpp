@@ -26,6 +26,9 @@ void Write_Test_Tone_Block(std::int32_t* frames, int block_frames, int frame_slo
                            float frequency_hz, int sample_rate, int volume_position,
                            double& phase) {
   std::memset(frames, 0, static_cast<std::size_t>(block_frames) * frame_slots * sizeof(std::int32_t));
+  // The dialog took the frequency at some earlier rate: outside the run's band, silence.
+  if (!(frequency_hz > 0.0f) || sample_rate <= 0 ||
+      !(static_cast<double>(frequency_hz) < 0.5 * sample_rate)) return;
   const double amplitude = Tone_Amplitude(volume_position);
   const double step = sample_rate > 0 ? kTwoPi * static_cast<double>(frequency_hz) / sample_rate : 0.0;
   const bool all = tone_port == TONE_PORT_ALL;

@@ -1,6 +1,6 @@
 #pragma once
 // The test tone that replaces the processed block: a sine at the master volume on one output
-// port or on all of them. Its phase runs on across blocks and Plays.
+// port or on all of them. Its phase runs on across blocks; the players reset it at each start.
 #include <cstdint>
 
 inline constexpr int TONE_PORT_NONE = 0;
@@ -20,7 +20,8 @@ std::int32_t Tone_Sample(double amplitude, double phase);
 extern double tone_phase;
 
 // Silences the N frames of `frames` (S slots each) and writes the tone into slot port - 1,
-// or into every slot for TONE_PORT_ALL; a port the layout does not have stays silent. The
+// or into every slot for TONE_PORT_ALL; a port the layout does not have, or a frequency
+// outside 0 < f < fs / 2, stays silent. The
 // phase advances by 2 pi f / fs per frame and is kept in [0, 2 pi) by a true modulo.
 void Write_Test_Tone_Block(std::int32_t* frames, int block_frames, int frame_slots, int tone_port,
                            float frequency_hz, int sample_rate, int volume_position,

@@ -10,6 +10,61 @@
 
 enum class Player_Dialog_Kind { toolbox, player, wav_player };
 
+// Controls the player dialogs have in common; each dialog's template uses these ids.
+enum Player_Control : int {
+  PLAYER_GAIN_READOUT = 30,
+  PLAYER_PROFILE_NAME = 35,
+  PLAYER_PT_TEXT = 50,
+  PLAYER_FIRST_CHANNEL_LABEL = 60,  // 60..68: "FL" .. "SR"
+  PLAYER_D1_TEXT = 5030,
+  PLAYER_D2_TEXT = 5031,
+  PLAYER_LT_TEXT = 5032,
+  PLAYER_FR_TEXT = 5034,
+  PLAYER_DEL_TEXT = 5036,
+  PLAYER_PLAY = 5000,
+  PLAYER_STOP = 5010,
+  PLAYER_VOLUME = 5020,
+  PLAYER_TEST_TONES = 4811,
+  PLAYER_RE_RECORD = 4911,
+  PLAYER_LIN_PH = 4912,
+  PLAYER_MIN_PH = 4913,
+  PLAYER_INPUT_METER = 10128,
+  PLAYER_OUTPUT_METER = 10129,
+};
+
+// Timers of the player dialogs.
+enum Player_Timer : int {
+  PLAYER_TIMER_START = 5040,        // toolbox: start; player: solve and build; WAV: start
+  PLAYER_TIMER_SECOND_START = 5044, // player: start; WAV player: stop clean-up
+  PLAYER_TIMER_WAV_RECALL = 5045,
+  PLAYER_TIMER_PLAYER_CLEANUP = 10110,
+  PLAYER_TIMER_RECALL = 10111,
+  PLAYER_TIMER_TOOLBOX_CLEANUP = 10112,
+  PLAYER_TIMER_DISPLAY = 10130,     // meters and engine texts, while the dialog is open
+};
+inline constexpr int PLAYER_DISPLAY_PERIOD_MS = 40;
+
+// Volume scroll positions: 0..66, 51 is 0 dB; a stop or recall brings it back to 9.
+inline constexpr int VOLUME_MAX_POSITION = 66;
+inline constexpr int VOLUME_0DB_POSITION = 51;
+inline constexpr int VOLUME_RESET_POSITION = 9;
+
+// What differs between the three dialogs.
+struct Player_Dialog_Traits {
+  Window* handle;        // cad_dialog, player_dialog, wave_player_dialog
+  int placement_slot;    // 6, 14, 21
+  int recall_timer;      // 10111, 10111, 5045
+  int cleanup_timer;     // 10112, 10110, 5044
+  int hot_key_volume_limit;  // 66, 63, 63
+  const char* rear_prefix;   // "REA ", "REAR ", "REAR "
+  double title_epsilon;      // added to BBM_Gain before the log of the opening title
+  double hot_key_epsilon;    // ... of the hot keys' BBM title
+  int face_width;            // Play/STOP faces: 47, 67, 67
+  bool big_readout_font;     // gain read-out in big_font (else the system font)
+  bool with_queue;           // owns output_queue
+};
+const Player_Dialog_Traits& Player_Traits(Player_Dialog_Kind kind);
+
 // The opening set-up of a player dialog, on its WM_INITDIALOG.
 void Prepare_Player_Engine(Player_Dialog_Kind kind, Window dialog);
 
@@ -30,3 +85,19 @@ bool Solve_Configured_Channels(Window dialog);
 
 // The stop clean-up, on the dialog's clean-up timer.
 void Finish_Stop(Player_Dialog_Kind kind, Window dialog);
+
+// ---- Pieces the recall and the hot keys use as well ------------------------------------
+// master_gain := 10^((Master_Volume - 51) / 20), 0 below 0.003; the read-out is repainted.
+void Apply_Master_Volume(Window dialog);
+// Master_Volume := position (clamped 0..66), thumb and gain to match.
+void Set_Master_Volume(Window dialog, int position);
+// Phase_Mode := mode (0 linear, 1 minimum), the radio buttons to match.
+void Set_Phase_Buttons(Window dialog, int mode);
+// Output port groups from the project's port texts (each 1..16).
+void Parse_Port_Groups();
+// "BBM %.1fdB " with 20 log10(BBM_Gain + epsilon).
+void Show_BBM_Title(Window dialog, double epsilon);
+// The meters erased on the next display tick.
+void Clear_Player_Meters();
+// Channel labels 60..68 back to "FL" .. "SR".
+void Reset_Channel_Labels(Window dialog);

@@ -229,7 +229,7 @@ TEST_P(EngineQueue, DelaysNothingButTheStartAndKeepsEveryBlock) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, EngineQueue, ::testing::Values(1, 2, 4));
 
-TEST_F(Engine_Run_Test, QueueUnderrunEndsTheRunWithoutATitle) {
+TEST_F(Engine_Run_Test, QueueUnderrunEndsTheRunAndSaysSo) {
   settings.queue_depth = 1;
   // The capture side delivers nothing for three periods while the render side goes on.
   Sim_Audio_Fault_Stall(Audio_Direction::Capture, 6, 3);
@@ -243,7 +243,8 @@ TEST_F(Engine_Run_Test, QueueUnderrunEndsTheRunWithoutATitle) {
   ASSERT_TRUE(Eventually([] { return playing_flag.load() == 0; }));
   Stop_Engine_Threads();
   EXPECT_EQ(Last_End(), Engine_End::Queue_Underrun);
-  EXPECT_EQ(Engine_Status_Title(engine_status), "");
+  // The run ended by itself: the dialogs must be able to say so.
+  EXPECT_EQ(Engine_Status_Title(engine_status), "OUTPUT QUEUE UNDERRUN - RESTART");
 }
 
 TEST_F(Engine_Run_Test, CaptureDriftFillsTheQueueWithinItsBound) {

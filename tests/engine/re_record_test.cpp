@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(ReRecordMix, SumsTheStereoSlotsWithWrapAndSetsThePeaks) {
+TEST(ReRecordMix, SumsTheStereoSlotsSaturatedAndSetsThePeaks) {
   // Two frames of 16 slots; slot k of frame f holds (k + 1) * 1000 * (f ? -1 : 1).
   std::vector<std::int32_t> frames(32);
   for (int f = 0; f < 2; ++f)
@@ -25,10 +25,13 @@ TEST(ReRecordMix, SumsTheStereoSlotsWithWrapAndSetsThePeaks) {
   EXPECT_EQ(peaks[11], 42000.0f);
   EXPECT_EQ(peaks[2], 0.0f);  // not a Re-Record slot
 
-  // Full-scale words wrap as 32-bit sums.
+  // Four full-scale words clip at the 32-bit ends instead of wrapping to the other sign.
   std::vector<std::int32_t> loud(16, 8388607 * 256);
   Mix_Re_Record_Block(loud.data(), 1, 16, stereo.data(), peaks);
-  EXPECT_EQ(stereo[0], static_cast<std::int32_t>(4u * static_cast<std::uint32_t>(8388607 * 256)));
+  EXPECT_EQ(stereo[0], INT32_MAX);
+  std::vector<std::int32_t> quiet(16, -8388608 * 256);
+  Mix_Re_Record_Block(quiet.data(), 1, 16, stereo.data(), peaks);
+  EXPECT_EQ(stereo[1], INT32_MIN);
 
   // An 8-slot layout: slots 14 and 15 do not exist and count as 0.
   std::vector<std::int32_t> eight = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -40,14 +43,17 @@ TEST(ReRecordMix, SumsTheStereoSlotsWithWrapAndSetsThePeaks) {
 class ReRecordStore : public ::testing::Test {
  protected:
   std::vector<std::uint8_t*> table;
-  void Prepare(int capacity) {
+  // The table as Play prepares it: every chunk taken beforehand.
+  void Prepare(int capacity, bool with_chunks = true) {
     table.assign(capacity, nullptr);
+    if (with_chunks)
+      for (auto& chunk : table) chunk = static_cast<std::uint8_t*>(std::calloc(RECORD_CHUNK_BYTES, 1));
     record_chunks = table.data();
     record_chunk_capacity = capacity;
     record_chunk_count = 0;
   }
   void TearDown() override {
-    for (int i = 0; i < record_chunk_count; ++i) std::free(table[i]);
+    for (auto* chunk : table) std::free(chunk);
     record_chunks = nullptr;
     record_chunk_capacity = record_chunk_count = 0;
   }
@@ -73,6 +79,14 @@ TEST_F(ReRecordStore, StreamsBlocksOfAnySizeThroughFullChunks) {
   EXPECT_EQ(record_chunk_count, 4);
   EXPECT_EQ(table[1][4096], 9);
   EXPECT_EQ(table[0][0], 1);
+}
+
+TEST_F(ReRecordStore, ATableWithoutChunksStoresNothingAndAllocatesNone) {
+  Prepare(3, false);
+  std::vector<std::uint8_t> block(4096, 5);
+  EXPECT_FALSE(Store_Re_Record_Bytes(block.data(), block.size()));
+  EXPECT_EQ(record_chunk_count, 0);
+  EXPECT_EQ(table[0], nullptr);
 }
 
 }  // namespace

@@ -39,12 +39,13 @@ TEST(TestTone, WritesOnePortAllPortsOrNothing) {
     const int frames = 4;
     std::vector<std::int32_t> block(frames * c.layout_slots, 777);  // convolved audio
     double phase = kPi / 2;
-    Write_Test_Tone_Block(block.data(), frames, c.layout_slots, c.port, 0.0f, 48000, 51, phase);
+    // 1 Hz from the crest: every sample of the short block lies within a few steps of it.
+    Write_Test_Tone_Block(block.data(), frames, c.layout_slots, c.port, 1.0f, 48000, 51, phase);
     for (int j = 0; j < frames; ++j) {
       for (int k = 0; k < c.layout_slots; ++k) {
         bool toned = false;
         for (int s : c.slots_with_tone) toned |= s == k;
-        EXPECT_EQ(block[j * c.layout_slots + k], toned ? 456000000 : 0)
+        EXPECT_NEAR(block[j * c.layout_slots + k], toned ? 456000000 : 0, toned ? 64 : 0)
             << "port " << c.port << " slot " << k;
       }
     }
@@ -68,6 +69,23 @@ TEST(TestTone, PhaseContinuesAcrossBlocksAndStaysBounded) {
       ASSERT_GE(p, 0.0) << f;
       ASSERT_LE(p, 2 * kPi) << f;
     }
+  }
+}
+
+TEST(TestTone, AFrequencyOutsideTheRunsBandIsSilence) {
+  // The rate may have changed since the dialog took the frequency: only 0 < f < fs/2 sounds.
+  const struct { float f; int rate; bool sounds; } cases[] = {
+      {0.0f, 48000, false},      {-1000.0f, 48000, false}, {24000.0f, 48000, false},
+      {30000.0f, 48000, false},  {30000.0f, 96000, true},  {22049.0f, 44100, true},
+      {22050.0f, 44100, false},  {1000.0f, 0, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::int32_t> block(8 * 64, 777);
+    double phase = kPi / 2;
+    Write_Test_Tone_Block(block.data(), 64, 8, 17, c.f, c.rate, 51, phase);
+    bool any = false;
+    for (std::int32_t v : block) any |= v != 0;
+    EXPECT_EQ(any, c.sounds) << c.f << " Hz at " << c.rate;
   }
 }
 
