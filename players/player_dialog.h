@@ -1,0 +1,15 @@
+#pragma once
+// The player-only dialog "Player_TQ" ("Player Control"): plays the current project without
+// the design tools. Play runs the checks; 1 s later timer 5040 solves every channel of the
+// configuration (labels "FL OK" ..) and builds both banks; 1 s later timer 5044 starts the
+// engine. Everything else is the shared engine control.
+#include "platform/dialog_template.h"
+#include "platform/messages.h"
+
+enum Player_Only_Control : int {
+  PLAYER_PROFILE_CAPTION = 190,  // "Profile Loaded:"
+};
+
+extern const Dialog_Template player_tq_template;
+
+LResult Player_TQ_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LParam lparam);

@@ -1,0 +1,121 @@
+#include "players/player_display.h"
+
+#include <string>
+
+#include "engine/engine_controls.h"
+#include "engine/engine_status.h"
+#include "engine/level_meters.h"
+#include "platform/dialogs.h"
+#include "platform/drawing.h"
+#include "platform/timers.h"
+#include "platform/windows.h"
+#include "records/engine_globals.h"
+
+namespace {
+
+struct Display_State {
+  Window run_dialog = nullptr;       // the dialog whose run has not been cleaned up yet
+  std::uint32_t texts_seen = 0;      // engine_status.updates at the last text refresh
+  std::string record_title;          // last Re-Record title shown
+  int status_lines_drawn = 0;
+};
+Display_State state;
+
+Pen Pen_For(Meter_Pen pen) {
+  if (pen == Meter_Pen::Default) return Create_Pen(Line_Style::Solid, 1, Make_Colour(0, 0, 0));
+  const Meter_Pen_Colour c = Meter_Pen_RGB(pen);
+  return Create_Pen(Line_Style::Solid, 5, Make_Colour(c.r, c.g, c.b));
+}
+
+void Draw_Lines(Drawing_Context* dc, const std::vector<Meter_Line>& lines) {
+  for (const Meter_Line& line : lines) {
+    dc->Select_Pen(Pen_For(line.pen));
+    dc->Move_To(line.x0, line.y0);
+    dc->Line_To(line.x1, line.y1);
+  }
+}
+
+// Takes what the engine published for one meter and draws it into its control.
+void Draw_Meter(Window dialog, int control_id, Meter_Mailbox& box, bool outputs) {
+  const int n = outputs ? OUTPUT_METER_BARS : INPUT_METER_BARS;
+  float levels[OUTPUT_METER_BARS] = {};
+  bool erase = false;
+  if (!Take_Meter_Levels(box, n, levels, erase)) return;
+  Window control = Get_Dialog_Item(dialog, control_id);
+  if (!control) return;
+  Drawing_Context* dc = Get_DC(control);
+  if (!dc) return;
+  const Rect r = Get_Client_Rect(control);
+  if (erase) dc->Fill_Rect(r, Create_Solid_Brush(Get_System_Colour(COLOUR_BUTTON_FACE)));
+  if (outputs) {
+    Meter_Port_Groups groups;
+    for (int i = 0; i < 2; ++i) {
+      groups.sub_ports[i] = sub_ports[i];
+      groups.sub_cabs_ports[i] = sub_cabs_ports[i];
+    }
+    for (int i = 0; i < 4; ++i) groups.rear_ports[i] = rear_ports[i];
+    Draw_Lines(dc, Build_Output_Meter_Lines(levels, groups, r.left, r.right, r.bottom));
+  } else {
+    Draw_Lines(dc, Build_Input_Meter_Lines(levels, r.left, r.right, r.bottom));
+  }
+  Release_DC(control, dc);
+}
+
+void Refresh_Engine_Texts(Window dialog) {
+  const std::uint32_t updates = engine_status.updates.load(std::memory_order_acquire);
+  if (updates == state.texts_seen) return;
+  state.texts_seen = updates;
+  for (const Control_Text& t : Engine_Status_Texts(engine_status))
+    if (Get_Dialog_Item_Text(dialog, t.control) != t.text)
+      Set_Dialog_Item_Text(dialog, t.control, t.text.c_str());
+}
+
+void Draw_Status_Lines(Window dialog) {
+  if (wasapi_debug != 1) return;
+  const std::vector<Status_Line> lines = Ready_Status_Lines();
+  if (static_cast<int>(lines.size()) == state.status_lines_drawn) return;
+  state.status_lines_drawn = static_cast<int>(lines.size());
+  Drawing_Context* dc = Get_DC(dialog);
+  if (!dc) return;
+  for (const Status_Line& line : lines) dc->Text_Out(line.x, line.y, line.text);
+  Release_DC(dialog, dc);
+}
+
+}  // namespace
+
+void Note_Run_Started(Window dialog) {
+  state.run_dialog = dialog;
+  state.record_title.clear();
+  state.status_lines_drawn = 0;
+  state.texts_seen = engine_status.updates.load();
+}
+
+void Note_Run_Finished(Window dialog) {
+  if (state.run_dialog == dialog) state.run_dialog = nullptr;
+}
+
+bool Run_Started_By(Window dialog) { return dialog && state.run_dialog == dialog; }
+
+void Player_Display_Tick(Player_Dialog_Kind kind, Window dialog) {
+  Draw_Meter(dialog, PLAYER_INPUT_METER, input_meter_mailbox, false);
+  Draw_Meter(dialog, PLAYER_OUTPUT_METER, output_meter_mailbox, true);
+  if (!Run_Started_By(dialog)) return;
+  Refresh_Engine_Texts(dialog);
+  Draw_Status_Lines(dialog);
+  if (kind == Player_Dialog_Kind::toolbox) {
+    const std::string title = Re_Record_Title(engine_status);
+    if (!title.empty() && title != state.record_title) {
+      state.record_title = title;
+      Set_Window_Text(dialog, title.c_str());
+    }
+  }
+  if (playing_flag.load(std::memory_order_acquire) != 0) return;
+  // Not playing, yet neither STOP nor a recall is on its way: the engine ended the run.
+  const Player_Dialog_Traits& traits = Player_Traits(kind);
+  if (Timer_Exists(dialog, static_cast<std::uintptr_t>(traits.cleanup_timer)) ||
+      Timer_Exists(dialog, static_cast<std::uintptr_t>(traits.recall_timer)))
+    return;
+  const std::string title = Engine_Status_Title(engine_status);
+  if (!title.empty()) Set_Window_Text(dialog, title.c_str());
+  Finish_Stop(kind, dialog);
+}
