@@ -6,6 +6,7 @@
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
 #include "records/window_placement.h"
+#include "players/player_dialog.h"
 #include "platform/dialogs.h"
 #include "resources/dialog_templates.h"
 #include "platform/windows.h"
@@ -24,7 +25,8 @@ struct Modeless_Dialog {
 };
 
 const Modeless_Dialog kDesignDialog{nullptr, nullptr, &cad_dialog, SLOT_CAD_DIALOG, 232, 678};
-const Modeless_Dialog kPlayerDialog{nullptr, nullptr, &player_dialog, SLOT_PLAYER, 280, 445};
+const Modeless_Dialog kPlayerDialog{&player_tq_template, &Player_TQ_Dialog_Proc, &player_dialog,
+                                    SLOT_PLAYER, 280, 445};
 const Modeless_Dialog kWavePlayerDialog{nullptr, nullptr, &wave_player_dialog, SLOT_WAVE_PLAYER,
                                         280, 460};
 const Modeless_Dialog kPlayListDialog{nullptr, nullptr, &play_list_dialog, SLOT_PLAY_LIST, 960,

@@ -41,9 +41,15 @@ class Key_Filter final : public QObject {
     for (QWidget* w = widget; w && !window; w = w->parentWidget()) window = Window_Of(w);
     if (!window || !Is_In_Hooked_Dialog(window)) return false;
     auto* k = static_cast<QKeyEvent*>(e);
-    Message m{window, MSG_KEYDOWN, Key_Code_From_Qt(k->key(), k->text()), 0};
-    if (!m.wparam) return false;
-    return Run_Message_Filters(&m) != 0;
+    // The key, then the character it types (case as typed), as a dialog receives them.
+    Message key{window, MSG_KEYDOWN, Key_Code_From_Qt(k->key(), k->text(), Is_Keypad_Key(*k)), 0};
+    bool swallowed = key.wparam && Run_Message_Filters(&key) != 0;
+    const QString text = k->text();
+    if (!text.isEmpty() && text.at(0).isPrint()) {
+      Message typed{window, MSG_CHAR, static_cast<WParam>(text.at(0).unicode()), 0};
+      swallowed = Run_Message_Filters(&typed) != 0 || swallowed;
+    }
+    return swallowed;
   }
 
 };

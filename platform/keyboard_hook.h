@@ -2,7 +2,9 @@
 // Message-filter hooks: they see the keyboard messages of dialogs (modal dialogs and the
 // registered modeless ones, windows.h) before the dialog does. The most recently installed
 // hook runs first; each passes the message on with Call_Next_Hook. A non-zero result
-// swallows the key. UI thread only.
+// swallows the key. A key typed into such a dialog reaches the hooks as MSG_KEYDOWN (the
+// keypad's digits as KEY_NUMPAD0 + d, never as '0'..'9') and then, when it types a printable
+// character, as MSG_CHAR with that character as typed ('m', not 'M'). UI thread only.
 #include "platform/windows.h"
 
 struct Hook_Object;

@@ -4,9 +4,11 @@
 
 #include "platform/window_internals.h"
 
-WParam Key_Code_From_Qt(int key, const QString& text) {
+WParam Key_Code_From_Qt(int key, const QString& text, bool keypad) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<WParam>('A' + (key - Qt::Key_A));
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<WParam>('0' + (key - Qt::Key_0));
+  // Keypad digits have codes of their own, apart from the digits of the main keyboard.
+  if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    return static_cast<WParam>((keypad ? KEY_NUMPAD0 : '0') + (key - Qt::Key_0));
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return KEY_F1 + static_cast<WParam>(key - Qt::Key_F1);
   switch (key) {
     case Qt::Key_Backspace: return KEY_BACK;
@@ -82,7 +84,7 @@ bool Deliver_Widget_Event(Window window, QWidget*, QEvent* e) {
     case QEvent::KeyPress: {
       // Dialogs keep Qt's own keyboard navigation; they see the keys as well.
       auto* k = static_cast<QKeyEvent*>(e);
-      const WParam code = Key_Code_From_Qt(k->key(), k->text());
+      const WParam code = Key_Code_From_Qt(k->key(), k->text(), Is_Keypad_Key(*k));
       if (code) Send_Message(window, MSG_KEYDOWN, code, 0);
       if (Live(window) && !k->text().isEmpty() && k->text().at(0).isPrint())
         Send_Message(window, MSG_CHAR, k->text().at(0).unicode(), 0);
@@ -90,7 +92,7 @@ bool Deliver_Widget_Event(Window window, QWidget*, QEvent* e) {
     }
     case QEvent::KeyRelease: {
       auto* k = static_cast<QKeyEvent*>(e);
-      const WParam code = Key_Code_From_Qt(k->key(), k->text());
+      const WParam code = Key_Code_From_Qt(k->key(), k->text(), Is_Keypad_Key(*k));
       if (code) Send_Message(window, MSG_KEYUP, code, 0);
       return o->type != Window_Type::Dialog;
     }

@@ -2,6 +2,7 @@
 // Inside of the windowing layer: the object behind a Window handle and the Qt widgets that
 // carry it. Included only by the layer's own .cpp files (it pulls in Qt).
 #include <QImage>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -140,7 +141,9 @@ void Menu_Attach_To_Window(Menu menu, Window window);
 // Keys into dialogs pass the message-filter hooks (keyboard_hook.cpp).
 void Install_Key_Filter();
 bool Is_In_Hooked_Dialog(Window window);
-WParam Key_Code_From_Qt(int qt_key, const QString& text);
+// Key code of a Qt key; with `keypad` a digit gets its keypad code (KEY_NUMPAD0 + d).
+WParam Key_Code_From_Qt(int qt_key, const QString& text, bool keypad = false);
+inline bool Is_Keypad_Key(const QKeyEvent& k) { return (k.modifiers() & Qt::KeypadModifier) != 0; }
 
 // Posted-message queue (message_queue.cpp).
 void Start_Message_Queue();

@@ -168,9 +168,11 @@ TEST(Shell, OpensAnExistingFileWithOneArgumentAndNoShell) {
 namespace {
 
 std::vector<WParam> g_typed;
+std::vector<std::pair<Message_Id, WParam>> g_typed_messages;
 Hook g_typing_hook = nullptr;
 LResult Typing_Hook(int code, WParam wparam, Message* message) {
-  if (code >= 0) g_typed.push_back(message->wparam);
+  if (code >= 0 && message->id == MSG_KEYDOWN) g_typed.push_back(message->wparam);
+  if (code >= 0) g_typed_messages.push_back({message->id, message->wparam});
   return Call_Next_Hook(g_typing_hook, code, wparam, message);
 }
 
@@ -195,6 +197,44 @@ TEST(Hooks, TypedKeysPassTheHookOnceAndReachTheEdit) {
   QApplication::sendEvent(target, &press);
   EXPECT_EQ(g_typed, (std::vector<WParam>{'7'}));
   EXPECT_EQ(Get_Window_Text(edit), "7");
+  Remove_Message_Filter(g_typing_hook);
+  Unregister_Modeless_Dialog_Slot(&slot);
+  Destroy_Window(dialog);
+}
+
+// What the hooks see of one key press: its key code, then the character it types.
+TEST(Hooks, KeysArriveAsKeyCodeThenTypedCharacterWithKeypadDigitsApart) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;
+    std::vector<std::pair<Message_Id, WParam>> seen;
+  };
+  const Case cases[] = {
+      {Qt::Key_7, Qt::NoModifier, "7", {{MSG_KEYDOWN, '7'}, {MSG_CHAR, '7'}}},
+      {Qt::Key_7, Qt::KeypadModifier, "7", {{MSG_KEYDOWN, KEY_NUMPAD0 + 7}, {MSG_CHAR, '7'}}},
+      {Qt::Key_0, Qt::KeypadModifier, "0", {{MSG_KEYDOWN, KEY_NUMPAD0}, {MSG_CHAR, '0'}}},
+      {Qt::Key_M, Qt::NoModifier, "m", {{MSG_KEYDOWN, 'M'}, {MSG_CHAR, 'm'}}},
+      {Qt::Key_M, Qt::ShiftModifier, "M", {{MSG_KEYDOWN, 'M'}, {MSG_CHAR, 'M'}}},
+      {Qt::Key_Up, Qt::NoModifier, "", {{MSG_KEYDOWN, KEY_UP}}},
+      {Qt::Key_Escape, Qt::NoModifier, "\x1b", {{MSG_KEYDOWN, KEY_ESCAPE}}},
+  };
+  Window dialog = Create_Dialog(edit_dialog, nullptr, Quiet_Proc, 0);
+  ASSERT_NE(dialog, nullptr);
+  Window slot = dialog;
+  Register_Modeless_Dialog_Slot(&slot);
+  g_typing_hook = Install_Message_Filter(Typing_Hook);
+  Window edit = Get_Dialog_Item(dialog, 10028);
+  Set_Focus(edit);
+  Pump_Messages();
+  QWidget* target = QApplication::focusWidget();
+  ASSERT_NE(target, nullptr);
+  for (const Case& c : cases) {
+    g_typed_messages.clear();
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromLatin1(c.text));
+    QApplication::sendEvent(target, &press);
+    EXPECT_EQ(g_typed_messages, c.seen) << c.text;
+  }
   Remove_Message_Filter(g_typing_hook);
   Unregister_Modeless_Dialog_Slot(&slot);
   Destroy_Window(dialog);
