@@ -4,6 +4,7 @@
 //
 //   Scoped_Global guard(playing_flag, 1);
 //   Scoped_Global keep(block_size);        // only restore whatever the test writes
+#include <atomic>
 #include <utility>
 
 template <typename T>
@@ -20,5 +21,23 @@ class Scoped_Global {
 
  private:
   T& variable_;
+  T saved_;
+};
+
+// The same for the atomics the audio threads read (playing_flag, master_gain, ...).
+template <typename T>
+class Scoped_Global<std::atomic<T>> {
+ public:
+  explicit Scoped_Global(std::atomic<T>& variable) : variable_(variable), saved_(variable.load()) {}
+  template <typename U>
+  Scoped_Global(std::atomic<T>& variable, U&& value) : variable_(variable), saved_(variable.load()) {
+    variable_.store(static_cast<T>(value));
+  }
+  ~Scoped_Global() { variable_.store(saved_); }
+  Scoped_Global(const Scoped_Global&) = delete;
+  Scoped_Global& operator=(const Scoped_Global&) = delete;
+
+ private:
+  std::atomic<T>& variable_;
   T saved_;
 };
