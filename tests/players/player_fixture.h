@@ -18,7 +18,9 @@
 #include "players/player_engine_control.h"
 #include "players/player_hot_keys.h"
 #include "records/engine_globals.h"
+#include "records/frame_globals.h"
 #include "records/frame_handles.h"
+#include "records/gdi_objects.h"
 #include "records/preferences_record.h"
 #include "records/project_record.h"
 #include "records/record_settings.h"
@@ -100,7 +102,11 @@ class Player_Test : public ::testing::Test {
     return 0;
   }
 
+  Scoped_Global<int> keep_usable_width{usable_width, 1600};
+  Scoped_Global<int> keep_usable_height{usable_height, 1000};
+
   void SetUp() override {
+    Create_Frame_GDI_Objects();
     Use_Virtual_Clock(true);
     project->TQ_Sampling = 1;
     project->Master_Volume = 51;
