@@ -43,6 +43,7 @@ float Tone_Frequency_From_Text(const char* text) {
 LResult Test_Tones_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LParam) {
   switch (message) {
     case MSG_INITDIALOG: {
+      Edit_Set_Limit(Get_Dialog_Item(dialog, TEST_TONES_FREQUENCY), TONE_FREQUENCY_TEXT_SIZE - 1);
       Set_Dialog_Item_Text(dialog, TEST_TONES_FREQUENCY, tone_frequency_text);
       Window list = Get_Dialog_Item(dialog, TEST_TONES_PORT_LIST);
       for (const char* name : TONE_PORT_NAMES) List_Add_String(list, name);
