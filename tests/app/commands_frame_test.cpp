@@ -357,5 +357,25 @@ TEST_F(Commands_Test, SystemDesignSetsConfigurationAndOpensItsLayout) {
   EXPECT_NE(splitter1_window, nullptr);
 }
 
+TEST_F(Commands_Test, PlayerModeOpensThePlayerBesideTheFrameOnce) {
+  window_placement[SLOT_PLAYER].X = 300;
+  window_placement[SLOT_PLAYER].Y = 200;
+  Command(CMD_PLAYER_MODE);
+  ASSERT_NE(player_dialog, nullptr);
+  EXPECT_EQ(Get_Window_Text(player_dialog).rfind("BBM ", 0), 0u);
+  EXPECT_EQ(spl_plot_window, nullptr);  // the design windows are closed
+  const Rect frame = Get_Window_Rect(frame_window);
+  EXPECT_EQ(frame.Width(), 290);
+  EXPECT_EQ(frame.Height(), 525);
+  EXPECT_EQ(frame.left, 295);
+  EXPECT_EQ(frame.top, 125);
+  const Window first = player_dialog;
+  Command(CMD_PLAYER_MODE);  // closed and opened again: one dialog at a time
+  EXPECT_NE(player_dialog, nullptr);
+  EXPECT_FALSE(Is_Window(first) && first != player_dialog);
+  Send_Message(player_dialog, MSG_CLOSE, 0, 0);
+  EXPECT_EQ(player_dialog, nullptr);
+}
+
 }  // namespace
 }  // namespace frame_test
