@@ -361,7 +361,9 @@ bool Player_Engine_Message(Player_Dialog_Kind kind, Window dialog, Message_Id me
       return true;
     }
     case MSG_MOVE:
-      Store_Dialog_Move(Player_Traits(kind).placement_slot, lparam);
+      // Only an open dialog stores its place: the move of its own creation comes before the
+      // frame has set its handle and placed it.
+      if (*Player_Traits(kind).handle == dialog) Store_Dialog_Move(Player_Traits(kind).placement_slot, lparam);
       result = 1;
       return true;
     case MSG_PAINT:

@@ -236,6 +236,11 @@ TEST_F(Engine_Control, MovesAreStoredInTheDialogsSlot) {
   Move_Window(dialog, 120, 90, 280, 445);
   EXPECT_EQ(window_placement[SLOT_PLAYER].X, 120);
   EXPECT_EQ(window_placement[SLOT_PLAYER].Y, 90);
+  // Before the frame has set the handle (the move of the dialog's creation) nothing is kept.
+  player_dialog = nullptr;
+  Move_Window(dialog, 10, 20, 280, 445);
+  EXPECT_EQ(window_placement[SLOT_PLAYER].X, 120);
+  player_dialog = dialog;
 }
 
 TEST_F(Engine_Control, CloseReleasesTheBuffersHookAndHandleOnce) {
