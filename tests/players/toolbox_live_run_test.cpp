@@ -1,0 +1,204 @@
+// A toolbox run on the simulated card with two WAV inputs and Re-Record on: the start timer
+// starts the engine, the display timer counts the chunks in the title, STOP's clean-up
+// joins the run and saves the take, which is the left/right mix of what the card was given.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "engine/engine_buffers.h"
+#include "engine/engine_status.h"
+#include "engine/engine_test_buffers.h"
+#include "engine/input_lines.h"
+#include "fir/complex_fft.h"
+#include "platform/audio_endpoints.h"
+#include "platform/sim_audio.h"
+#include "player_fixture.h"
+#include "players/record_save.h"
+
+namespace {
+
+constexpr int kN = 512;
+
+template <typename Condition>
+bool Eventually(Condition c, int limit_ms = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  while (!c()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void Write_Stereo_Wav(const std::string& path, int frames) {
+  std::vector<std::int16_t> samples(2 * static_cast<std::size_t>(frames));
+  for (int f = 0; f < frames; ++f) {
+    samples[2 * f] = static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * 440.0 * f / 48000));
+    samples[2 * f + 1] = static_cast<std::int16_t>(9000 * std::sin(2 * M_PI * 1234.0 * f / 48000));
+  }
+  const std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4); u32(36 + data); out.write("WAVEfmt ", 8); u32(16);
+  u16(1); u16(2); u32(48000); u32(48000 * 4); u16(4); u16(16);
+  out.write("data", 4); u32(data);
+  out.write(reinterpret_cast<const char*>(samples.data()), data);
+}
+
+class Toolbox_Live_Run : public Player_Test {
+ protected:
+  Float_Arrays blocks{9, 4 * kN};
+  Float_Arrays lines{72, 4 * kN};
+  Float_Arrays spectra{16, 4 * kN};
+  Float_Arrays tails{16, kN};
+  Float_Arrays lin{128, 4 * kN};
+  Float_Arrays min{128, 4 * kN};
+  Scoped_Global<int> keep_output_layout{output_layout, 1};
+  Scoped_Global<int> keep_capture_width{capture_24_bit, 1};
+  Scoped_Global<std::string> keep_capture_id{pwszID_Delta_Capture};
+  Scoped_Global<std::string> keep_render_id{pwszID_Delta_Render};
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "tq_toolbox_live_run";
+
+  void SetUp() override {
+    Player_Test::SetUp();
+    std::filesystem::create_directories(folder);
+    Sim_Audio_Reset();
+    Sim_Audio_Set_Hardware_Listed(false);
+    Sim_Audio_Set_Clock_Mode(Sim_Clock_Mode::Stepped);
+    for (int k = 0; k < 9; ++k) input_blocks[k] = blocks[k];
+    for (int port = 1; port <= 9; ++port)
+      for (int s = 0; s < 8; ++s)
+        input_spectra[SPECTRUM_LINE_POSITION[port - 1] * INPUT_SPECTRA_SLOTS_PER_LINE + s] =
+            lines[8 * (port - 1) + s];
+    for (int o = 0; o < 16; ++o) {
+      output_spectra[o] = spectra[o];
+      overlap_tails[o] = tails[o];
+      for (int p = 0; p < 8; ++p) {
+        fir_bank_lin[o][p] = lin[8 * o + p];
+        fir_bank_min[o][p] = min[8 * o + p];
+      }
+      cabs_enable[o] = 0;
+      cabs_delay_samples[o] = 0;
+    }
+    std::memset(route_matrix, 0, sizeof(route_matrix));
+    tone_port = 0;
+  }
+  void TearDown() override {
+    Player_Test::TearDown();  // closes the dialog: the run is joined and its buffers freed
+    for (auto& p : input_blocks) p = nullptr;
+    for (auto& p : input_spectra) p = nullptr;
+    for (int o = 0; o < 16; ++o) {
+      output_spectra[o] = overlap_tails[o] = nullptr;
+      for (int p = 0; p < 8; ++p) fir_bank_lin[o][p] = fir_bank_min[o][p] = nullptr;
+    }
+    std::memset(route_matrix, 0, sizeof(route_matrix));
+    Sim_Audio_Reset();
+    std::filesystem::remove_all(folder);
+  }
+
+  // Half of the input, at once, on one output in both banks.
+  void Set_Half_Gain(int output_port) {
+    for (float* const (*bank)[8] : {fir_bank_lin, fir_bank_min}) {
+      float* part = bank[output_port - 1][0];
+      std::fill(part, part + 4 * kN, 0.0f);
+      part[0] = 0.5f;
+      Compute_Complex_FFT(part, 4 * kN, -1);
+    }
+  }
+};
+
+TEST_F(Toolbox_Live_Run, ReRecordSavesTheLeftRightMixOfTheOutputsAtTheRunsRate) {
+  const std::string song = (folder / "inputs.wav").string();
+  Write_Stereo_Wav(song, 48000);
+  ASSERT_TRUE(Sim_Audio_Set_Source(0, Sim_Wav(song, 0)));
+  ASSERT_TRUE(Sim_Audio_Set_Source(1, Sim_Wav(song, 1)));
+  for (int o : {1, 2, 5, 6, 15, 16}) Set_Half_Gain(o);
+  for (int o : {1, 2, 15, 16}) route_matrix[0][o - 1] = 1;
+  for (int o : {5, 6, 15, 16}) route_matrix[2][o - 1] = 1;  // with two inputs the right one is port 3
+
+  Open(Player_Dialog_Kind::toolbox);
+  pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
+  pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
+  Command(PLAYER_RE_RECORD);
+  ASSERT_EQ(re_record, 1);
+  // What Play does once the banks are built; the banks here are the test's own.
+  ASSERT_TRUE(Prepare_Recording_Table(48000));
+  Set_Timer(dialog, PLAYER_TIMER_START, 2000);
+  Advance_Virtual_Clock(2000);
+  ASSERT_TRUE(modals.boxes.empty()) << modals.boxes[0].text;
+  ASSERT_EQ(playing_flag.load(), 1);
+  ASSERT_TRUE(Eventually([] { return Sim_Audio_Stats(Audio_Direction::Capture).running; }));
+  constexpr int kBlocks = 10;
+  for (int i = 0; i < kBlocks; ++i) {
+    Sim_Audio_Step(1);
+    ASSERT_TRUE(Sim_Audio_Wait_Capture_Taken(5000)) << i;
+    ASSERT_TRUE(Eventually([&] { return Engine_Capture_Blocks() >= i + 1; })) << i;
+    if (i >= 1) ASSERT_TRUE(Sim_Audio_Wait_Render_Filled(5000)) << i;
+  }
+  Advance_Virtual_Clock(PLAYER_DISPLAY_PERIOD_MS);
+  EXPECT_EQ(Title().rfind("WAV Buffers = ", 0), 0u) << Title();
+
+  const std::string take = (folder / "take.wav").string();
+  modals.save_answers.push_back(take);
+  Command(PLAYER_STOP);
+  Advance_Virtual_Clock(200);
+  ASSERT_EQ(modals.save_requests.size(), 1u);
+  EXPECT_EQ(record_chunks, nullptr);
+
+  std::ifstream in(take, std::ios::binary);
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GE(file.size(), 68u + kBlocks * kN * 8);
+  auto u32 = [&](std::size_t at) {
+    return file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) | (static_cast<std::uint32_t>(file[at + 3]) << 24);
+  };
+  EXPECT_EQ(u32(24), 48000u);
+  EXPECT_EQ(u32(28), 384000u);
+  const std::uint32_t data_bytes = u32(64);
+  EXPECT_EQ(file.size(), 68u + data_bytes);
+  EXPECT_EQ(data_bytes % (kN * 8), 0u);  // whole blocks
+
+  const Sim_Sink_Recording written = Sim_Audio_Sink_Written();
+  ASSERT_EQ(written.channels, 16);
+  const auto s1 = written.Channel(0), s2 = written.Channel(1), s5 = written.Channel(4),
+             s6 = written.Channel(5), s15 = written.Channel(14), s16 = written.Channel(15);
+  const std::size_t recorded = data_bytes / 8;
+  auto frame_of_take = [&](std::size_t f, int side) {
+    std::int32_t v;
+    std::memcpy(&v, &file[68 + 8 * f + 4 * side], 4);
+    return v;
+  };
+  // The card is given the same blocks a whole number of blocks later (its first packets
+  // are silence): find that lag, then every overlapping frame must match the mix.
+  auto matches_at = [&](std::size_t lag, std::size_t* compared, bool* heard) {
+    *compared = 0;
+    *heard = false;
+    for (std::size_t f = 0; f < recorded && f + lag < s1.size(); ++f, ++*compared) {
+      const std::size_t w = f + lag;
+      const std::int64_t want_left = std::int64_t(s1[w]) + s2[w] + s15[w] + s16[w];
+      const std::int64_t want_right = std::int64_t(s5[w]) + s6[w] + s15[w] + s16[w];
+      if (std::llabs(frame_of_take(f, 0) - want_left) > 4 * 256) return false;
+      if (std::llabs(frame_of_take(f, 1) - want_right) > 4 * 256) return false;
+      *heard |= want_left != 0 && want_right != 0;
+    }
+    return true;
+  };
+  bool found = false;
+  for (std::size_t lag = 0; lag <= 3 * kN && !found; lag += kN) {
+    std::size_t compared = 0;
+    bool heard = false;
+    if (matches_at(lag, &compared, &heard) && heard) {
+      found = true;
+      EXPECT_GE(compared, static_cast<std::size_t>(kBlocks - 4) * kN) << "lag " << lag;
+    }
+  }
+  EXPECT_TRUE(found) << "the take is not the mix of what the card was given";
+}
+
+}  // namespace
