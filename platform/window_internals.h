@@ -173,6 +173,10 @@ class Handler_Scope {
   int saved_;
 };
 
+// Deletes the widgets of destroyed windows now, unless a procedure is running (then the
+// next dispatch at loop level does it).
+void Free_Destroyed_Widgets();
+
 // The client size: the widget less the window's own scroll bars.
 Size Client_Size(Window window);
 void Place_Own_Scroll_Bars(Window window);
