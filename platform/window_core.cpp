@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -66,8 +67,8 @@ class Surface_Widget final : public QWidget {
     if (w && Deliver_Widget_Event(w, this, e)) return true;
     return QWidget::event(e);
   }
-  void paintEvent(QPaintEvent*) override {
-    if (Window w = Window_Of(this)) Paint_Surface_Window(w, this);
+  void paintEvent(QPaintEvent* e) override {
+    if (Window w = Window_Of(this)) Paint_Surface_Window(w, this, e->region());
   }
   void resizeEvent(QResizeEvent*) override {
     if (Window w = Window_Of(this)) {
@@ -555,25 +556,38 @@ void Report_Size(Window window) {
   Send_Message(window, MSG_SIZE, SIZE_RESTORED, Make_LParam(s.width, s.height));
 }
 
-void Report_Move(Window window) {
-  Window_Object* o = Live(window);
-  if (!o || !o->widget || !o->outer) return;
+namespace {
+// The origin MSG_MOVE reports: the client area's, in the coordinates the window was
+// created in.
+Point Reported_Origin(Window_Object* o) {
   QPoint origin;
   if (o->type == Window_Type::Mdi_Child) {
     origin = o->outer->pos() + o->widget->mapTo(o->outer.data(), QPoint(0, 0));
-  } else if (o->type == Window_Type::Frame || (o->type == Window_Type::Dialog && !o->is_page)) {
-    const Decoration d = Decoration_Of(window);
-    const QRect g = o->outer->geometry();
-    origin = QPoint(g.x(), g.y());
-    if (o->type == Window_Type::Frame) origin = o->widget->mapTo(o->outer.data(), QPoint(0, 0)) + origin;
-    (void)d;
+  } else if (o->type == Window_Type::Frame) {
+    origin = o->outer->geometry().topLeft() + o->widget->mapTo(o->outer.data(), QPoint(0, 0));
+  } else if (o->type == Window_Type::Dialog && !o->is_page) {
+    origin = o->outer->geometry().topLeft();
   } else {
     origin = o->outer->pos();
   }
-  const Point p{origin.x(), origin.y()};
+  return {origin.x(), origin.y()};
+}
+}  // namespace
+
+void Report_Move(Window window) {
+  Window_Object* o = Live(window);
+  if (!o || !o->widget || !o->outer) return;
+  const Point p = Reported_Origin(o);
   if (p == o->last_move) return;
   o->last_move = p;
   Send_Message(window, MSG_MOVE, 0, Make_LParam(p.x, p.y));
+}
+
+void Note_Geometry_Quietly(Window window) {
+  Window_Object* o = Live(window);
+  if (!o || !o->widget || !o->outer) return;
+  o->last_move = Reported_Origin(o);
+  o->last_size = Client_Size(window);
 }
 
 bool Move_Window(Window window, int x, int y, int width, int height, bool repaint) {

@@ -49,6 +49,8 @@ struct Window_Object {
   QRegion invalid;
   bool invalid_all = false;  // the whole client area, whatever its size by then
   bool in_paint = false;
+  bool show_only = false;  // the layer asked Qt to show the surface, not to repaint it
+  bool in_qt_paint = false;  // inside the widget's paint event: what is drawn shows anyway
 
   // Frame and MDI client.
   Menu menu = nullptr;
@@ -91,6 +93,9 @@ void Bind_Widget(Window window, QWidget* widget);
 // Geometry reports, sent when the value changed.
 void Report_Size(Window window);
 void Report_Move(Window window);
+// Takes the present place and size as already reported: a dialog's procedure hears of
+// them only when they change after its creation, as its opener places it.
+void Note_Geometry_Quietly(Window window);
 
 // Decoration of top-level windows in our outer-rectangle convention.
 struct Decoration {
@@ -98,8 +103,10 @@ struct Decoration {
 };
 Decoration Decoration_Of(Window window);
 
-// Paint cycle of a surface window: send MSG_PAINT when marked, then show the surface.
-void Paint_Surface_Window(Window window, QWidget* widget);
+// Paint cycle of a surface window: send MSG_PAINT when marked, then show the surface. A
+// paint that Qt starts by itself (the window uncovered, raised or grown) marks `exposed`
+// first, so the procedure redraws what the user sees.
+void Paint_Surface_Window(Window window, QWidget* widget, const QRegion& exposed);
 // Make the surface the size of the client area (keeping what is drawn).
 void Fit_Surface(Window window);
 
