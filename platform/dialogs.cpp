@@ -112,6 +112,9 @@ LResult Default_Dialog_Message(Window dialog, Message_Id message, WParam wparam,
     case MSG_CLOSE:
       Send_Message(dialog, MSG_COMMAND, Make_WParam(IDCANCEL, BUTTON_CLICKED), 0);
       return 0;
+    case MSG_SYSCOMMAND:
+      if ((wparam & SYSCOMMAND_MASK) == SYSCOMMAND_CLOSE) Send_Message(dialog, MSG_CLOSE, 0, 0);
+      return 0;
     case MSG_KEYDOWN:
       if (wparam == KEY_ESCAPE) {
         Send_Message(dialog, MSG_COMMAND, Make_WParam(IDCANCEL, BUTTON_CLICKED), 0);
@@ -155,6 +158,7 @@ LResult Run_Modal_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc pro
 }
 
 LResult Dialog_Box(const Dialog_Template& t, Window owner, Dialog_Proc procedure, LParam param) {
+  Release_Capture();  // the modal run takes the mouse
   if (Modal_Provider* provider = Current_Modal_Provider())
     return provider->Dialog_Box(t, owner, procedure, param);
   return Run_Modal_Dialog(t, owner, procedure, param);

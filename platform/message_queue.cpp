@@ -265,9 +265,16 @@ bool Invalidate_Window(Window window, const Rect* rect, bool erase) {
   return true;
 }
 
-bool Peek_Message(Message& message) {
+bool Peek_Message(Message& message, bool remove) {
   if (!Platform_On_UI_Thread()) return false;
-  return Take(message);
+  ++g_waiting_depth;  // the caller takes what is queued, not the wake-up handler
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  --g_waiting_depth;
+  Drain_Ring();
+  if (g_queue.empty()) return false;
+  message = g_queue.front();
+  if (remove) g_queue.pop_front();
+  return true;
 }
 
 bool Get_Message(Message& message) {

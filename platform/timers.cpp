@@ -56,7 +56,9 @@ bool Kill_Timer(Window window, std::uintptr_t id) {
   return Platform_On_UI_Thread() && Timers().erase({window, id}) != 0;
 }
 
-bool Timer_Exists(Window window, std::uintptr_t id) { return Timers().count({window, id}) != 0; }
+bool Timer_Exists(Window window, std::uintptr_t id) {
+  return Platform_On_UI_Thread() && Timers().count({window, id}) != 0;
+}
 
 void Remove_Window_Timers(Window window) {
   std::erase_if(Timers(), [window](const auto& item) { return item.first.first == window; });

@@ -83,7 +83,7 @@ class Surface_Widget final : public QWidget {
   }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    if (Window w = Window_Of(this)) Send_Message(w, MSG_CLOSE, 0, 0);
+    if (Window w = Window_Of(this)) Send_Message(w, MSG_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);
   }
 };
 
@@ -94,7 +94,7 @@ class Main_Window final : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    if (Live(window_)) Send_Message(window_, MSG_CLOSE, 0, 0);
+    if (Live(window_)) Send_Message(window_, MSG_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);
   }
   void moveEvent(QMoveEvent*) override {
     if (Live(window_)) Report_Move(window_);
@@ -113,7 +113,7 @@ class Sub_Window_Filter final : public QObject {
     if (e->type() == QEvent::Move) Report_Move(window_);
     if (e->type() == QEvent::Close) {
       e->ignore();
-      Send_Message(window_, MSG_CLOSE, 0, 0);
+      Send_Message(window_, MSG_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);
       return true;
     }
     return false;
@@ -233,7 +233,9 @@ Window New_Window_Object(Window_Type type) { return New_Window(type); }
 // ---- Registry -------------------------------------------------------------------------
 
 Window_Object* Live(Window window) {
-  if (!window) return nullptr;
+  // Every window call passes here: from any other thread a window is nobody's to touch
+  // (the calls meant for other threads queue their request before they get this far).
+  if (!window || !Platform_On_UI_Thread()) return nullptr;
   return Live_Set().count(window) ? window : nullptr;
 }
 
@@ -275,14 +277,16 @@ Colour Get_System_Colour(System_Colour which) {
 }
 
 bool Register_Window_Class(const Window_Class& c) {
-  if (!c.name || !*c.name || !c.procedure) return false;
+  if (!c.name || !*c.name || !c.procedure || !Platform_On_UI_Thread()) return false;
   Classes()[c.name] =
       Class_Entry{c.name, c.procedure, c.style, c.background, c.has_background, c.window_words,
                   c.icon};
   return true;
 }
 
-bool Is_Class_Registered(const char* name) { return name && Classes().count(name) != 0; }
+bool Is_Class_Registered(const char* name) {
+  return name && Platform_On_UI_Thread() && Classes().count(name) != 0;
+}
 
 // ---- Creation -------------------------------------------------------------------------
 
@@ -376,6 +380,7 @@ bool Destroy_Window(Window window) {
   }
   for (Window child : std::vector<Window>(o->children)) Destroy_Window(child);
   Remove_Window_Timers(window);
+  Forget_Capture(window);
   if (o->on_destroy) o->on_destroy();
   if (o->modal && !o->ended) {
     o->ended = true;
@@ -459,6 +464,10 @@ LResult Def_Window_Proc(Window window, Message_Id message, WParam wparam, LParam
     case MSG_SETTEXT:
       Set_Window_Text(window, lparam ? reinterpret_cast<const char*>(lparam) : "");
       return 1;
+    case MSG_SYSCOMMAND:
+      // The close box (or the system menu's Close) asks the window to close.
+      if ((wparam & SYSCOMMAND_MASK) == SYSCOMMAND_CLOSE) Send_Message(window, MSG_CLOSE, 0, 0);
+      return 0;
     default:
       return 0;
   }
@@ -499,9 +508,7 @@ LResult Send_Message(Window window, Message_Id message, WParam wparam, LParam lp
   const Handler_Scope scope;
   switch (o->type) {
     case Window_Type::Mdi_Client: return Mdi_Client_Message(window, message, wparam, lparam);
-    case Window_Type::Control:
-      if (message == MSG_SETTEXT) return Def_Window_Proc(window, message, wparam, lparam);
-      return 0;
+    case Window_Type::Control: return Control_Message(window, message, wparam, lparam);
     case Window_Type::Dialog: {
       LResult r = o->procedure ? o->procedure(window, message, wparam, lparam) : 0;
       if (r == 0 && Live(window)) r = Default_Dialog_Message(window, message, wparam, lparam);
@@ -745,6 +752,8 @@ bool Enable_Window(Window window, bool enable) {
   Window_Object* o = Live(window);
   if (!o || !o->outer) return false;
   const bool was_disabled = !o->outer->isEnabled();
+  // A disabled window takes no mouse input, so a drag inside it ends here.
+  if (!enable) Release_Capture_Within(window);
   o->outer->setEnabled(enable);
   if (!enable) Keep_Owned_Dialogs_Enabled(o->outer);
   return was_disabled;
@@ -770,18 +779,51 @@ Window Set_Focus(Window window) {
   return previous;
 }
 
+// ---- Mouse capture --------------------------------------------------------------------
+
 namespace {
 Window g_capture = nullptr;
+
+// The capture ends: Qt's grab goes and the window that had it hears so (lparam: the
+// window that takes it over, or 0).
+void End_Capture(Window successor) {
+  Window previous = Live(g_capture);
+  g_capture = nullptr;
+  if (!previous) return;
+  if (previous->widget) previous->widget->releaseMouse();
+  Send_Message(previous, MSG_CAPTURECHANGED, 0, reinterpret_cast<LParam>(successor));
 }
+}  // namespace
+
 Window Set_Capture(Window window) {
-  Window previous = g_capture;
-  g_capture = Live(window);
-  if (g_capture && g_capture->widget) g_capture->widget->grabMouse();
+  Window_Object* o = Live(window);
+  if (!o) return nullptr;
+  Window previous = Live(g_capture);
+  if (previous != window) End_Capture(window);
+  g_capture = window;
+  // Qt grabs only for a shown widget; the messages below hold either way.
+  if (o->widget && o->widget->isVisible()) o->widget->grabMouse();
   return previous;
 }
+
 void Release_Capture() {
-  if (Live(g_capture) && g_capture->widget) g_capture->widget->releaseMouse();
+  if (Platform_On_UI_Thread()) End_Capture(nullptr);
+}
+
+Window Get_Capture() { return Live(g_capture); }
+
+void Forget_Capture(Window window) {
+  if (window != g_capture) return;
+  if (Window_Object* o = Live(window); o && o->widget) o->widget->releaseMouse();
   g_capture = nullptr;
+}
+
+void Release_Capture_Within(Window window) {
+  for (Window w = Live(g_capture); w; w = Live(w->parent))
+    if (w == window) {
+      End_Capture(nullptr);
+      return;
+    }
 }
 
 Window Get_Parent(Window window) {

@@ -131,6 +131,14 @@ void Notify_Parent_Command(Window control, std::uint32_t code);
 class QIcon;
 QIcon To_Q_Icon(Icon icon);
 
+// Mouse capture (window_core.cpp): a destroyed window loses it without a message; a
+// disabled one, or one inside a disabled window, loses it with MSG_CAPTURECHANGED.
+void Forget_Capture(Window window);
+void Release_Capture_Within(Window window);
+
+// Item messages to controls (control_messages.cpp).
+LResult Control_Message(Window control, Message_Id message, WParam wparam, LParam lparam);
+
 // Timers (timers.cpp).
 void Remove_Window_Timers(Window window);
 // lparam of the layer's own MSG_TIMER, telling it from timer messages the program posts.
