@@ -76,8 +76,6 @@ void Use_Virtual_Clock(bool on) {
   for (auto& [key, entry] : Timers()) Arm(key, entry);
 }
 
-bool Virtual_Clock_In_Use() { return g_virtual; }
-
 std::uint64_t Virtual_Clock_Now_Ms() { return g_now_ms; }
 
 void Advance_Virtual_Clock(unsigned ms) {

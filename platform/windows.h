@@ -184,8 +184,6 @@ void Release_Capture();
 Window Get_Capture();
 
 Window Get_Parent(Window window);
-int Get_Window_Id(Window window);
-std::string Get_Class_Name(Window window);
 Menu Get_Window_Menu(Window window);
 
 // ---- System metrics --------------------------------------------------------------------

@@ -109,7 +109,7 @@ TEST_F(MLS_Control, ClosingAfterAMeasurementClearsTheImpedanceFlag) {
   fresh_capture = 1;
   mls_control_dialog = Create_Dialog(mls_control_template, frame_window,
                                      TAB_MLS_Control_Dialog_Proc, 0);
-  Send_Message(mls_control_dialog, MSG_COMMAND, Make_WParam(2, 0), 0);  // the close box
+  Send_Message(mls_control_dialog, MSG_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);  // the close box
   EXPECT_EQ(mls_control_dialog, nullptr);
   EXPECT_EQ(TQ_Driver_Data->dr.Impedance_Data(), 0);
 }

@@ -208,6 +208,7 @@ TEST_F(Window_Calls, PeekDeliversPendingInputFirst) {
 // and changes nothing.
 TEST_F(Window_Calls, WindowCallsFromAnotherThreadDoNothing) {
   Set_Capture(g_first);
+  Set_Window_Text(g_second, "second");
   g_heard.clear();
   struct Answers {
     bool shown = true, enabled = true, visible = true, moved = true, raised = true, alive = true;
@@ -217,7 +218,7 @@ TEST_F(Window_Calls, WindowCallsFromAnotherThreadDoNothing) {
     Rect rect{1, 1, 1, 1};
     Point point{-1, -1};
     LParam word = 1;
-    std::string class_name = "x";
+    std::string text = "x";
   } a;
   std::thread other([&] {
     a.shown = Show_Window(g_second, SHOW_HIDE);
@@ -234,7 +235,7 @@ TEST_F(Window_Calls, WindowCallsFromAnotherThreadDoNothing) {
     a.rect = Get_Window_Rect(g_second);
     a.point = Client_To_Screen(g_second, {0, 0});
     a.word = Set_Window_Word(g_second, 0, 5);
-    a.class_name = Get_Class_Name(g_second);
+    a.text = Get_Window_Text(g_second);
     a.made = Create_Window("Window_Calls_Test", "", STYLE_CHILD, 0, 0, 5, 5, top);
     a.destroyed = Destroy_Window(g_second);
     a.destroy_class = Register_Window_Class(Window_Class{"From_Another_Thread", Listening_Proc});
@@ -253,7 +254,7 @@ TEST_F(Window_Calls, WindowCallsFromAnotherThreadDoNothing) {
   EXPECT_EQ(a.rect, Rect{});
   EXPECT_EQ(a.point, (Point{0, 0}));
   EXPECT_EQ(a.word, 0);
-  EXPECT_EQ(a.class_name, "");
+  EXPECT_EQ(a.text, "");
   EXPECT_EQ(a.made, nullptr);
   EXPECT_FALSE(a.destroyed);
   EXPECT_FALSE(a.destroy_class);
