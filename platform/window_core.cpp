@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QThread>
+#include <QWindow>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -121,6 +122,30 @@ class Sub_Window_Filter final : public QObject {
 
  private:
   Window window_;
+};
+
+// The window system shows a top-level window again (another window moved off it) by
+// copying Qt's buffer back, without paint events; the procedures inside expect to repaint,
+// as the values they show may have changed meanwhile.
+class Expose_Filter final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* object, QEvent* e) override {
+    if (e->type() == QEvent::Expose && object->isWindowType()) {
+      auto* handle = static_cast<QWindow*>(object);
+      if (handle->isExposed()) Mark_Exposed(handle);
+    }
+    return false;
+  }
+
+ private:
+  static void Mark_Exposed(QWindow* handle) {
+    for (Window w : Live_Set()) {
+      QWidget* widget = w->widget;
+      if (!widget || !dynamic_cast<Surface_Widget*>(widget) || !widget->isVisible()) continue;
+      if (widget->window()->windowHandle() == handle) Apply_Invalidate(w, nullptr, true);
+    }
+  }
 };
 
 struct Metrics {
@@ -253,6 +278,11 @@ void Bind_Widget(Window window, QWidget* widget) {
 }
 
 QWidget* New_Surface_Widget(Window window, QWidget* parent) {
+  static const bool watching_exposes = [] {
+    QCoreApplication::instance()->installEventFilter(new Expose_Filter);
+    return true;
+  }();
+  (void)watching_exposes;
   auto* widget = new Surface_Widget(window, parent);
   Bind_Widget(window, widget);
   window->widget = widget;

@@ -2,6 +2,11 @@
 // the program marks it.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QExposeEvent>
+#include <QWindow>
+
+#include "platform/window_internals.h"
 #include "platform/windows.h"
 
 namespace {
@@ -52,6 +57,16 @@ TEST_F(Repaint, AWindowUncoveredByAMovedNeighbourRepaints) {
 
 TEST_F(Repaint, AWindowBroughtToTheTopRepaints) {
   Bring_Window_To_Top(lower);
+  Pump_Messages();
+  EXPECT_GE(g_paints, 1);
+}
+
+TEST_F(Repaint, AFrameShownAgainByTheWindowSystemRepaintsTheWindowsInIt) {
+  // Another program's window moved off ours: the window system exposes it again.
+  QWindow* handle = top->outer->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  QExposeEvent exposed(QRegion(0, 0, 400, 300));
+  QCoreApplication::sendEvent(handle, &exposed);
   Pump_Messages();
   EXPECT_GE(g_paints, 1);
 }
