@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/modal_dialogs.h"
@@ -44,6 +45,7 @@ QPoint Centred_Origin(Window w, const Rect& client) {
 
 Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure, LParam param,
                    bool modal) {
+  if (!Platform_On_UI_Thread()) return nullptr;
   const bool page = (t.style & (static_cast<std::uint32_t>(DIALOG_CONTROL) | STYLE_CHILD)) != 0;
   QWidget* host = Client_Widget(owner);
   if (page && !host) return nullptr;

@@ -296,6 +296,7 @@ QWidget* Client_Widget(Window window) {
 }
 
 Colour Get_System_Colour(System_Colour which) {
+  if (!Platform_On_UI_Thread()) return 0;
   const QPalette palette = QApplication::instance() ? QApplication::palette() : QPalette();
   QColor c;
   switch (which) {
@@ -868,6 +869,7 @@ Menu Get_Window_Menu(Window window) {
 // ---- Metrics --------------------------------------------------------------------------
 
 int Get_System_Metric(System_Metric metric) {
+  if (!Platform_On_UI_Thread()) return 0;
   const Metrics& m = Probe_Metrics();
   QScreen* screen = QApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
   switch (metric) {
@@ -887,6 +889,7 @@ int Get_System_Metric(System_Metric metric) {
 }
 
 Rect Get_Work_Area() {
+  if (!Platform_On_UI_Thread()) return {};
   QScreen* screen = QApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
   if (!screen) return {0, 0, 800, 600};
   const QRect r = screen->availableGeometry();

@@ -215,6 +215,8 @@ TEST_F(Window_Calls, WindowCallsFromAnotherThreadDoNothing) {
     bool updated = true, destroyed = true, destroy_class = true;
     Window focus_before = reinterpret_cast<Window>(1), capture = reinterpret_cast<Window>(1);
     Window parent = reinterpret_cast<Window>(1), made = reinterpret_cast<Window>(1);
+    Window dialog = reinterpret_cast<Window>(1);
+    int metric = -1;
     Rect rect{1, 1, 1, 1};
     Point point{-1, -1};
     LParam word = 1;
@@ -237,6 +239,9 @@ TEST_F(Window_Calls, WindowCallsFromAnotherThreadDoNothing) {
     a.word = Set_Window_Word(g_second, 0, 5);
     a.text = Get_Window_Text(g_second);
     a.made = Create_Window("Window_Calls_Test", "", STYLE_CHILD, 0, 0, 5, 5, top);
+    const Dialog_Template plain{"Plain", "Plain", "Sans Serif", 8, 0, 0, 100, 60, STYLE_POPUP, {}};
+    a.dialog = Create_Dialog(plain, nullptr, Swallowing_Dialog_Proc, 0);
+    a.metric = Get_System_Metric(METRIC_CY_CAPTION);
     a.destroyed = Destroy_Window(g_second);
     a.destroy_class = Register_Window_Class(Window_Class{"From_Another_Thread", Listening_Proc});
   });
@@ -256,6 +261,8 @@ TEST_F(Window_Calls, WindowCallsFromAnotherThreadDoNothing) {
   EXPECT_EQ(a.word, 0);
   EXPECT_EQ(a.text, "");
   EXPECT_EQ(a.made, nullptr);
+  EXPECT_EQ(a.dialog, nullptr);
+  EXPECT_EQ(a.metric, 0);
   EXPECT_FALSE(a.destroyed);
   EXPECT_FALSE(a.destroy_class);
   EXPECT_FALSE(Is_Class_Registered("From_Another_Thread"));
