@@ -60,7 +60,9 @@ Window Create_Window(const char* class_name, const char* title, std::uint32_t st
 
 // Sends MSG_DESTROY to the window and then to its children (parent first), removes its
 // timers and frees it. Messages still queued for it are dropped. Safe to call from within
-// its own procedure. False when the window does not exist (anymore).
+// its own procedure: its widgets are deleted once no procedure is running any more (after
+// the message being dispatched), whether the destroy came from input, a posted message or
+// a timer. False when the window does not exist (anymore).
 bool Destroy_Window(Window window);
 
 // True while the handle names a live window.

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
 #include <QWidget>
 #include <string>
 #include <thread>
@@ -44,6 +46,10 @@ LResult Listening_Proc(Window w, Message_Id m, WParam wp, LParam lp) {
       break;
     case MSG_USER:
       g_heard.push_back("user " + std::to_string(wp));
+      return 0;
+    case MSG_MOUSEMOVE:
+      g_heard.push_back(Name_Of(w) + " move at " + std::to_string(Low_Signed(lp)) + "," +
+                        std::to_string(High_Signed(lp)));
       return 0;
     case MSG_LBUTTONDOWN:
       g_heard.push_back(Name_Of(w) + " button down at " + std::to_string(Low_Signed(lp)) + "," +
@@ -97,6 +103,22 @@ TEST_F(Window_Calls, CaptureIsHeldUntilReleasedAndTheLoserHearsOfIt) {
   Release_Capture();  // nobody has it: nobody hears
   EXPECT_EQ(g_heard, (std::vector<std::string>{"first lost capture to second",
                                                "second lost capture to none"}));
+}
+
+TEST_F(Window_Calls, WhileCapturedTheMouseReachesTheCapturingWindowAlsoOutsideIt) {
+  QWindow* handle = top->outer->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  // A point 10, 10 inside the second window.
+  const QPoint over_second = Client_Widget(g_second)->mapTo(top->outer.data(), QPoint(10, 10));
+  Set_Capture(g_first);
+  QTest::mouseMove(handle, over_second);
+  Pump_Messages();
+  Release_Capture();
+  QTest::mouseMove(handle, over_second + QPoint(1, 0));
+  Pump_Messages();
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"first move at 180,10",
+                                               "first lost capture to none",
+                                               "second move at 11,10"}));
 }
 
 TEST_F(Window_Calls, CaptureEndsWhenTheWindowIsDisabledDestroyedOrAModalBoxOpens) {
