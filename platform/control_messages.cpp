@@ -89,23 +89,22 @@ LResult List_Message(Window control, Message_Id message, WParam wparam, LParam l
   }
 }
 
+// A drop-down list answers the list box's questions under its own ids.
+struct Combo_As_List {
+  Message_Id combo, list;
+};
+constexpr Combo_As_List kComboAsList[] = {
+    {MSG_COMBO_ADDSTRING, MSG_LIST_ADDSTRING},       {MSG_COMBO_INSERTSTRING, MSG_LIST_INSERTSTRING},
+    {MSG_COMBO_DELETESTRING, MSG_LIST_DELETESTRING}, {MSG_COMBO_RESETCONTENT, MSG_LIST_RESETCONTENT},
+    {MSG_COMBO_SETCURSEL, MSG_LIST_SETCURSEL},       {MSG_COMBO_GETCURSEL, MSG_LIST_GETCURSEL},
+    {MSG_COMBO_GETLBTEXT, MSG_LIST_GETTEXT},         {MSG_COMBO_GETLBTEXTLEN, MSG_LIST_GETTEXTLEN},
+    {MSG_COMBO_GETCOUNT, MSG_LIST_GETCOUNT},         {MSG_COMBO_FINDSTRINGEXACT, MSG_LIST_FINDSTRINGEXACT},
+};
+
 LResult Combo_Message(Window control, Message_Id message, WParam wparam, LParam lparam) {
-  const int index = Index_Of(wparam);
-  switch (message) {
-    case MSG_COMBO_ADDSTRING: return Or_Error(List_Add_String(control, Text_Of(lparam)));
-    case MSG_COMBO_INSERTSTRING:
-      return Or_Error(List_Insert_String(control, index, Text_Of(lparam)));
-    case MSG_COMBO_DELETESTRING: return Deleted(control, index);
-    case MSG_COMBO_RESETCONTENT: List_Reset(control); return 0;
-    case MSG_COMBO_SETCURSEL:
-      return List_Set_Selection(control, index) && index >= 0 ? index : LIST_ERROR;
-    case MSG_COMBO_GETCURSEL: return Or_Error(List_Get_Selection(control));
-    case MSG_COMBO_GETLBTEXT: return Copy_Entry(control, index, lparam);
-    case MSG_COMBO_GETLBTEXTLEN: return Entry_Length(control, index);
-    case MSG_COMBO_GETCOUNT: return List_Get_Count(control);
-    case MSG_COMBO_FINDSTRINGEXACT: return Or_Error(List_Find_String(control, Text_Of(lparam)));
-    default: return Text_Message(control, message, wparam, lparam);
-  }
+  for (const Combo_As_List& pair : kComboAsList)
+    if (pair.combo == message) return List_Message(control, pair.list, wparam, lparam);
+  return Text_Message(control, message, wparam, lparam);
 }
 
 LResult Scroll_Message(Window control, Message_Id message, WParam wparam, LParam lparam) {
