@@ -38,8 +38,8 @@ LResult Text_Message(Window control, Message_Id message, WParam wparam, LParam l
       return 1;
     case MSG_GETTEXT:
       if (!lparam) return 0;
-      return static_cast<LResult>(
-          Get_Window_Text(control, reinterpret_cast<char*>(lparam), static_cast<std::size_t>(wparam)));
+      return static_cast<LResult>(Get_Window_Text(control, reinterpret_cast<char*>(lparam),
+                                                  static_cast<std::size_t>(wparam)));
     case MSG_GETTEXTLENGTH: return static_cast<LResult>(Get_Window_Text(control).size());
     default: return 0;
   }
@@ -73,7 +73,8 @@ LResult List_Message(Window control, Message_Id message, WParam wparam, LParam l
   const int index = Index_Of(wparam);
   switch (message) {
     case MSG_LIST_ADDSTRING: return Or_Error(List_Add_String(control, Text_Of(lparam)));
-    case MSG_LIST_INSERTSTRING: return Or_Error(List_Insert_String(control, index, Text_Of(lparam)));
+    case MSG_LIST_INSERTSTRING:
+      return Or_Error(List_Insert_String(control, index, Text_Of(lparam)));
     case MSG_LIST_DELETESTRING: return Deleted(control, index);
     case MSG_LIST_RESETCONTENT: List_Reset(control); return 0;
     case MSG_LIST_SETCURSEL:
@@ -94,11 +95,16 @@ struct Combo_As_List {
   Message_Id combo, list;
 };
 constexpr Combo_As_List kComboAsList[] = {
-    {MSG_COMBO_ADDSTRING, MSG_LIST_ADDSTRING},       {MSG_COMBO_INSERTSTRING, MSG_LIST_INSERTSTRING},
-    {MSG_COMBO_DELETESTRING, MSG_LIST_DELETESTRING}, {MSG_COMBO_RESETCONTENT, MSG_LIST_RESETCONTENT},
-    {MSG_COMBO_SETCURSEL, MSG_LIST_SETCURSEL},       {MSG_COMBO_GETCURSEL, MSG_LIST_GETCURSEL},
-    {MSG_COMBO_GETLBTEXT, MSG_LIST_GETTEXT},         {MSG_COMBO_GETLBTEXTLEN, MSG_LIST_GETTEXTLEN},
-    {MSG_COMBO_GETCOUNT, MSG_LIST_GETCOUNT},         {MSG_COMBO_FINDSTRINGEXACT, MSG_LIST_FINDSTRINGEXACT},
+    {MSG_COMBO_ADDSTRING, MSG_LIST_ADDSTRING},
+    {MSG_COMBO_INSERTSTRING, MSG_LIST_INSERTSTRING},
+    {MSG_COMBO_DELETESTRING, MSG_LIST_DELETESTRING},
+    {MSG_COMBO_RESETCONTENT, MSG_LIST_RESETCONTENT},
+    {MSG_COMBO_SETCURSEL, MSG_LIST_SETCURSEL},
+    {MSG_COMBO_GETCURSEL, MSG_LIST_GETCURSEL},
+    {MSG_COMBO_GETLBTEXT, MSG_LIST_GETTEXT},
+    {MSG_COMBO_GETLBTEXTLEN, MSG_LIST_GETTEXTLEN},
+    {MSG_COMBO_GETCOUNT, MSG_LIST_GETCOUNT},
+    {MSG_COMBO_FINDSTRINGEXACT, MSG_LIST_FINDSTRINGEXACT},
 };
 
 LResult Combo_Message(Window control, Message_Id message, WParam wparam, LParam lparam) {
