@@ -182,9 +182,10 @@ TEST_F(Item_Messages, AMessageOfAnotherKindIsAnsweredWithZeroAndChangesNothing) 
     int id;
     Message_Id message;
   };
-  for (const Foreign& f : {Foreign{ID_EDIT, MSG_LIST_ADDSTRING}, Foreign{ID_LIST, MSG_COMBO_ADDSTRING},
-                           Foreign{ID_COMBO, MSG_LIST_ADDSTRING}, Foreign{ID_LABEL, MSG_BUTTON_SETCHECK},
-                           Foreign{ID_SCROLL, MSG_EDIT_LIMITTEXT}, Foreign{ID_CHECK, MSG_SCROLL_SETPOS}}) {
+  const Foreign foreign[] = {{ID_EDIT, MSG_LIST_ADDSTRING},   {ID_LIST, MSG_COMBO_ADDSTRING},
+                            {ID_COMBO, MSG_LIST_ADDSTRING},  {ID_LABEL, MSG_BUTTON_SETCHECK},
+                            {ID_SCROLL, MSG_EDIT_LIMITTEXT}, {ID_CHECK, MSG_SCROLL_SETPOS}};
+  for (const Foreign& f : foreign) {
     SCOPED_TRACE(f.id);
     EXPECT_EQ(Send_Text(f.id, f.message, 1, "x"), 0);
   }

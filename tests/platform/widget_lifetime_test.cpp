@@ -46,9 +46,11 @@ void Click_Through_Events(Window button) {
   const QPointF inside(widget->width() / 2.0, widget->height() / 2.0);
   const QPointF global = widget->mapToGlobal(inside);
   QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, inside, global,
-                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                                                      Qt::LeftButton, Qt::LeftButton,
+                                                      Qt::NoModifier));
   QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, inside, global,
-                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+                                                      Qt::LeftButton, Qt::NoButton,
+                                                      Qt::NoModifier));
 }
 
 enum class Destroyed_By { click, post, timer };

@@ -156,7 +156,8 @@ TEST_F(Window_Calls, ClientPointsMapToTheScreenAndBack) {
 TEST_F(Window_Calls, TheCloseBoxArrivesAsASystemCommandAndClosesByDefault) {
   top->outer->close();
   Pump_Messages();
-  EXPECT_EQ(g_heard, (std::vector<std::string>{"other syscommand " + std::to_string(SYSCOMMAND_CLOSE),
+  const std::string close = std::to_string(SYSCOMMAND_CLOSE);
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"other syscommand " + close,
                                                "other close"}));
   EXPECT_FALSE(Is_Window(top));
   top = nullptr;
@@ -187,7 +188,8 @@ TEST(Window_Calls_Dialogs, ADialogsCloseBoxIsASystemCommandThenCancel) {
   ASSERT_NE(swallowing, nullptr);
   swallowing->outer->close();
   EXPECT_TRUE(Is_Window(swallowing));
-  EXPECT_EQ(g_heard, (std::vector<std::string>{"dialog syscommand " + std::to_string(SYSCOMMAND_CLOSE)}));
+  EXPECT_EQ(g_heard,
+            (std::vector<std::string>{"dialog syscommand " + std::to_string(SYSCOMMAND_CLOSE)}));
   Destroy_Window(swallowing);
 
   g_heard.clear();
