@@ -417,9 +417,8 @@ LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wp
     case MSG_MOVE:
       Store_Dialog_Move(SLOT_MLS_CONTROL, lparam);
       return 0;
-    case MSG_COMMAND:
-      // The close box arrives as IDCANCEL.
-      if (Low_Word(wparam) == 2) Close_MLS_Control_Dialog(dialog);
+    case MSG_SYSCOMMAND:
+      if ((wparam & SYSCOMMAND_MASK) == SYSCOMMAND_CLOSE) Close_MLS_Control_Dialog(dialog);
       return 0;
     case MSG_DESTROY:
       mls_control_dialog = nullptr;
