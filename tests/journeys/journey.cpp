@@ -43,7 +43,7 @@ template <class Match>
 Window Find_Shown(Match match) {
   for (QWidget* widget : QApplication::allWidgets()) {
     Window w = Window_Of(widget);
-    if (!w || !widget->isVisible() || Outer_Widget(w) != widget) continue;
+    if (!w || !widget->isVisible()) continue;
     if (match(w)) return w;
   }
   return nullptr;

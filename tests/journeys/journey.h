@@ -59,6 +59,9 @@ class Journey {
     return result.get();
   }
 
+  // Starts `work` on the UI thread without waiting for it (a call that runs a modal loop).
+  void Post_To_UI(std::function<void()> work);
+
   // Asks `condition` on the UI thread until it holds. False (and a failure naming `what`)
   // when it did not within `limit`.
   bool Wait_Until(const std::string& what, const std::function<bool()>& condition,
@@ -105,7 +108,6 @@ class Journey {
   void Fail(const std::string& what);
 
  private:
-  void Post_To_UI(std::function<void()> work);
   void Run_Xdotool(const std::vector<std::string>& args);
   void End_Program();
 
