@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/font_faces.h"
 #include "platform/window_internals.h"
 
 namespace {
@@ -173,21 +174,9 @@ class Image_Context final : public Drawing_Context {
 }  // namespace
 
 QFont To_Q_Font(const Font& f) {
-  if (f.system || f.face.empty()) {
-    QFont font;
-    font.setPixelSize(f.height > 0 ? f.height : 13);
-    font.setWeight(QFont::Bold);
-    return font;
-  }
-  QFont font(QString::fromStdString(f.face));
-  font.setPixelSize(std::max(f.height, 1));
-  font.setWeight(static_cast<QFont::Weight>(std::clamp(f.weight, 100, 900)));
-  if (f.width > 0) {
-    const QFontMetrics metrics(font);
-    const int natural = std::max(metrics.averageCharWidth(), 1);
-    font.setStretch(std::clamp(f.width * 100 / natural, 1, 4000));
-  }
-  return font;
+  if (f.system || f.face.empty())
+    return Make_Q_Font("System", f.height > 0 ? f.height : 16, 0, WEIGHT_BOLD);
+  return Make_Q_Font(f.face, f.height, f.width, f.weight);
 }
 
 Font System_Font() {
