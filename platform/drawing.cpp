@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -174,8 +175,13 @@ class Image_Context final : public Drawing_Context {
 }  // namespace
 
 QFont To_Q_Font(const Font& f) {
-  if (f.system || f.face.empty())
-    return Make_Q_Font("System", f.height > 0 ? f.height : 16, 0, WEIGHT_BOLD);
+  if (f.system || f.face.empty()) {
+    // The system font's cell holds 3 pixels of internal leading (16: characters of 13), and
+    // its glyphs are as wide as its character height makes them, not its cell.
+    constexpr int kSystemLeading = 3;
+    const int cell = f.height > 0 ? f.height : 16;
+    return Make_Q_Font("System", -std::max(cell - kSystemLeading, 1), 0, WEIGHT_BOLD);
+  }
   return Make_Q_Font(f.face, f.height, f.width, f.weight);
 }
 

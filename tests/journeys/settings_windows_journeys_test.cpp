@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/profile_list_dialog.h"
+#include "app/text_fit.h"
 #include "journey_steps.h"
 #include "platform/modal_dialogs.h"
 #include "records/frame_handles.h"
@@ -10,6 +11,14 @@
 
 namespace journey {
 namespace {
+
+using Misfits = std::vector<std::string>;
+
+// The controls' texts fit as shown on the display (the painted texts are measured by the
+// window tests, where the painter's calls are recorded).
+Misfits Shown_Misfits(Journey& j, Window window) {
+  return j.On_UI([window] { return text_fit::Control_Misfits(window); });
+}
 
 TEST(SettingsWindowsJourney, PenColoursThenPreferencesOpenFromTheMenu) {
   Journey j;
@@ -20,12 +29,14 @@ TEST(SettingsWindowsJourney, PenColoursThenPreferencesOpenFromTheMenu) {
     Window pens = j.Wait_For_Class("PenColour_Child");
     ASSERT_NE(pens, nullptr);
     EXPECT_EQ(j.On_UI([] { return pen_colour_window; }), pens);
+    EXPECT_EQ(Shown_Misfits(j, pens), Misfits{});
     j.Screenshot(pens, Journey::Shots_Dir() / "pen_colours.png");
 
     j.Choose_Menu("File", "Preferences");
     Window preferences = j.Wait_For_Class("Preferences_Child");
     ASSERT_NE(preferences, nullptr);
     EXPECT_EQ(j.On_UI([] { return preferences_window; }), preferences);
+    EXPECT_EQ(Shown_Misfits(j, preferences), Misfits{});
     j.Screenshot(preferences, Journey::Shots_Dir() / "preferences.png");
 
     Exit_Through_Menu(j);
@@ -39,6 +50,7 @@ TEST(SettingsWindowsJourney, ProfileListOpensFromTheMenuAndCancelCloses) {
     j.Choose_Menu("System Design", "Assign Profiles Remote");
     Window profiles = j.Wait_For_Window("Enter Driver FileNames");
     ASSERT_NE(profiles, nullptr);
+    EXPECT_EQ(Shown_Misfits(j, profiles), Misfits{});
     j.Screenshot(profiles, Journey::Shots_Dir() / "profile_list.png");
     j.Click_Control(profiles, IDCANCEL);
     j.Wait_Until("the profile list to close",
@@ -58,6 +70,7 @@ TEST(SettingsWindowsJourney, PrintoutControlCancelPrintsNothing) {
     j.Post_To_UI([&print_result] { print_result = Print_Window(frame_window, nullptr); });
     Window print = j.Wait_For_Window("Printout Control");
     ASSERT_NE(print, nullptr);
+    EXPECT_EQ(Shown_Misfits(j, print), Misfits{});
     j.Screenshot(print, Journey::Shots_Dir() / "print.png");
     j.Click_Control(print, IDCANCEL);
     j.Wait_Until("the print service to return", [&print_result] { return print_result != -1; });

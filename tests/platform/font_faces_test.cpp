@@ -101,7 +101,7 @@ TEST_F(Control_Fonts, DialogControlsTakeTheTemplateFontPlainWindowsTheSystemFont
   const QFont plain = Widget_Font(label);
   EXPECT_EQ(QFontInfo(plain).family().toStdString(), "Liberation Sans");
   EXPECT_TRUE(plain.bold());
-  EXPECT_EQ(QFontMetrics(plain).height(), 16);
+  EXPECT_EQ(plain.pixelSize(), 13);  // the system font: a 16-pixel cell, 13-pixel characters
 }
 
 TEST_F(Control_Fonts, GroupTitleSitsOnTheFrameLine) {
