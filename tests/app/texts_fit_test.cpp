@@ -14,6 +14,7 @@
 #include "records/frame_handles.h"
 #include "records/print_window.h"
 #include "resources/dialog_templates.h"
+#include "support/scoped_global.h"
 #include "text_fit.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_F(Texts_Fit, PenColourWindow) {
   ASSERT_TRUE(Register_Pen_Colour_Class());
   window_ = Create_Window(PEN_COLOUR_CLASS, "", STYLE_OVERLAPPED_WINDOW, 0, 0, 900, 500, nullptr);
   ASSERT_NE(window_, nullptr);
-  pen_colour_window = window_;
+  Scoped_Global pens(pen_colour_window, window_);
   Create_Pen_Colour_Controls();
   Recording_Drawing_Context dc({900, 500});
   Paint_Pen_Colours(dc);
@@ -56,7 +57,6 @@ TEST_F(Texts_Fit, PenColourWindow) {
   EXPECT_EQ(places, (Misfits{" at (330, 470): runs out of the window", " at (370, 470): runs out of the window",
                              " at (330, 490): runs out of the window", " at (370, 490): runs out of the window"}));
   Select_Only_Pen(1);
-  pen_colour_window = nullptr;
 }
 
 LResult Quiet_Proc(Window, Message_Id m, WParam, LParam) { return m == MSG_INITDIALOG; }

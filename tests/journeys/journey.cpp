@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -78,6 +79,12 @@ Journey::~Journey() {
 }
 
 void Journey::Fail(const std::string& what) { ADD_FAILURE() << "journey: " << what; }
+
+void Journey::Abort(const std::string& why) {
+  std::fprintf(stderr, "journey: %s\n", why.c_str());
+  std::fflush(nullptr);
+  std::abort();
+}
 
 void Journey::Post_To_UI(std::function<void()> work) {
   QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);

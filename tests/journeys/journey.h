@@ -52,10 +52,9 @@ class Journey {
     auto task = std::make_shared<std::packaged_task<R()>>(std::move(f));
     std::future<R> result = task->get_future();
     Post_To_UI([task] { (*task)(); });
-    if (result.wait_for(kDefaultWait) != std::future_status::ready) {
-      Fail("the UI thread did not answer");
-      if constexpr (std::is_void_v<R>) return; else return R{};
-    }
+    // The UI runs every loop it may be in (a modal box's too); no answer means it hangs, and
+    // the task would run later on a script that has moved on.
+    if (result.wait_for(kDefaultWait) != std::future_status::ready) Abort("the UI thread hangs");
     return result.get();
   }
 
@@ -106,6 +105,7 @@ class Journey {
   static std::filesystem::path Shots_Dir();
 
   void Fail(const std::string& what);
+  [[noreturn]] static void Abort(const std::string& why);
 
  private:
   void Run_Xdotool(const std::vector<std::string>& args);
