@@ -15,30 +15,36 @@ namespace {
 using Misfits = std::vector<std::string>;
 
 // The controls' texts fit as shown on the display (the painted texts are measured by the
-// window tests, where the painter's calls are recorded).
-Misfits Shown_Misfits(Journey& j, Window window) {
-  return j.On_UI([window] { return text_fit::Control_Misfits(window); });
+// window tests, where the painter's calls are recorded); then the picture.
+void Check_And_Photograph(Journey& j, Window window, const char* shot) {
+  EXPECT_EQ(j.On_UI([window] { return text_fit::Control_Misfits(window); }), Misfits{}) << shot;
+  j.Screenshot(window, Journey::Shots_Dir() / shot);
 }
 
+struct Child_Case {
+  const char* popup;
+  const char* item;
+  const char* window_class;
+  Window* handle;
+  const char* shot;
+};
+
 TEST(SettingsWindowsJourney, PenColoursThenPreferencesOpenFromTheMenu) {
+  // In this order: the pen colours refuse to open beside the preferences.
+  const Child_Case cases[] = {
+      {"Driver Files", "Pen Colours", "PenColour_Child", &pen_colour_window, "pen_colours.png"},
+      {"File", "Preferences", "Preferences_Child", &preferences_window, "preferences.png"},
+  };
   Journey j;
   j.Run([&](Journey& j) {
     ASSERT_NE(Start_First_Run(j), nullptr);
-
-    j.Choose_Menu("Driver Files", "Pen Colours");
-    Window pens = j.Wait_For_Class("PenColour_Child");
-    ASSERT_NE(pens, nullptr);
-    EXPECT_EQ(j.On_UI([] { return pen_colour_window; }), pens);
-    EXPECT_EQ(Shown_Misfits(j, pens), Misfits{});
-    j.Screenshot(pens, Journey::Shots_Dir() / "pen_colours.png");
-
-    j.Choose_Menu("File", "Preferences");
-    Window preferences = j.Wait_For_Class("Preferences_Child");
-    ASSERT_NE(preferences, nullptr);
-    EXPECT_EQ(j.On_UI([] { return preferences_window; }), preferences);
-    EXPECT_EQ(Shown_Misfits(j, preferences), Misfits{});
-    j.Screenshot(preferences, Journey::Shots_Dir() / "preferences.png");
-
+    for (const Child_Case& c : cases) {
+      j.Choose_Menu(c.popup, c.item);
+      Window window = j.Wait_For_Class(c.window_class);
+      ASSERT_NE(window, nullptr) << c.item;
+      EXPECT_EQ(j.On_UI([&c] { return *c.handle; }), window);
+      Check_And_Photograph(j, window, c.shot);
+    }
     Exit_Through_Menu(j);
   });
 }
@@ -50,8 +56,7 @@ TEST(SettingsWindowsJourney, ProfileListOpensFromTheMenuAndCancelCloses) {
     j.Choose_Menu("System Design", "Assign Profiles Remote");
     Window profiles = j.Wait_For_Window("Enter Driver FileNames");
     ASSERT_NE(profiles, nullptr);
-    EXPECT_EQ(Shown_Misfits(j, profiles), Misfits{});
-    j.Screenshot(profiles, Journey::Shots_Dir() / "profile_list.png");
+    Check_And_Photograph(j, profiles, "profile_list.png");
     j.Click_Control(profiles, IDCANCEL);
     j.Wait_Until("the profile list to close",
                  [] { return Journey::Find_Window("Enter Driver FileNames") == nullptr; });
@@ -70,8 +75,7 @@ TEST(SettingsWindowsJourney, PrintoutControlCancelPrintsNothing) {
     j.Post_To_UI([&print_result] { print_result = Print_Window(frame_window, nullptr); });
     Window print = j.Wait_For_Window("Printout Control");
     ASSERT_NE(print, nullptr);
-    EXPECT_EQ(Shown_Misfits(j, print), Misfits{});
-    j.Screenshot(print, Journey::Shots_Dir() / "print.png");
+    Check_And_Photograph(j, print, "print.png");
     j.Click_Control(print, IDCANCEL);
     j.Wait_Until("the print service to return", [&print_result] { return print_result != -1; });
     Exit_Through_Menu(j);
