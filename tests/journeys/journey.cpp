@@ -200,6 +200,19 @@ QRect Journey::Control_Box(Window dialog, int control_id) {
   });
 }
 
+QRect Journey::Control_Box(Window window, const std::string& text) {
+  return On_UI([window, text] {
+    Window_Object* o = Live(window);
+    if (!o) return QRect();
+    for (Window child : o->children) {
+      QWidget* widget = Outer_Widget(child);
+      if (widget && widget->isVisible() && Get_Window_Text(child) == text)
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    }
+    return QRect();
+  });
+}
+
 void Journey::Run_Xdotool(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   std::string program = "xdotool";
@@ -239,6 +252,13 @@ void Journey::Click_Control(Window dialog, int control_id) {
   const QRect box = Control_Box(dialog, control_id);
   if (box.isEmpty()) return Fail("control " + std::to_string(control_id) + " is not shown");
   Click_At(box.center());
+}
+
+void Journey::Click_Control_Text(Window window, const std::string& text) {
+  const QRect box = Control_Box(window, text);
+  if (box.isEmpty()) return Fail("no control \"" + text + "\" is shown");
+  // Near the left end: a check box's box and text are there, whatever its width.
+  Click_At(QPoint(box.left() + std::min(box.width() / 2, 8), box.center().y()));
 }
 
 void Journey::Click_Modal_Button(const std::string& text) {

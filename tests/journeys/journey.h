@@ -83,12 +83,15 @@ class Journey {
   // Where a window or one of its controls is on the screen (empty when not shown).
   QRect Screen_Box(Window window);
   QRect Control_Box(Window dialog, int control_id);
+  QRect Control_Box(Window window, const std::string& text);
 
   // Real input through the X server.
   void Move_To(QPoint screen);
   void Click_At(QPoint screen, int button = 1);
   void Click_Window(Window window, QPoint client_point, int button = 1);
   void Click_Control(Window dialog, int control_id);
+  // A control of the window by its text ("AUTOSTART"), for windows whose ids have no names.
+  void Click_Control_Text(Window window, const std::string& text);
   // A button of the active modal Qt dialog by its text ("OK", "&Yes" and "Yes" both match).
   void Click_Modal_Button(const std::string& text);
   // Clicks the file name field of the active file dialog, types `path` and presses Return.
