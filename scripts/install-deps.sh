@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   fonts-liberation2 fonts-dejavu-core fontconfig locales
   xvfb xauth xdotool libxcb-cursor0
+  dbus-daemon
 )
 missing=()
 for p in "${packages[@]}"; do
