@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/frame_window.h"
 #include "app/pen_colours_window.h"
 #include "app/preferences_window.h"
 #include "app/profile_list_dialog.h"
@@ -32,7 +33,7 @@ class Texts_Fit : public windows_test::Records_Fixture {
 };
 
 TEST_F(Texts_Fit, PreferencesWindow) {
-  ASSERT_TRUE(Register_Preferences_Class());
+  ASSERT_GT(Register_Window_Classes(), 0);
   window_ = Create_Window(PREFERENCES_CLASS, "", STYLE_OVERLAPPED_WINDOW, 0, 0, 1016, 720, nullptr);
   ASSERT_NE(window_, nullptr);
   Recording_Drawing_Context dc({1016, 720});
@@ -42,7 +43,7 @@ TEST_F(Texts_Fit, PreferencesWindow) {
 }
 
 TEST_F(Texts_Fit, PenColourWindow) {
-  ASSERT_TRUE(Register_Pen_Colour_Class());
+  ASSERT_GT(Register_Window_Classes(), 0);
   window_ = Create_Window(PEN_COLOUR_CLASS, "", STYLE_OVERLAPPED_WINDOW, 0, 0, 900, 500, nullptr);
   ASSERT_NE(window_, nullptr);
   Scoped_Global pens(pen_colour_window, window_);
