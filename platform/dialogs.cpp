@@ -8,6 +8,8 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/drawing.h"
+#include "platform/font_faces.h"
 #include "platform/modal_dialogs.h"
 #include "platform/window_internals.h"
 
@@ -17,10 +19,12 @@ struct Base_Units {
   int x, y;
 };
 
-Base_Units Units_Of(const Dialog_Template& t) {
-  QFont font(QString::fromUtf8(t.font_face ? t.font_face : ""));
-  // Template fonts are in points at 96 dpi.
-  font.setPixelSize(std::max((t.font_points > 0 ? t.font_points : 8) * 96 / 72, 1));
+QFont Template_Font(const Dialog_Template& t) {
+  return Make_Q_Font(t.font_face ? t.font_face : "", Template_Font_Height(t.font_points), 0,
+                     WEIGHT_NORMAL);
+}
+
+Base_Units Units_Of(const QFont& font) {
   const QFontMetrics m(font);
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const int x = (m.horizontalAdvance(letters) / 26 + 1) / 2;
@@ -59,7 +63,8 @@ Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure
   w->class_style = CLASS_DBLCLKS;
   w->background = Get_System_Colour(COLOUR_BUTTON_FACE);
   w->parent = owner;
-  const Base_Units units = Units_Of(t);
+  const QFont font = Template_Font(t);
+  const Base_Units units = Units_Of(font);
   w->base_unit_x = units.x;
   w->base_unit_y = units.y;
   if (Live(owner)) (page ? owner->children : owner->owned).push_back(w);
@@ -81,6 +86,7 @@ Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure
     if (modal) widget->setWindowModality(Qt::ApplicationModal);
   }
   Fit_Surface(w);
+  widget->setFont(font);  // the controls take it from the dialog
   for (const Control_Template& c : t.controls) {
     const Rect r = Map(units, {c.x, c.y, c.x + c.width, c.y + c.height});
     std::uint32_t style = c.style | STYLE_CHILD;
@@ -255,4 +261,4 @@ Rect Map_Dialog_Rect(Window dialog, Rect r) {
   return Map({o->base_unit_x, o->base_unit_y}, r);
 }
 
-Rect Map_Dialog_Rect(const Dialog_Template& t, Rect r) { return Map(Units_Of(t), r); }
+Rect Map_Dialog_Rect(const Dialog_Template& t, Rect r) { return Map(Units_Of(Template_Font(t)), r); }

@@ -861,6 +861,10 @@ Window Get_Parent(Window window) {
   Window_Object* o = Live(window);
   return o ? Live(o->parent) : nullptr;
 }
+std::string Get_Class_Name(Window window) {
+  Window_Object* o = Live(window);
+  return o ? o->class_name : std::string();
+}
 Menu Get_Window_Menu(Window window) {
   Window_Object* o = Live(window);
   return o ? o->menu : nullptr;

@@ -186,6 +186,8 @@ void Release_Capture();
 Window Get_Capture();
 
 Window Get_Parent(Window window);
+// The class a window was created with ("" for none); the journeys find windows by it.
+std::string Get_Class_Name(Window window);
 Menu Get_Window_Menu(Window window);
 
 // ---- System metrics --------------------------------------------------------------------
