@@ -43,8 +43,9 @@ Filter_Values Values_Of(const std::string& frequency, const std::string& gain,
                         const std::string& q_r) {
   Filter_Values v{Text_Number(frequency, kFrequencyCharacters), Text_Number(gain, kGainCharacters),
                   Text_Number(q_r, kQRCharacters)};
-  if (v.gain > FILTER_GAIN_MAX_DB) v.gain = FILTER_GAIN_MAX_DB;
-  if (v.q_r > FILTER_Q_R_MAX) v.q_r = FILTER_Q_R_MAX;
+  // Infinite values stay so, for Done to refuse them.
+  if (std::isfinite(v.gain) && v.gain > FILTER_GAIN_MAX_DB) v.gain = FILTER_GAIN_MAX_DB;
+  if (std::isfinite(v.q_r) && v.q_r > FILTER_Q_R_MAX) v.q_r = FILTER_Q_R_MAX;
   return v;
 }
 
