@@ -225,12 +225,14 @@ int Clamp_Y(double y, int height) {
 
 int SPL_Plot_Level_Y(double level_db, int height) {
   const double d = Division(height);
-  return Clamp_Y(SPL_PLOT_TOP + 4 * d - (d / 5) * level_db, height);
+  // 5 dB per division, +20 dB on the top edge (written so that the edges come out exact).
+  return Clamp_Y(SPL_PLOT_TOP + d * (4 - level_db / 5), height);
 }
 
 int SPL_Plot_Phase_Y(double phase_deg, int height) {
   const double d = Division(height);
-  return Clamp_Y(SPL_PLOT_TOP + 9 * d - 0.05 * d * phase_deg, height);
+  // 20 degrees per division, 0 on the middle line.
+  return Clamp_Y(SPL_PLOT_TOP + d * (9 - phase_deg / 20), height);
 }
 
 int Paint_SPL_Plot(Drawing_Context& dc) {
