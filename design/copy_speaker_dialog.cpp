@@ -1,9 +1,8 @@
 // "Quillon_Copy_Speaker": copies the whole design of one channel onto others.
-#include <algorithm>
-
 #include "design/channel_store.h"
 #include "design/copy_speaker_panes_pending.h"
 #include "design/element_dialogs.h"
+#include "design/flag_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/modal_dialogs.h"
 #include "platform/windows.h"
@@ -50,37 +49,22 @@ void Copy_Chosen_Channels() {
   if (copied && active_channel >= 1 && active_channel <= CHANNEL_COUNT) Load_Channel(active_channel);
 }
 
+bool Click(Window dialog, int id) {
+  if (id >= ID_COPY_SOURCE && id < ID_COPY_SOURCE + COPY_SPEAKER_ROWS) {
+    Choose(dialog, id - ID_COPY_SOURCE);
+    return true;
+  }
+  if (id >= ID_COPY_TARGET && id < ID_COPY_TARGET + COPY_SPEAKER_ROWS) {
+    Choose(dialog, COPY_SPEAKER_ROWS + id - ID_COPY_TARGET);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 LResult Copy_Speaker_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LParam) {
-  switch (message) {
-    case MSG_INITDIALOG:
-      std::copy(std::begin(copy_speaker_flags), std::end(copy_speaker_flags), g_backup);
-      for (int f = 0; f < COPY_SPEAKER_FLAG_COUNT; ++f)
-        Check_Dialog_Button(dialog, Box_Of(f), copy_speaker_flags[f] == 1 ? 1 : 0);
-      return 1;
-    case MSG_CLOSE:
-      // The system menu's close keeps the choices and copies nothing.
-      End_Dialog(dialog, 1);
-      return 1;
-    case MSG_COMMAND: {
-      const int id = static_cast<int>(Low_Word(wparam));
-      if (id == IDOK) {
-        Copy_Chosen_Channels();
-        End_Dialog(dialog, 1);
-      } else if (id == IDCANCEL) {
-        std::copy(std::begin(g_backup), std::end(g_backup), copy_speaker_flags);
-        End_Dialog(dialog, 0);
-      } else if (id >= ID_COPY_SOURCE && id < ID_COPY_SOURCE + COPY_SPEAKER_ROWS) {
-        Choose(dialog, id - ID_COPY_SOURCE);
-      } else if (id >= ID_COPY_TARGET && id < ID_COPY_TARGET + COPY_SPEAKER_ROWS) {
-        Choose(dialog, COPY_SPEAKER_ROWS + id - ID_COPY_TARGET);
-      } else {
-        return 0;
-      }
-      return 1;
-    }
-    default:
-      return 0;
-  }
+  static const Flag_Dialog kTable{copy_speaker_flags, g_backup, COPY_SPEAKER_FLAG_COUNT,
+                                  &Box_Of, &Copy_Chosen_Channels, &Click};
+  return Flag_Dialog_Message(kTable, dialog, message, wparam);
 }

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "design/channel_store.h"
-#include "design/copy_speaker_panes_pending.h"
 #include "design/dialog_numbers.h"
 #include "design/element_dialogs.h"
 #include "design/filter_blocks.h"
 #include "design/filter_limits.h"
 #include "design/param_values.h"
+#include "design/selected_element_dialog.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/modal_dialogs.h"
@@ -31,8 +31,6 @@ struct Remembered {
 };
 Remembered g_remembered;
 
-Element_Params& Element() { return work_channel->Params[selected_element]; }
-
 struct Filter_Values {
   double frequency, gain, q_r;
 };
@@ -50,14 +48,14 @@ Filter_Values Values_Of(const std::string& frequency, const std::string& gain,
 }
 
 void Store(const Filter_Values& v) {
-  Element_Params& p = Element();
+  Element_Params& p = Selected_Params();
   p[P_FILTER_GAIN_DB] = static_cast<float>(v.gain);
   p[P_Q_R] = static_cast<float>(v.q_r);
   p[P_FILTER_FREQUENCY] = static_cast<float>(v.frequency);
 }
 
 void Open(Window dialog) {
-  Element_Params& p = Element();
+  Element_Params& p = Selected_Params();
   Window configurations = Get_Dialog_Item(dialog, ID_FILTER_CONFIGURATION);
   Window types = Get_Dialog_Item(dialog, ID_FILTER_TYPE);
   for (const char* name : filter_configuration_names) List_Add_String(configurations, name);
@@ -81,7 +79,7 @@ void Open(Window dialog) {
 // A list with no entry under its caret leaves the field as it is.
 void Take_Caret(Window dialog, int id, int slot) {
   const int caret = List_Get_Caret_Index(Get_Dialog_Item(dialog, id));
-  if (caret >= 0) Element()[slot] = static_cast<float>(caret);
+  if (caret >= 0) Selected_Params()[slot] = static_cast<float>(caret);
 }
 
 // The text of the refusals this dialog adds to the ones it always had: values that are no
@@ -96,7 +94,7 @@ std::string Unusable_Value(const Filter_Values& v) {
 
 // A Keele configuration outside its R range: R set to the middle value, the box, open.
 bool Keele_R_Refused(Window dialog, float low, float high, float reset, const char* text) {
-  Element_Params& p = Element();
+  Element_Params& p = Selected_Params();
   if (!(p[P_Q_R] < low || p[P_Q_R] > high)) return false;
   p[P_Q_R] = reset;
   Show_Dialog_Number(dialog, ID_FILTER_Q_R, "%f", reset);
@@ -114,7 +112,7 @@ void Done(Window dialog) {
     return;
   }
   Store(values);
-  const Element_Params& p = Element();
+  const Element_Params& p = Selected_Params();
   const int configuration = Truncate_Param(p[P_FILTER_CONFIGURATION]);
   const int type = Truncate_Param(p[P_FILTER_TYPE]);
   bool refused = false;
@@ -139,8 +137,8 @@ void Done(Window dialog) {
 
 void Cancel(Window dialog) {
   Store(Values_Of(g_remembered.frequency, g_remembered.gain, g_remembered.q_r));
-  Element()[P_FILTER_CONFIGURATION] = g_remembered.configuration;
-  Element()[P_FILTER_TYPE] = g_remembered.type;
+  Selected_Params()[P_FILTER_CONFIGURATION] = g_remembered.configuration;
+  Selected_Params()[P_FILTER_TYPE] = g_remembered.type;
   End_Dialog(dialog, IDCANCEL);
 }
 
@@ -149,10 +147,7 @@ void Cancel(Window dialog) {
 LResult Enter_Behringer_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LParam) {
   switch (message) {
     case MSG_INITDIALOG:
-      if (!work_channel || selected_element < 0 || selected_element >= MAX_ELEMENTS) {
-        End_Dialog(dialog, IDCANCEL);
-        return 1;
-      }
+      if (Ended_Without_Element(dialog)) return 1;
       Open(dialog);
       return 1;
     case MSG_COMMAND:
@@ -162,7 +157,7 @@ LResult Enter_Behringer_Dialog_Proc(Window dialog, Message_Id message, WParam wp
         case ID_FILTER_CONFIGURATION: Take_Caret(dialog, ID_FILTER_CONFIGURATION, P_FILTER_CONFIGURATION); return 1;
         case ID_FILTER_TYPE: Take_Caret(dialog, ID_FILTER_TYPE, P_FILTER_TYPE); return 1;
         case ID_FILTER_BYPASS: {
-          Element_Params& p = Element();
+          Element_Params& p = Selected_Params();
           p[P_BYPASS] = p[P_BYPASS] == 1.0f ? 0.0f : 1.0f;
           Check_Dialog_Button(dialog, ID_FILTER_BYPASS, p[P_BYPASS] == 1.0f ? 1 : 0);
           return 1;

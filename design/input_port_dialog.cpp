@@ -2,10 +2,10 @@
 #include <string>
 
 #include "design/channel_store.h"
-#include "design/copy_speaker_panes_pending.h"
 #include "design/dialog_numbers.h"
 #include "design/element_dialogs.h"
 #include "design/port_entry.h"
+#include "design/selected_element_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/modal_dialogs.h"
 
@@ -18,32 +18,26 @@ const Port_Rules kInputPortRules{
     P_INPUT_PORT, 9, "WARNING! This INPUT Port Number Is Already Allocated",
     "INPUT Port Is Out Of Range (1....9)\n\nPort 9 is a Phantom Port used for BBM"};
 
-Element_Params& Element() { return work_channel->Params[selected_element]; }
-
 }  // namespace
 
 LResult Enter_Input_Port_Dialog_Proc(Window dialog, Message_Id message, WParam wparam,
                                      LParam) {
   switch (message) {
     case MSG_INITDIALOG:
-      // A dialog with no element behind it closes at once and changes nothing.
-      if (!work_channel || selected_element < 0 || selected_element >= MAX_ELEMENTS) {
-        End_Dialog(dialog, IDCANCEL);
-        return 1;
-      }
-      g_port_text = Format_Number("%.0f", Element()[P_INPUT_PORT]);
+      if (Ended_Without_Element(dialog)) return 1;
+      g_port_text = Format_Number("%.0f", Selected_Params()[P_INPUT_PORT]);
       Set_Dialog_Item_Text(dialog, ID_PORT_EDIT, g_port_text.c_str());
-      Show_Dialog_Number(dialog, ID_PORT_NODE, "[Node %.0f]", Element()[P_INPUT_NODE]);
+      Show_Dialog_Number(dialog, ID_PORT_NODE, "[Node %.0f]", Selected_Params()[P_INPUT_NODE]);
       return 1;
     case MSG_COMMAND:
       switch (Low_Word(wparam)) {
         case IDOK:
-          if (Enter_Port(dialog, ID_PORT_EDIT, Element()[P_INPUT_PORT], g_port_text,
+          if (Enter_Port(dialog, ID_PORT_EDIT, Selected_Params()[P_INPUT_PORT], g_port_text,
                          kInputPortRules) != Port_Entry::refused)
             End_Dialog(dialog, IDOK);
           return 1;
         case IDCANCEL:
-          Element()[P_INPUT_PORT] = static_cast<float>(Text_Number(g_port_text, 4));
+          Selected_Params()[P_INPUT_PORT] = static_cast<float>(Text_Number(g_port_text, 4));
           End_Dialog(dialog, IDCANCEL);
           return 1;
         default:

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "design/channel_store.h"
-#include "design/copy_speaker_panes_pending.h"
 #include "design/dialog_numbers.h"
 #include "design/driver_correction.h"
 #include "design/driver_element_load.h"
 #include "design/element_dialogs.h"
 #include "design/port_entry.h"
+#include "design/selected_element_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/modal_dialogs.h"
 #include "records/engine_globals.h"
@@ -51,14 +51,12 @@ struct Remembered {
 Remembered g_remembered;
 bool g_opening = false;  // the opening's own text changes are not the user's edits
 
-Element_Params& Element() { return work_channel->Params[selected_element]; }
-
 void Show_Distance(Window dialog, int label_id, double delay_ms) {
   Show_Dialog_Number(dialog, label_id, "%.4f", kCentimetresPerMs * delay_ms);
 }
 
 void Open(Window dialog) {
-  Element_Params& p = Element();
+  Element_Params& p = Selected_Params();
   g_opening = true;
   Set_Dialog_Item_Text(dialog, ID_DRIVER_PATH,
                        Driver_Path_Text(*work_channel, selected_element).c_str());
@@ -84,7 +82,7 @@ void Open(Window dialog) {
 }
 
 void Live_Edit(Window dialog, int id) {
-  Element_Params& p = Element();
+  Element_Params& p = Selected_Params();
   switch (id) {
     case ID_PORT_EDIT: {
       // A port that reads as no finite number is not taken.
@@ -111,7 +109,7 @@ void Live_Edit(Window dialog, int id) {
 }
 
 void Toggle(Window dialog, int id) {
-  Element_Params& p = Element();
+  Element_Params& p = Selected_Params();
   if (id == ID_DRIVER_PLOT) {
     p[P_PLOT_FLAG] = p[P_PLOT_FLAG] == 1.0f ? 0.0f : 1.0f;
     Check_Dialog_Button(dialog, id, p[P_PLOT_FLAG] == 1.0f ? 1 : 0);
@@ -123,7 +121,7 @@ void Toggle(Window dialog, int id) {
 }
 
 void Browse(Window dialog) {
-  if (!(Element()[P_OUTPUT_PORT] > 0)) {
+  if (!(Selected_Params()[P_OUTPUT_PORT] > 0)) {
     Show_Warning(dialog, kPortRange);
     return;
   }
@@ -148,7 +146,7 @@ bool Finite_Or_Refused(Window dialog, int id, double value, const std::string& e
 
 // Clamps the band into 10..40,000 Hz; false (after the box) when it was outside.
 bool Band_Accepted(Window dialog) {
-  Element_Params& p = Element();
+  Element_Params& p = Selected_Params();
   float f1 = static_cast<float>(Read_Dialog_Number(dialog, ID_DRIVER_F1, kBandCharacters));
   float f2 = static_cast<float>(Read_Dialog_Number(dialog, ID_DRIVER_F2, kBandCharacters));
   p[P_F1] = f1;
@@ -174,7 +172,7 @@ int Project_Sampling_Rate() {
 }
 
 void Done(Window dialog) {
-  Element_Params& p = Element();
+  Element_Params& p = Selected_Params();
   const std::string gain_text = Read_Dialog_Text(dialog, ID_DRIVER_GAIN, kGainCharacters);
   const std::string delay_text = Read_Dialog_Text(dialog, ID_DRIVER_DELAY, kDelayCharacters);
   const std::string cabs_text = Read_Dialog_Text(dialog, ID_DRIVER_CABS, kDelayCharacters);
@@ -210,7 +208,7 @@ void Done(Window dialog) {
 }
 
 void Cancel(Window dialog) {
-  Element_Params& p = Element();
+  Element_Params& p = Selected_Params();
   p[P_F1] = g_remembered.f1;
   p[P_F2] = g_remembered.f2;
   p[P_OUTPUT_PORT] = static_cast<float>(Text_Number(g_remembered.port, kPortCharacters));
@@ -241,10 +239,7 @@ LResult Enter_Output_Port_Dialog_Proc(Window dialog, Message_Id message, WParam 
                                       LParam) {
   switch (message) {
     case MSG_INITDIALOG:
-      if (!work_channel || selected_element < 0 || selected_element >= MAX_ELEMENTS) {
-        End_Dialog(dialog, IDCANCEL);
-        return 1;
-      }
+      if (Ended_Without_Element(dialog)) return 1;
       Open(dialog);
       return 1;
     case MSG_CLOSE:

@@ -210,6 +210,24 @@ TEST_F(Element_Dialog_Test, ElementDialogOpensByKindAndStoresTheWorkingCopy) {
   }
 }
 
+TEST_F(Element_Dialog_Test, ElementDialogsOnAnIndexOutsideTheRecordChangeNothing) {
+  Add_Element(ELEMENT_DRIVER, 100, 30);
+  const auto before = Snapshot();
+  struct Case {
+    const Dialog_Template* dialog_template;
+    Dialog_Proc procedure;
+  } cases[] = {{&enter_input_port_template, Enter_Input_Port_Dialog_Proc},
+               {&enter_output_port_template, Enter_Output_Port_Dialog_Proc},
+               {&enter_behringer_template, Enter_Behringer_Dialog_Proc}};
+  for (int index : {-1, MAX_ELEMENTS, 1000000})
+    for (const Case& c : cases) {
+      selected_element = index;
+      EXPECT_EQ(Run(*c.dialog_template, c.procedure, [](Window) {}), IDCANCEL);
+      EXPECT_TRUE(Unchanged_Since(before)) << c.dialog_template->name << " " << index;
+    }
+  EXPECT_TRUE(modals.boxes.empty());
+}
+
 TEST_F(Element_Dialog_Test, ToolboxDialogsAreRefusedWhilePlaying) {
   playing_flag.store(1);
   const LResult copy = Open_Copy_Speaker(nullptr);
