@@ -83,18 +83,20 @@ TEST_F(Filter_Dialog, DoneStoresWithinTheLimitsOrRefuses) {
       Type(d, ID_FILTER_GAIN, c.gain);
       Type(d, ID_FILTER_Q_R, c.q_r);
       Press(d, IDOK);
-      if (Still_Open(d) && c.configuration >= 8)  // the Keele refusals show the new R
+      if (Still_Open(d) && c.configuration >= 8) {  // the Keele refusals show the new R
         EXPECT_EQ(Get_Dialog_Item_Text(d, ID_FILTER_Q_R), Format_Number("%f", c.want_q_r));
+      }
     });
     const std::string what = std::to_string(c.configuration) + "/" + c.q_r;
     EXPECT_EQ(result, c.closes ? IDOK : IDCANCEL) << what;
     EXPECT_EQ(P()[P_FILTER_GAIN_DB], c.want_gain) << what;
     EXPECT_EQ(P()[P_Q_R], c.want_q_r) << what;
     EXPECT_EQ(P()[P_FILTER_FREQUENCY], 1000.0f) << what;
-    if (c.box)
+    if (c.box) {
       EXPECT_EQ(Box_Texts(), std::vector<std::string>{c.box}) << what;
-    else
+    } else {
       EXPECT_TRUE(modals.boxes.empty()) << what;
+    }
     P()[P_FILTER_GAIN_DB] = -3;
     P()[P_Q_R] = 0.7f;
     P()[P_FILTER_FREQUENCY] = 2500;

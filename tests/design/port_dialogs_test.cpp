@@ -335,7 +335,9 @@ TEST_F(Output_Port_Dialog, DoneRefusesWhatItCannotTake) {
       Press(d, IDOK);
       EXPECT_TRUE(Still_Open(d)) << c.typed;
     });
-    if (c.id != ID_PORT_EDIT) EXPECT_TRUE(Unchanged_Since(before)) << c.box;
+    if (c.id != ID_PORT_EDIT) {
+      EXPECT_TRUE(Unchanged_Since(before)) << c.box;
+    }
     EXPECT_EQ(P()[P_OUTPUT_PORT], 3.0f) << c.box;
     ASSERT_FALSE(modals.boxes.empty());
     EXPECT_EQ(modals.boxes.back().text, c.box);
