@@ -23,17 +23,18 @@ constexpr std::size_t kQRCharacters = 7;
 
 constexpr int kLinkwitz = 2;
 
-// The configuration and type at opening, and the texts shown (a refused Done replaces the
-// texts by the ones it read).
-struct Remembered {
-  float configuration = 0, type = 0;
-  std::string frequency, gain, q_r;
-};
-Remembered g_remembered;
-
 struct Filter_Values {
   double frequency, gain, q_r;
 };
+
+// The configuration and type at opening, and the frequency, gain and Q/R: at opening the
+// element's own values (Cancel puts back exactly those, not the rounding of their texts), after
+// a refused Done the values of the texts it read.
+struct Remembered {
+  float configuration = 0, type = 0;
+  Filter_Values values{};
+};
+Remembered g_remembered;
 
 // The values of the three texts within the dialog's limits (gain at most 100 dB, Q/R at
 // most 1000; no lower limits).
@@ -67,12 +68,10 @@ void Open(Window dialog) {
   List_Set_Selection(types, type >= 0 && type < FILTER_TYPE_COUNT ? type : -1);
   g_remembered.configuration = p[P_FILTER_CONFIGURATION];
   g_remembered.type = p[P_FILTER_TYPE];
-  g_remembered.frequency = Format_Number("%.1f", p[P_FILTER_FREQUENCY]);
-  g_remembered.gain = Format_Number("%f", p[P_FILTER_GAIN_DB]);
-  g_remembered.q_r = Format_Number("%f", p[P_Q_R]);
-  Set_Dialog_Item_Text(dialog, ID_FILTER_FREQUENCY, g_remembered.frequency.c_str());
-  Set_Dialog_Item_Text(dialog, ID_FILTER_GAIN, g_remembered.gain.c_str());
-  Set_Dialog_Item_Text(dialog, ID_FILTER_Q_R, g_remembered.q_r.c_str());
+  g_remembered.values = {p[P_FILTER_FREQUENCY], p[P_FILTER_GAIN_DB], p[P_Q_R]};
+  Show_Dialog_Number(dialog, ID_FILTER_FREQUENCY, "%.1f", p[P_FILTER_FREQUENCY]);
+  Show_Dialog_Number(dialog, ID_FILTER_GAIN, "%f", p[P_FILTER_GAIN_DB]);
+  Show_Dialog_Number(dialog, ID_FILTER_Q_R, "%f", p[P_Q_R]);
   Check_Dialog_Button(dialog, ID_FILTER_BYPASS, p[P_BYPASS] == 1.0f ? 1 : 0);
 }
 
@@ -130,13 +129,11 @@ void Done(Window dialog) {
     End_Dialog(dialog, IDOK);
     return;
   }
-  g_remembered.frequency = frequency;
-  g_remembered.gain = gain;
-  g_remembered.q_r = q_r;
+  g_remembered.values = values;
 }
 
 void Cancel(Window dialog) {
-  Store(Values_Of(g_remembered.frequency, g_remembered.gain, g_remembered.q_r));
+  Store(g_remembered.values);
   Selected_Params()[P_FILTER_CONFIGURATION] = g_remembered.configuration;
   Selected_Params()[P_FILTER_TYPE] = g_remembered.type;
   End_Dialog(dialog, IDCANCEL);

@@ -11,8 +11,8 @@
 
 namespace {
 
-// The port text shown when the dialog opened (the element's port as it was).
-std::string g_port_text;
+// The port shown when the dialog opened.
+Remembered_Port g_port;
 
 const Port_Rules kInputPortRules{
     P_INPUT_PORT, 9, "WARNING! This INPUT Port Number Is Already Allocated",
@@ -25,19 +25,20 @@ LResult Enter_Input_Port_Dialog_Proc(Window dialog, Message_Id message, WParam w
   switch (message) {
     case MSG_INITDIALOG:
       if (Ended_Without_Element(dialog)) return 1;
-      g_port_text = Format_Number("%.0f", Selected_Params()[P_INPUT_PORT]);
-      Set_Dialog_Item_Text(dialog, ID_PORT_EDIT, g_port_text.c_str());
+      g_port.value = Selected_Params()[P_INPUT_PORT];
+      g_port.text = Format_Number("%.0f", g_port.value);
+      Set_Dialog_Item_Text(dialog, ID_PORT_EDIT, g_port.text.c_str());
       Show_Dialog_Number(dialog, ID_PORT_NODE, "[Node %.0f]", Selected_Params()[P_INPUT_NODE]);
       return 1;
     case MSG_COMMAND:
       switch (Low_Word(wparam)) {
         case IDOK:
-          if (Enter_Port(dialog, ID_PORT_EDIT, Selected_Params()[P_INPUT_PORT], g_port_text,
+          if (Enter_Port(dialog, ID_PORT_EDIT, Selected_Params()[P_INPUT_PORT], g_port,
                          kInputPortRules) != Port_Entry::refused)
             End_Dialog(dialog, IDOK);
           return 1;
         case IDCANCEL:
-          Selected_Params()[P_INPUT_PORT] = static_cast<float>(Text_Number(g_port_text, 4));
+          Selected_Params()[P_INPUT_PORT] = g_port.value;
           End_Dialog(dialog, IDCANCEL);
           return 1;
         default:

@@ -43,10 +43,17 @@ const Port_Rules kOutputPortRules{P_OUTPUT_PORT, 16,
 
 File_Dialog_Request g_browse_request;
 
-// What was shown when the dialog opened, and the texts a Done that stayed open has read.
+// What was shown when the dialog opened, and what a Done that stayed open has read. The
+// values are the element's own at opening, so that Cancel puts back exactly what was there
+// and not the rounding of its text.
+struct Remembered_Value {
+  std::string text;
+  float value = 0;
+};
 struct Remembered {
   float f1 = 0, f2 = 0;
-  std::string port, delay, cabs, gain;
+  Remembered_Port port;
+  Remembered_Value delay, cabs, gain;
 };
 Remembered g_remembered;
 bool g_opening = false;  // the opening's own text changes are not the user's edits
@@ -73,10 +80,10 @@ void Open(Window dialog) {
   Show_Distance(dialog, ID_DRIVER_CABS_DISTANCE, p[P_CABS_DELAY_MS]);
   g_remembered.f1 = p[P_F1];
   g_remembered.f2 = p[P_F2];
-  g_remembered.port = Get_Dialog_Item_Text(dialog, ID_PORT_EDIT);
-  g_remembered.delay = Get_Dialog_Item_Text(dialog, ID_DRIVER_DELAY);
-  g_remembered.cabs = Get_Dialog_Item_Text(dialog, ID_DRIVER_CABS);
-  g_remembered.gain = Get_Dialog_Item_Text(dialog, ID_DRIVER_GAIN);
+  g_remembered.port = {Get_Dialog_Item_Text(dialog, ID_PORT_EDIT), p[P_OUTPUT_PORT]};
+  g_remembered.delay = {Get_Dialog_Item_Text(dialog, ID_DRIVER_DELAY), p[P_CHANNEL_DELAY_MS]};
+  g_remembered.cabs = {Get_Dialog_Item_Text(dialog, ID_DRIVER_CABS), p[P_CABS_DELAY_MS]};
+  g_remembered.gain = {Get_Dialog_Item_Text(dialog, ID_DRIVER_GAIN), p[P_CHANNEL_GAIN_DB]};
   g_opening = false;
   Init_Driver_Browse_Dialog(dialog);
 }
@@ -136,11 +143,11 @@ void Browse(Window dialog) {
 }
 
 // A delay or gain edit that reads as no finite number: the box, the earlier text back.
-bool Finite_Or_Refused(Window dialog, int id, double value, const std::string& earlier,
+bool Finite_Or_Refused(Window dialog, int id, double value, const Remembered_Value& earlier,
                        const char* what) {
   if (std::isfinite(value)) return true;
   Show_Warning(dialog, std::string(what) + " Is Not A Number");
-  Set_Dialog_Item_Text(dialog, id, earlier.c_str());
+  Set_Dialog_Item_Text(dialog, id, earlier.text.c_str());
   return false;
 }
 
@@ -186,9 +193,9 @@ void Done(Window dialog) {
   p[P_CHANNEL_GAIN_DB] = static_cast<float>(gain);
   p[P_CHANNEL_DELAY_MS] = static_cast<float>(delay);
   p[P_CABS_DELAY_MS] = static_cast<float>(cabs);
-  g_remembered.gain = gain_text;
-  g_remembered.delay = delay_text;
-  g_remembered.cabs = cabs_text;
+  g_remembered.gain = {gain_text, p[P_CHANNEL_GAIN_DB]};
+  g_remembered.delay = {delay_text, p[P_CHANNEL_DELAY_MS]};
+  g_remembered.cabs = {cabs_text, p[P_CABS_DELAY_MS]};
 
   if (Enter_Port(dialog, ID_PORT_EDIT, p[P_OUTPUT_PORT], g_remembered.port, kOutputPortRules) ==
       Port_Entry::refused)
@@ -211,10 +218,10 @@ void Cancel(Window dialog) {
   Element_Params& p = Selected_Params();
   p[P_F1] = g_remembered.f1;
   p[P_F2] = g_remembered.f2;
-  p[P_OUTPUT_PORT] = static_cast<float>(Text_Number(g_remembered.port, kPortCharacters));
-  p[P_CHANNEL_DELAY_MS] = static_cast<float>(Text_Number(g_remembered.delay, kDelayCharacters));
-  p[P_CABS_DELAY_MS] = static_cast<float>(Text_Number(g_remembered.cabs, kDelayCharacters));
-  p[P_CHANNEL_GAIN_DB] = static_cast<float>(Text_Number(g_remembered.gain, kGainCharacters));
+  p[P_OUTPUT_PORT] = g_remembered.port.value;
+  p[P_CHANNEL_DELAY_MS] = g_remembered.delay.value;
+  p[P_CABS_DELAY_MS] = g_remembered.cabs.value;
+  p[P_CHANNEL_GAIN_DB] = g_remembered.gain.value;
   End_Dialog(dialog, IDCANCEL);
 }
 

@@ -23,11 +23,11 @@ bool Port_Already_Allocated(int param_slot, float port) {
   return false;
 }
 
-Port_Entry Enter_Port(Window dialog, int edit_id, float& port, std::string& port_text,
+Port_Entry Enter_Port(Window dialog, int edit_id, float& port, Remembered_Port& remembered,
                       const Port_Rules& rules) {
   const std::string text = Read_Dialog_Text(dialog, edit_id, kPortCharacters);
   const double value = Text_Number(text, kPortCharacters);
-  const float earlier = static_cast<float>(Text_Number(port_text, kPortCharacters));
+  const float earlier = static_cast<float>(Text_Number(remembered.text, kPortCharacters));
   const bool finite = std::isfinite(value);
   if (finite && Truncate_Param(static_cast<float>(value)) == Truncate_Param(earlier))
     return Port_Entry::unchanged;
@@ -37,11 +37,11 @@ Port_Entry Enter_Port(Window dialog, int edit_id, float& port, std::string& port
   }
   if (!finite || value < 1 || value > rules.max_port) {
     Show_Warning(dialog, rules.range_text);
-    port = earlier;
-    Set_Dialog_Item_Text(dialog, edit_id, port_text.c_str());
+    port = remembered.value;
+    Set_Dialog_Item_Text(dialog, edit_id, remembered.text.c_str());
     return Port_Entry::refused;
   }
-  port_text = text;
   port = static_cast<float>(value);
+  remembered = {text, port};
   return Port_Entry::accepted;
 }

@@ -14,11 +14,18 @@ struct Port_Rules {
   const char* range_text;  // refusal of a port outside 1..max_port (or not a number)
 };
 
-// `port` is the element's field, `port_text` the remembered text. An unchanged integer value
+// The port as the dialog remembers it: the text shown and the value it stands for (at
+// opening the field's own value, so that putting it back restores it exactly).
+struct Remembered_Port {
+  std::string text;
+  float value = 0;
+};
+
+// `port` is the element's field. An edit whose integer value equals the remembered text's
 // changes nothing. A new port is stored and, when its value is outside the range or is not
 // finite, refused: the field gets the remembered value back and the edit the remembered text.
-// An accepted port becomes the remembered text.
-Port_Entry Enter_Port(Window dialog, int edit_id, float& port, std::string& port_text,
+// An accepted port becomes the remembered one.
+Port_Entry Enter_Port(Window dialog, int edit_id, float& port, Remembered_Port& remembered,
                       const Port_Rules& rules);
 
 // True when any element of the stored records of channels 1..6 holds `port` in `param_slot`.

@@ -143,6 +143,17 @@ TEST_F(Filter_Dialog, CancelRestoresConfigurationTypeAndTheTextsOfTheLastRefusal
   EXPECT_EQ(P()[P_BYPASS], 1.0f) << "by-pass is not restored";
 }
 
+TEST_F(Filter_Dialog, CancelPutsBackTheValuesNotTheRoundingOfTheirTexts) {
+  P()[P_FILTER_FREQUENCY] = 2500.25f;
+  P()[P_Q_R] = 0.7071068f;
+  const auto before = Snapshot();
+  Run_Filter([](Window d) {
+    Type(d, ID_FILTER_FREQUENCY, "100");
+    Press(d, IDCANCEL);
+  });
+  EXPECT_TRUE(Unchanged_Since(before));
+}
+
 TEST_F(Filter_Dialog, ListWithoutCaretLeavesTheField) {
   Run_Filter([](Window d) {
     Window list = Get_Dialog_Item(d, ID_FILTER_TYPE);

@@ -409,6 +409,17 @@ TEST_F(Output_Port_Dialog, CancelRestoresTheOpeningOrTheTextsOfARefusedDone) {
   EXPECT_EQ(P()[P_F2], 20000.0f);
 }
 
+TEST_F(Output_Port_Dialog, CancelPutsBackTheValuesNotTheRoundingOfTheirTexts) {
+  P()[P_CHANNEL_DELAY_MS] = 1.23456789f;
+  P()[P_OUTPUT_PORT] = 3.5f;
+  const auto before = Snapshot();
+  Run_Output([](Window d) {
+    Type(d, ID_DRIVER_GAIN, "1");
+    Press(d, IDCANCEL);
+  });
+  EXPECT_TRUE(Unchanged_Since(before));
+}
+
 TEST_F(Output_Port_Dialog, CloseBoxEndsWithOkWithoutReadingTheEdits) {
   const LResult result = Run_Output([](Window d) {
     Type(d, ID_DRIVER_GAIN, "6");
