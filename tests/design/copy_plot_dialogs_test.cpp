@@ -239,7 +239,7 @@ TEST_F(Element_Dialog_Test, ToolboxDialogsAreRefusedWhilePlaying) {
 }
 
 TEST_F(Element_Dialog_Test, PlotControlValidatesAndSetsTheVisibleCurves) {
-  Allocate_Solver_Storage();
+  Use_Solver_Storage();
   Scoped_Global<decltype(plot_families)> families(plot_families);
   Scoped_Global<int> active(active_channel, CHANNEL_FL);
   Use_Channels({CHANNEL_FL});

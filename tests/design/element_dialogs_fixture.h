@@ -29,6 +29,13 @@ class Element_Dialog_Test : public Design_Test {
     driver_load_buffer = driver_.get();
   }
 
+  // The solver's storage as well (it brings its own work_spectrum).
+  void Use_Solver_Storage() {
+    std::free(work_spectrum);
+    work_spectrum = nullptr;
+    Allocate_Solver_Storage();
+  }
+
   LResult Run(const Dialog_Template& dialog_template, Dialog_Proc procedure,
               std::function<void(Window)> script) {
     modals.dialog_scripts.push_back(std::move(script));
@@ -41,7 +48,13 @@ class Element_Dialog_Test : public Design_Test {
     return {bytes, bytes + sizeof(Channel_Record)};
   }
   bool Unchanged_Since(const std::vector<unsigned char>& before) const {
-    return std::memcmp(before.data(), work_channel, sizeof(Channel_Record)) == 0;
+    const auto* now = reinterpret_cast<const unsigned char*>(work_channel);
+    for (std::size_t i = 0; i < before.size(); ++i)
+      if (before[i] != now[i]) {
+        ADD_FAILURE() << "first changed byte at offset " << i;
+        return false;
+      }
+    return true;
   }
 
   struct Free {
