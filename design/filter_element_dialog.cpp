@@ -84,10 +84,9 @@ void Take_Caret(Window dialog, int id, int slot) {
 // The text of the refusals this dialog adds to the ones it always had: values that are no
 // finite number, and frequencies that are not above 0 Hz. Empty when there is none.
 std::string Unusable_Value(const Filter_Values& v) {
-  if (!std::isfinite(v.frequency) || v.frequency <= 0)
-    return "Element Frequency Must Be A Number Above 0 Hz";
-  if (!std::isfinite(v.gain)) return "Element Gain Must Be A Number";
-  if (!std::isfinite(v.q_r)) return "Element Q/R Must Be A Number";
+  if (!Filter_Frequency_Usable(v.frequency)) return "Element Frequency Must Be A Number Above 0 Hz";
+  if (!Filter_Value_Usable(v.gain)) return "Element Gain Must Be A Number";
+  if (!Filter_Value_Usable(v.q_r)) return "Element Q/R Must Be A Number";
   return {};
 }
 
