@@ -19,7 +19,6 @@
 #include "platform/drawing.h"
 #include "platform/windows.h"
 
-int spl_plot_width = 0, spl_plot_height = 0;
 int ir_plot_width = 0, ir_plot_height = 0;
 int ir_spl_plot_width = 0, ir_spl_plot_height = 0;
 int hbt_plot_width = 0, hbt_plot_height = 0;
@@ -27,7 +26,6 @@ int diffraction_plot_width = 0, diffraction_plot_height = 0;
 int mls_spl_plot_width = 0, mls_spl_plot_height = 0;
 int mls_ir_plot_width = 0, mls_ir_plot_height = 0;
 
-char spl_plot_title[SPL_PLOT_TITLE_SIZE] = "Tessaline Frequency Domain";
 int ir_export_bin = 0;
 
 // The measurement's impulse view position and its "new capture" flag, read by the plots.
@@ -63,8 +61,6 @@ struct Child_Info {
   bool horizontal_scroll;
 };
 
-const Child_Info kSPLPlot{SLOT_SPL_PLOTTING, &spl_plot_window, &spl_plot_width,
-                          &spl_plot_height, false};
 const Child_Info kIR{SLOT_IR, &ir_window, &ir_plot_width, &ir_plot_height, false};
 const Child_Info kIRSPL{SLOT_IR_SPL, &ir_spl_window, &ir_spl_plot_width, &ir_spl_plot_height,
                         false};
@@ -78,12 +74,6 @@ const Child_Info kMLSIMP{SLOT_MLS_IMP, &mls_imp_window, &mls_ir_plot_width,
 
 float Sample_Or_Zero(const float* buffer, int index, int size) {
   return buffer && index >= 0 && index < size ? buffer[index] : 0.0f;
-}
-
-float Curve_Value(int curve, int bin) {
-  if (curve < 0 || curve >= SPL_CURVE_COUNT || !spl_curves[curve]) return 0.0f;
-  if (bin < 0 || bin >= CURVE_BINS) return 0.0f;
-  return spl_curves[curve]->values[bin];
 }
 
 // A full repaint; the painter, where there is one, draws on the paint context.
@@ -175,30 +165,6 @@ void Close_MLS_Control_Dialog(Window dialog) {
 
 // ---- read-outs ----------------------------------------------------------------------
 
-void Update_SPL_Readout(Window window, int x, int y) {
-  if (playing_flag.load(std::memory_order_relaxed) == 1) return;
-  const int index = SPL_Readout_Plot_Index(x, y, spl_plot_width, spl_plot_height);
-  if (index == -2) return;
-  if (index < 0) {
-    Set_Window_Text(window, spl_plot_title);
-    return;
-  }
-  const int bin = SPL_Readout_Bin(plot_freq_grid[index], bin_freq_grid, FFT_BINS, block_size);
-  const int outputs = SPL_Readout_Outputs(output_layout);
-  if (bin < 0 || outputs == 0) {
-    Set_Window_Text(window, spl_plot_title);
-    return;
-  }
-  float levels[16];
-  float phases[16];
-  for (int k = 0; k < outputs && k < 16; ++k) {
-    levels[k] = Curve_Value(CURVE_FILTER_SPL + k, bin);
-    phases[k] = Curve_Value(CURVE_FILTER_PHASE + k, bin);
-  }
-  Set_Window_Text(window, Format_SPL_Readout(bin, bin_freq_grid[bin], outputs, levels, phases)
-                              .c_str());
-}
-
 void Update_IR_Readout(Window window, int x) {
   const int b = IR_Readout_Sample(x, ir_time_scale, ir_plot_width);
   if (b < 0 || b >= IR_Readout_Last_Sample(block_size)) return;
@@ -231,15 +197,6 @@ void Set_MLS_IMP_Title(Window window) {
 Window MLS_IMP_Scroll_Bar() { return mls_imp_window ? g_mls_imp_scroll : nullptr; }
 
 // ---- window procedures ----------------------------------------------------------------
-
-LResult SPL_Plotting_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
-  if (Common_Child_Message(kSPLPlot, window, message, lparam, spl_plot_title)) return 0;
-  if (message == MSG_MOUSEMOVE) {
-    Update_SPL_Readout(window, Low_Signed(lparam), High_Signed(lparam));
-    return 0;
-  }
-  return Def_MDI_Child_Proc(window, message, wparam, lparam);
-}
 
 LResult szChild_IR_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
   if (Common_Child_Message(kIR, window, message, lparam, kIRTitle)) return 0;
@@ -417,9 +374,8 @@ LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wp
     case MSG_MOVE:
       Store_Dialog_Move(SLOT_MLS_CONTROL, lparam);
       return 0;
-    case MSG_COMMAND:
-      // The close box arrives as IDCANCEL.
-      if (Low_Word(wparam) == 2) Close_MLS_Control_Dialog(dialog);
+    case MSG_SYSCOMMAND:
+      if ((wparam & SYSCOMMAND_MASK) == SYSCOMMAND_CLOSE) Close_MLS_Control_Dialog(dialog);
       return 0;
     case MSG_DESTROY:
       mls_control_dialog = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The filter block library: the complex transfer function of a filter element at one
 // frequency, and the names under which configurations and slopes are shown.
+#include "design/filter_limits.h"
 #include "records/channel_record.h"
 
 inline constexpr int FILTER_CONFIGURATION_COUNT = 12;
@@ -19,7 +20,6 @@ const char* Filter_Type_Name(float type);
 inline constexpr double FILTER_FREQUENCY_MIN = 1.0;       // Hz
 inline constexpr double FILTER_FREQUENCY_MAX = 200000.0;  // Hz
 inline constexpr double FILTER_GAIN_MIN_DB = -60.0;
-inline constexpr double FILTER_GAIN_MAX_DB = 60.0;
 inline constexpr double FILTER_Q_MAX = 100.0;
 inline constexpr double EVALUATION_FREQUENCY_MIN = 0.01;  // Hz, the grid's first entry
 

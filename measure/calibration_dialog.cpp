@@ -14,14 +14,6 @@
 #include "platform/dialogs.h"
 #include "platform/modal_dialogs.h"
 
-const Cal_Section_Controls cal_section_controls[CAL_SECTION_COUNT] = {
-    {7005, 7004, 7006, 7036, 7035},
-    {7008, 7007, 7009, 7013, 7012},
-    {7020, 7021, 7022, 7024, 7023},
-    {7025, 7026, 7027, 7029, 7028},
-    {7030, 7031, 7032, 7034, 7033},
-};
-
 namespace {
 
 

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QApplication>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -28,6 +30,34 @@ T* As(Window control) {
   Window_Object* o = Live(control);
   if (!o || o->type != Window_Type::Control || !Platform_On_UI_Thread()) return nullptr;
   return dynamic_cast<T*>(o->widget.data());
+}
+
+// Check boxes and radio buttons with the system's proportions: a 13-pixel box and the text
+// 4 pixels after it, so that a label keeps the room it was laid out with.
+class Button_Box_Style final : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    switch (metric) {
+      case PM_IndicatorWidth: case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth: case PM_ExclusiveIndicatorHeight:
+        return 13;
+      case PM_CheckBoxLabelSpacing: case PM_RadioButtonLabelSpacing:
+        return 4;
+      default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+};
+
+QStyle* Button_Box_Style_Instance() {
+  // Lives as long as the process: the buttons using it may outlive any owner we could give.
+  static QStyle* style = [] {
+    QStyle* s = new Button_Box_Style;
+    s->setParent(qApp);
+    return s;
+  }();
+  return style;
 }
 
 class Manual_Check_Box final : public QCheckBox {
@@ -74,6 +104,36 @@ class Owner_Draw_Button final : public QPushButton {
 };
 
 // Statics ask their parent for colours (MSG_CTLCOLORSTATIC) before they paint.
+// A group box as the system draws it: an etched frame whose top line runs through the
+// middle of the title, the title on the background of the window it sits on.
+class Group_Frame final : public QGroupBox {
+ public:
+  Group_Frame(Window control, const QString& title, QWidget* parent)
+      : QGroupBox(title, parent), control_(control) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    Window_Object* o = Live(control_);
+    Window_Object* parent = o ? Live(o->parent) : nullptr;
+    const Colour back = parent ? parent->background : Get_System_Colour(COLOUR_BUTTON_FACE);
+    QPainter p(this);
+    const QFontMetrics m(font());
+    const QRect frame = rect().adjusted(0, m.height() / 2, -1, -1);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(frame.adjusted(0, 0, -1, -1));
+    p.setPen(palette().color(QPalette::Light));
+    p.drawRect(frame.adjusted(1, 1, 0, 0));
+    if (title().isEmpty()) return;
+    const QRect text_box(m.averageCharWidth(), 0, m.horizontalAdvance(title()) + 4, m.height());
+    p.fillRect(text_box, QColor(Colour_Red(back), Colour_Green(back), Colour_Blue(back)));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(text_box, Qt::AlignCenter | Qt::TextSingleLine, title());
+  }
+
+ private:
+  Window control_;
+};
+
 class Static_Label final : public QLabel {
  public:
   Static_Label(Window control, QWidget* parent) : QLabel(parent), control_(control) {}
@@ -246,6 +306,7 @@ Window Create_Control_Window(Control_Kind kind, const char* text, std::uint32_t 
       QCheckBox* b = kind == Control_Kind::Check_Box ? new Manual_Check_Box(Q(text), host)
                                                      : new QCheckBox(Q(text), host);
       QObject::connect(b, &QCheckBox::clicked, [w] { Notify_Parent_Command(w, BUTTON_CLICKED); });
+      b->setStyle(Button_Box_Style_Instance());
       widget = b;
       break;
     }
@@ -254,12 +315,13 @@ Window Create_Control_Window(Control_Kind kind, const char* text, std::uint32_t 
       QRadioButton* b = kind == Control_Kind::Radio_Button ? new Manual_Radio(Q(text), host)
                                                            : new QRadioButton(Q(text), host);
       b->setAutoExclusive(kind == Control_Kind::Auto_Radio_Button);
+      b->setStyle(Button_Box_Style_Instance());
       QObject::connect(b, &QRadioButton::clicked, [w] { Notify_Parent_Command(w, BUTTON_CLICKED); });
       widget = b;
       break;
     }
     case Control_Kind::Group_Box: {
-      auto* g = new QGroupBox(Q(text), host);
+      auto* g = new Group_Frame(w, Q(text), host);
       g->setAttribute(Qt::WA_TransparentForMouseEvents);
       widget = g;
       break;
@@ -372,6 +434,10 @@ Window Create_Control_Window(Control_Kind kind, const char* text, std::uint32_t 
   if (!widget->property("tq_window").isValid()) Bind_Widget(w, widget);
   w->widget = widget;
   w->outer = widget;
+  // A dialog hands its template font down to its controls (and a control to the controls
+  // on it); the controls of a plain window draw in the system font.
+  if (parent->type != Window_Type::Dialog && parent->type != Window_Type::Control)
+    widget->setFont(To_Q_Font(System_Font()));
   widget->setGeometry(x, y, std::max(width, 1), std::max(height, 1));
   if (style & STYLE_DISABLED) widget->setEnabled(false);
   if (kind == Control_Kind::Group_Box) widget->lower();

@@ -58,7 +58,7 @@ struct Control_Template {
 // Dialog styles, combined with STYLE_* (STYLE_CAPTION, STYLE_SYSMENU, STYLE_CHILD ...).
 enum : std::uint32_t {
   DIALOG_MODAL_FRAME = 0x0080,
-  DIALOG_CENTER = 0x0800,     // centred on its owner
+  DIALOG_CENTER = 0x0800,     // centred in the work area (a top-level dialog)
   DIALOG_CONTROL = 0x0400,    // a page inside another dialog or a tab control
 };
 

@@ -5,8 +5,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/drawing.h"
+#include "platform/font_faces.h"
 #include "platform/modal_dialogs.h"
 #include "platform/window_internals.h"
 
@@ -16,10 +19,12 @@ struct Base_Units {
   int x, y;
 };
 
-Base_Units Units_Of(const Dialog_Template& t) {
-  QFont font(QString::fromUtf8(t.font_face ? t.font_face : ""));
-  // Template fonts are in points at 96 dpi.
-  font.setPixelSize(std::max((t.font_points > 0 ? t.font_points : 8) * 96 / 72, 1));
+QFont Template_Font(const Dialog_Template& t) {
+  return Make_Q_Font(t.font_face ? t.font_face : "", Template_Font_Height(t.font_points), 0,
+                     WEIGHT_NORMAL);
+}
+
+Base_Units Units_Of(const QFont& font) {
   const QFontMetrics m(font);
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const int x = (m.horizontalAdvance(letters) / 26 + 1) / 2;
@@ -30,8 +35,21 @@ Rect Map(Base_Units u, Rect r) {
   return {r.left * u.x / 4, r.top * u.y / 8, r.right * u.x / 4, r.bottom * u.y / 8};
 }
 
+// Client origin of a top-level dialog whose outer rectangle is centred in the work area
+// (kept inside it when larger).
+QPoint Centred_Origin(Window w, const Rect& client) {
+  const Decoration d = Decoration_Of(w);
+  const Rect work = Get_Work_Area();
+  const int outer_width = client.Width() + d.left + d.right;
+  const int outer_height = client.Height() + d.top + d.bottom;
+  const int left = work.left + std::max((work.Width() - outer_width) / 2, 0);
+  const int top = work.top + std::max((work.Height() - outer_height) / 2, 0);
+  return {left + d.left, top + d.top};
+}
+
 Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure, LParam param,
                    bool modal) {
+  if (!Platform_On_UI_Thread()) return nullptr;
   const bool page = (t.style & (static_cast<std::uint32_t>(DIALOG_CONTROL) | STYLE_CHILD)) != 0;
   QWidget* host = Client_Widget(owner);
   if (page && !host) return nullptr;
@@ -45,7 +63,8 @@ Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure
   w->class_style = CLASS_DBLCLKS;
   w->background = Get_System_Colour(COLOUR_BUTTON_FACE);
   w->parent = owner;
-  const Base_Units units = Units_Of(t);
+  const QFont font = Template_Font(t);
+  const Base_Units units = Units_Of(font);
   w->base_unit_x = units.x;
   w->base_unit_y = units.y;
   if (Live(owner)) (page ? owner->children : owner->owned).push_back(w);
@@ -59,13 +78,15 @@ Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure
     // A window of its own: usable even when its owner is disabled (by an outer modal run).
     widget->setEnabled(true);
     widget->setWindowTitle(QString::fromUtf8(w->text.c_str()));
-    QPoint origin(0, 0);
-    if (host) origin = host->mapToGlobal(QPoint(0, 0));
-    widget->setGeometry(origin.x() + area.left, origin.y() + area.top, std::max(area.Width(), 1),
+    const QPoint origin = (t.style & DIALOG_CENTER) ? Centred_Origin(w, area)
+                          : host ? host->mapToGlobal(QPoint(area.left, area.top))
+                                 : QPoint(area.left, area.top);
+    widget->setGeometry(origin.x(), origin.y(), std::max(area.Width(), 1),
                         std::max(area.Height(), 1));
     if (modal) widget->setWindowModality(Qt::ApplicationModal);
   }
   Fit_Surface(w);
+  widget->setFont(font);  // the controls take it from the dialog
   for (const Control_Template& c : t.controls) {
     const Rect r = Map(units, {c.x, c.y, c.x + c.width, c.y + c.height});
     std::uint32_t style = c.style | STYLE_CHILD;
@@ -73,12 +94,13 @@ Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure
     Create_Control_Window(c.kind, c.text, style, r.left, r.top, r.Width(), r.Height(), w, c.id);
   }
   Window first_control = w->children.empty() ? nullptr : w->children.front();
+  // Where the template puts the dialog is not news to its procedure: a move handler
+  // would write it into the placement slot before the opener reads the slot.
+  Note_Geometry_Quietly(w);
   const LResult focus_default =
       Send_Message(w, MSG_INITDIALOG, reinterpret_cast<WParam>(first_control), param);
   if (!Live(w)) return nullptr;
   if (modal || (t.style & STYLE_VISIBLE) || page) widget->show();
-  Report_Size(w);
-  Report_Move(w);
   if (focus_default && first_control && Live(first_control)) Set_Focus(first_control);
   return w;
 }
@@ -97,6 +119,9 @@ LResult Default_Dialog_Message(Window dialog, Message_Id message, WParam wparam,
   switch (message) {
     case MSG_CLOSE:
       Send_Message(dialog, MSG_COMMAND, Make_WParam(IDCANCEL, BUTTON_CLICKED), 0);
+      return 0;
+    case MSG_SYSCOMMAND:
+      if ((wparam & SYSCOMMAND_MASK) == SYSCOMMAND_CLOSE) Send_Message(dialog, MSG_CLOSE, 0, 0);
       return 0;
     case MSG_KEYDOWN:
       if (wparam == KEY_ESCAPE) {
@@ -141,6 +166,7 @@ LResult Run_Modal_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc pro
 }
 
 LResult Dialog_Box(const Dialog_Template& t, Window owner, Dialog_Proc procedure, LParam param) {
+  Release_Capture();  // the modal run takes the mouse
   if (Modal_Provider* provider = Current_Modal_Provider())
     return provider->Dialog_Box(t, owner, procedure, param);
   return Run_Modal_Dialog(t, owner, procedure, param);
@@ -235,4 +261,4 @@ Rect Map_Dialog_Rect(Window dialog, Rect r) {
   return Map({o->base_unit_x, o->base_unit_y}, r);
 }
 
-Rect Map_Dialog_Rect(const Dialog_Template& t, Rect r) { return Map(Units_Of(t), r); }
+Rect Map_Dialog_Rect(const Dialog_Template& t, Rect r) { return Map(Units_Of(Template_Font(t)), r); }

@@ -3,9 +3,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "platform/font_faces.h"
 #include "platform/window_internals.h"
 
 namespace {
@@ -174,20 +176,13 @@ class Image_Context final : public Drawing_Context {
 
 QFont To_Q_Font(const Font& f) {
   if (f.system || f.face.empty()) {
-    QFont font;
-    font.setPixelSize(f.height > 0 ? f.height : 13);
-    font.setWeight(QFont::Bold);
-    return font;
+    // The system font's cell holds 3 pixels of internal leading (16: characters of 13), and
+    // its glyphs are as wide as its character height makes them, not its cell.
+    constexpr int kSystemLeading = 3;
+    const int cell = f.height > 0 ? f.height : 16;
+    return Make_Q_Font("System", -std::max(cell - kSystemLeading, 1), 0, WEIGHT_BOLD);
   }
-  QFont font(QString::fromStdString(f.face));
-  font.setPixelSize(std::max(f.height, 1));
-  font.setWeight(static_cast<QFont::Weight>(std::clamp(f.weight, 100, 900)));
-  if (f.width > 0) {
-    const QFontMetrics metrics(font);
-    const int natural = std::max(metrics.averageCharWidth(), 1);
-    font.setStretch(std::clamp(f.width * 100 / natural, 1, 4000));
-  }
-  return font;
+  return Make_Q_Font(f.face, f.height, f.width, f.weight);
 }
 
 Font System_Font() {

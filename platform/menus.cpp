@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <memory>
 
+#include "platform/application.h"
 #include "platform/menus.h"
 #include "platform/window_internals.h"
 
@@ -32,6 +33,9 @@ std::vector<std::unique_ptr<Menu_Object>>& All_Menus() {
   return *menus;
 }
 
+// A menu the caller may use: alive, and asked for on the UI thread.
+bool Usable(Menu menu) { return menu && menu->alive && Platform_On_UI_Thread(); }
+
 Menu New_Menu() {
   All_Menus().push_back(std::make_unique<Menu_Object>());
   return All_Menus().back().get();
@@ -52,7 +56,7 @@ Menu Build(const Menu_Popup_Template& popup) {
 }
 
 Menu_Object::Item* Find(Menu menu, int id) {
-  if (!menu || !menu->alive) return nullptr;
+  if (!Usable(menu)) return nullptr;
   for (auto& item : menu->items) {
     if (!item.sub && !(item.flags & MENU_SEPARATOR) && item.id == id) return &item;
     if (item.sub)
@@ -101,6 +105,7 @@ void Populate(Menu menu, QMenu* qmenu, Window frame) {
 }  // namespace
 
 Menu Load_Menu(const Menu_Template& t) {
+  if (!Platform_On_UI_Thread()) return nullptr;
   Menu bar = New_Menu();
   bar->text = t.name ? t.name : "";
   for (const Menu_Popup_Template& popup : t.popups) {
@@ -114,7 +119,7 @@ Menu Load_Menu(const Menu_Template& t) {
 }
 
 bool Destroy_Menu(Menu menu) {
-  if (!menu || !menu->alive) return false;
+  if (!Usable(menu)) return false;
   if (Window_Object* o = Live(menu->owner); o && !o->destroying) return false;
   menu->alive = false;
   for (auto& item : menu->items)
@@ -138,16 +143,16 @@ QWidget* Build_Menu_Bar(Menu menu, QMainWindow* owner, Window frame) {
 }
 
 Menu Get_Sub_Menu(Menu menu, int index) {
-  if (!menu || !menu->alive || index < 0 || index >= static_cast<int>(menu->items.size())) return nullptr;
+  if (!Usable(menu) || index < 0 || index >= static_cast<int>(menu->items.size())) return nullptr;
   return menu->items[static_cast<std::size_t>(index)].sub;
 }
 
 int Get_Menu_Item_Count(Menu menu) {
-  return menu && menu->alive ? static_cast<int>(menu->items.size()) : -1;
+  return Usable(menu) ? static_cast<int>(menu->items.size()) : -1;
 }
 
 int Get_Menu_Item_Id(Menu menu, int position) {
-  if (!menu || !menu->alive || position < 0 || position >= static_cast<int>(menu->items.size())) return 0;
+  if (!Usable(menu) || position < 0 || position >= static_cast<int>(menu->items.size())) return 0;
   const auto& item = menu->items[static_cast<std::size_t>(position)];
   if (item.sub) return -1;
   if (item.flags & MENU_SEPARATOR) return 0;
@@ -168,7 +173,7 @@ std::string Get_Menu_Item_Text(Menu menu, int id) {
 }
 
 std::string Get_Menu_Item_Text_At(Menu menu, int position) {
-  if (!menu || !menu->alive || position < 0 || position >= static_cast<int>(menu->items.size())) return {};
+  if (!Usable(menu) || position < 0 || position >= static_cast<int>(menu->items.size())) return {};
   return menu->items[static_cast<std::size_t>(position)].text;
 }
 

@@ -95,6 +95,7 @@ std::atomic<int> g_wake_fd{-1};
 std::deque<Message>& g_queue = *new std::deque<Message>;  // UI thread only; never destroyed
 QSocketNotifier* g_notifier = nullptr;
 int g_waiting_depth = 0;  // inside our own Get_Message wait
+int g_handler_depth = 0;  // window procedures running (Handler_Scope)
 bool g_quit_seen = false;
 int g_quit_code = 0;
 std::vector<Window*>& g_dialog_slots = *new std::vector<Window*>;
@@ -182,8 +183,22 @@ bool Is_Within(Window window, Window ancestor) {
 
 }  // namespace
 
-Handler_Scope::Handler_Scope() : saved_(g_waiting_depth) { g_waiting_depth = 0; }
-Handler_Scope::~Handler_Scope() { g_waiting_depth = saved_; }
+Handler_Scope::Handler_Scope() : saved_(g_waiting_depth) {
+  g_waiting_depth = 0;
+  ++g_handler_depth;
+}
+Handler_Scope::~Handler_Scope() {
+  g_waiting_depth = saved_;
+  --g_handler_depth;
+}
+
+void Free_Destroyed_Widgets() {
+  // Qt runs deferred deletes only when an event loop it started returns, and our loops are
+  // not Qt's: without this, a window destroyed by a posted message or a timer would keep
+  // its widgets for ever. Never while a procedure runs: its widgets may be on the stack.
+  if (g_handler_depth == 0 && Platform_On_UI_Thread())
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void Start_Message_Queue() {
   if (g_notifier) return;
@@ -250,9 +265,16 @@ bool Invalidate_Window(Window window, const Rect* rect, bool erase) {
   return true;
 }
 
-bool Peek_Message(Message& message) {
+bool Peek_Message(Message& message, bool remove) {
   if (!Platform_On_UI_Thread()) return false;
-  return Take(message);
+  ++g_waiting_depth;  // the caller takes what is queued, not the wake-up handler
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  --g_waiting_depth;
+  Drain_Ring();
+  if (g_queue.empty()) return false;
+  message = g_queue.front();
+  if (remove) g_queue.pop_front();
+  return true;
 }
 
 bool Get_Message(Message& message) {
@@ -265,7 +287,8 @@ bool Get_Message(Message& message) {
   return message.id != MSG_QUIT;
 }
 
-LResult Dispatch_Message(const Message& m) {
+namespace {
+LResult Dispatch_To_Window(const Message& m) {
   switch (m.id) {
     case INTERNAL_SET_TEXT: {
       std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(m.lparam));
@@ -296,6 +319,13 @@ LResult Dispatch_Message(const Message& m) {
   }
   if (!Live(m.window)) return 0;
   return Send_Message(m.window, m.id, m.wparam, m.lparam);
+}
+}  // namespace
+
+LResult Dispatch_Message(const Message& m) {
+  const LResult result = Dispatch_To_Window(m);
+  Free_Destroyed_Widgets();
+  return result;
 }
 
 bool Is_Dialog_Message(Window dialog, Message& message) {
@@ -339,6 +369,7 @@ int Pump_Messages() {
     ++g_waiting_depth;  // we dispatch below, not the wake-up handler
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     --g_waiting_depth;
+    Free_Destroyed_Widgets();
     const int n = Dispatch_All();
     total += n;
     if (!g_queue.empty() && g_queue.front().id == MSG_QUIT) {

@@ -1,7 +1,7 @@
 #pragma once
 // Message ids, notification codes, scroll codes and key codes of the windowing layer, and
-// the structures some messages point at. A window procedure switches on these the way the
-// design documents describe their windows.
+// the structures some messages point at. Window procedures switch on these, one case per
+// message they handle.
 #include <cstdint>
 
 #include "platform/window_types.h"
@@ -20,6 +20,8 @@ enum : Message_Id {
   MSG_SETFOCUS = 0x0007,
   MSG_KILLFOCUS = 0x0008,
   MSG_SETTEXT = 0x000C,     // lparam: const char*; sent by Set_Window_Text
+  MSG_GETTEXT = 0x000D,     // controls: wparam capacity, lparam char*; returns bytes copied
+  MSG_GETTEXTLENGTH = 0x000E,  // controls: the text's length in bytes
   MSG_PAINT = 0x000F,       // use Begin_Paint / End_Paint
   MSG_CLOSE = 0x0010,       // default: Destroy_Window
   MSG_QUIT = 0x0012,        // wparam: exit code; never dispatched to a window
@@ -31,7 +33,8 @@ enum : Message_Id {
   MSG_CHAR = 0x0102,        // wparam: character code
   MSG_INITDIALOG = 0x0110,  // lparam: the creation parameter; return non-zero for default focus
   MSG_COMMAND = 0x0111,     // wparam: id low, notification code high; lparam: control (Window)
-  MSG_SYSCOMMAND = 0x0112,
+  MSG_SYSCOMMAND = 0x0112,  // wparam: SYSCOMMAND_* (the close box sends SYSCOMMAND_CLOSE);
+                            //   default: MSG_CLOSE
   MSG_TIMER = 0x0113,       // wparam: timer id
   MSG_HSCROLL = 0x0114,     // wparam: SCROLL_* low, thumb position high; lparam: scroll bar
   MSG_VSCROLL = 0x0115,     //   (0 for a window's own scroll bar)
@@ -44,12 +47,17 @@ enum : Message_Id {
   MSG_RBUTTONDOWN = 0x0204,
   MSG_RBUTTONUP = 0x0205,
   MSG_RBUTTONDBLCLK = 0x0206,
+  MSG_CAPTURECHANGED = 0x0215,  // to the window losing the mouse capture; lparam: the window
+                                //   taking it (Window), or 0
   MSG_MDICREATE = 0x0220,   // to the MDI client; lparam: const Mdi_Create_Params*; returns
                             //   the child (Window cast to LResult) or 0
   MSG_MDIDESTROY = 0x0221,  // to the MDI client; wparam: the child (Window)
   MSG_MDIACTIVATE = 0x0222, // to the MDI client; wparam: the child to activate
   MSG_USER = 0x0400,        // first id free for the application's own messages
 };
+
+// MSG_SYSCOMMAND wparam values; compare (wparam & SYSCOMMAND_MASK).
+enum : WParam { SYSCOMMAND_MASK = 0xFFF0, SYSCOMMAND_CLOSE = 0xF060 };
 
 // MSG_SIZE wparam values.
 enum : WParam { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/printing.h"
+#include "platform/windows.h"
 
 namespace {
 Modal_Provider* g_provider = nullptr;
@@ -24,6 +25,12 @@ Modal_Provider& Provider() {
   static Cancelling_Provider cancelling;
   return g_provider ? *g_provider : cancelling;
 }
+
+// Every modal run takes the mouse: a drag in progress ends with MSG_CAPTURECHANGED.
+Modal_Provider& Modal_Run() {
+  Release_Capture();
+  return Provider();
+}
 }  // namespace
 
 std::unique_ptr<Printer_Context> Modal_Provider::Print_Dialog(Window) { return nullptr; }
@@ -39,15 +46,15 @@ Modal_Provider* Current_Modal_Provider() { return g_provider; }
 
 int Show_Message_Box(Window owner, const std::string& text, const std::string& caption,
                      std::uint32_t style) {
-  return Provider().Message_Box(owner, text, caption, style);
+  return Modal_Run().Message_Box(owner, text, caption, style);
 }
 void Message_Beep() { Provider().Beep(); }
 std::optional<std::string> Show_Open_File_Dialog(const File_Dialog_Request& request) {
-  return Provider().Open_File(request);
+  return Modal_Run().Open_File(request);
 }
 std::optional<std::string> Show_Save_File_Dialog(const File_Dialog_Request& request) {
-  return Provider().Save_File(request);
+  return Modal_Run().Save_File(request);
 }
 std::unique_ptr<Printer_Context> Show_Print_Dialog(Window owner) {
-  return Provider().Print_Dialog(owner);
+  return Modal_Run().Print_Dialog(owner);
 }

@@ -37,10 +37,29 @@ void Run_Paint_Cycle(Window window) {
   if (Window_Object* still = Live(window)) still->needs_paint = false;
 }
 
-void Paint_Surface_Window(Window window, QWidget* widget) {
+namespace {
+// Shows what is drawn without asking the procedure to draw again.
+void Show_Surface(Window_Object* o) {
+  if (!o->widget || o->in_qt_paint) return;
+  o->show_only = true;
+  o->widget->update();
+}
+}  // namespace
+
+void Paint_Surface_Window(Window window, QWidget* widget, const QRegion& exposed) {
+  if (Window_Object* o = Live(window); o && !o->show_only && !o->needs_paint && !o->in_paint) {
+    o->needs_paint = true;
+    o->needs_erase = true;
+    o->invalid += exposed;
+  }
+  if (Window_Object* o = Live(window)) {
+    o->show_only = false;
+    o->in_qt_paint = true;
+  }
   Run_Paint_Cycle(window);
   Window_Object* o = Live(window);
   if (!o) return;
+  o->in_qt_paint = false;
   QPainter p(widget);
   p.drawImage(0, 0, o->surface);
 }
@@ -49,7 +68,7 @@ bool Update_Window(Window window) {
   Window_Object* o = Live(window);
   if (!o || !Platform_On_UI_Thread()) return false;
   Run_Paint_Cycle(window);
-  if (Window_Object* still = Live(window); still && still->widget) still->widget->update();
+  if (Window_Object* still = Live(window)) Show_Surface(still);
   return true;
 }
 
@@ -81,7 +100,7 @@ void End_Paint(Window window, Drawing_Context* dc) {
   o->needs_paint = false;
   o->invalid = QRegion();
   o->invalid_all = false;
-  if (o->widget) o->widget->update();
+  Show_Surface(o);
 }
 
 Drawing_Context* Get_DC(Window window) {
@@ -93,8 +112,7 @@ Drawing_Context* Get_DC(Window window) {
 
 void Release_DC(Window window, Drawing_Context* dc) {
   delete dc;
-  Window_Object* o = Live(window);
-  if (o && o->widget) o->widget->update();
+  if (Window_Object* o = Live(window)) Show_Surface(o);
 }
 
 Bitmap Window_Picture(Window window) {

@@ -56,7 +56,9 @@ bool Kill_Timer(Window window, std::uintptr_t id) {
   return Platform_On_UI_Thread() && Timers().erase({window, id}) != 0;
 }
 
-bool Timer_Exists(Window window, std::uintptr_t id) { return Timers().count({window, id}) != 0; }
+bool Timer_Exists(Window window, std::uintptr_t id) {
+  return Platform_On_UI_Thread() && Timers().count({window, id}) != 0;
+}
 
 void Remove_Window_Timers(Window window) {
   std::erase_if(Timers(), [window](const auto& item) { return item.first.first == window; });
@@ -73,8 +75,6 @@ void Use_Virtual_Clock(bool on) {
   g_virtual = on;
   for (auto& [key, entry] : Timers()) Arm(key, entry);
 }
-
-bool Virtual_Clock_In_Use() { return g_virtual; }
 
 std::uint64_t Virtual_Clock_Now_Ms() { return g_now_ms; }
 

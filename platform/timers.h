@@ -18,7 +18,6 @@ bool Timer_Exists(Window window, std::uintptr_t id);
 // On: the virtual clock drives every timer (running timers restart from its current
 // time). Off: real time again.
 void Use_Virtual_Clock(bool on);
-bool Virtual_Clock_In_Use();
 // Moves the virtual clock forward. Each timer that comes due on the way posts its
 // MSG_TIMER at its due time and the posted messages are dispatched (Pump_Messages) before
 // the clock moves on, so a handler that sets or kills timers acts on the later ones.

@@ -6,11 +6,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QThread>
+#include <QWindow>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -66,8 +68,8 @@ class Surface_Widget final : public QWidget {
     if (w && Deliver_Widget_Event(w, this, e)) return true;
     return QWidget::event(e);
   }
-  void paintEvent(QPaintEvent*) override {
-    if (Window w = Window_Of(this)) Paint_Surface_Window(w, this);
+  void paintEvent(QPaintEvent* e) override {
+    if (Window w = Window_Of(this)) Paint_Surface_Window(w, this, e->region());
   }
   void resizeEvent(QResizeEvent*) override {
     if (Window w = Window_Of(this)) {
@@ -82,7 +84,7 @@ class Surface_Widget final : public QWidget {
   }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    if (Window w = Window_Of(this)) Send_Message(w, MSG_CLOSE, 0, 0);
+    if (Window w = Window_Of(this)) Send_Message(w, MSG_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);
   }
 };
 
@@ -93,7 +95,7 @@ class Main_Window final : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    if (Live(window_)) Send_Message(window_, MSG_CLOSE, 0, 0);
+    if (Live(window_)) Send_Message(window_, MSG_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);
   }
   void moveEvent(QMoveEvent*) override {
     if (Live(window_)) Report_Move(window_);
@@ -112,7 +114,7 @@ class Sub_Window_Filter final : public QObject {
     if (e->type() == QEvent::Move) Report_Move(window_);
     if (e->type() == QEvent::Close) {
       e->ignore();
-      Send_Message(window_, MSG_CLOSE, 0, 0);
+      Send_Message(window_, MSG_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);
       return true;
     }
     return false;
@@ -120,6 +122,30 @@ class Sub_Window_Filter final : public QObject {
 
  private:
   Window window_;
+};
+
+// The window system shows a top-level window again (another window moved off it) by
+// copying Qt's buffer back, without paint events; the procedures inside expect to repaint,
+// as the values they show may have changed meanwhile.
+class Expose_Filter final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* object, QEvent* e) override {
+    if (e->type() == QEvent::Expose && object->isWindowType()) {
+      auto* handle = static_cast<QWindow*>(object);
+      if (handle->isExposed()) Mark_Exposed(handle);
+    }
+    return false;
+  }
+
+ private:
+  static void Mark_Exposed(QWindow* handle) {
+    for (Window w : Live_Set()) {
+      QWidget* widget = w->widget;
+      if (!widget || !dynamic_cast<Surface_Widget*>(widget) || !widget->isVisible()) continue;
+      if (widget->window()->windowHandle() == handle) Apply_Invalidate(w, nullptr, true);
+    }
+  }
 };
 
 struct Metrics {
@@ -232,7 +258,9 @@ Window New_Window_Object(Window_Type type) { return New_Window(type); }
 // ---- Registry -------------------------------------------------------------------------
 
 Window_Object* Live(Window window) {
-  if (!window) return nullptr;
+  // Every window call passes here: from any other thread a window is nobody's to touch
+  // (the calls meant for other threads queue their request before they get this far).
+  if (!window || !Platform_On_UI_Thread()) return nullptr;
   return Live_Set().count(window) ? window : nullptr;
 }
 
@@ -250,6 +278,11 @@ void Bind_Widget(Window window, QWidget* widget) {
 }
 
 QWidget* New_Surface_Widget(Window window, QWidget* parent) {
+  static const bool watching_exposes = [] {
+    QCoreApplication::instance()->installEventFilter(new Expose_Filter);
+    return true;
+  }();
+  (void)watching_exposes;
   auto* widget = new Surface_Widget(window, parent);
   Bind_Widget(window, widget);
   window->widget = widget;
@@ -263,6 +296,7 @@ QWidget* Client_Widget(Window window) {
 }
 
 Colour Get_System_Colour(System_Colour which) {
+  if (!Platform_On_UI_Thread()) return 0;
   const QPalette palette = QApplication::instance() ? QApplication::palette() : QPalette();
   QColor c;
   switch (which) {
@@ -274,14 +308,16 @@ Colour Get_System_Colour(System_Colour which) {
 }
 
 bool Register_Window_Class(const Window_Class& c) {
-  if (!c.name || !*c.name || !c.procedure) return false;
+  if (!c.name || !*c.name || !c.procedure || !Platform_On_UI_Thread()) return false;
   Classes()[c.name] =
       Class_Entry{c.name, c.procedure, c.style, c.background, c.has_background, c.window_words,
                   c.icon};
   return true;
 }
 
-bool Is_Class_Registered(const char* name) { return name && Classes().count(name) != 0; }
+bool Is_Class_Registered(const char* name) {
+  return name && Platform_On_UI_Thread() && Classes().count(name) != 0;
+}
 
 // ---- Creation -------------------------------------------------------------------------
 
@@ -375,6 +411,7 @@ bool Destroy_Window(Window window) {
   }
   for (Window child : std::vector<Window>(o->children)) Destroy_Window(child);
   Remove_Window_Timers(window);
+  Forget_Capture(window);
   if (o->on_destroy) o->on_destroy();
   if (o->modal && !o->ended) {
     o->ended = true;
@@ -458,6 +495,10 @@ LResult Def_Window_Proc(Window window, Message_Id message, WParam wparam, LParam
     case MSG_SETTEXT:
       Set_Window_Text(window, lparam ? reinterpret_cast<const char*>(lparam) : "");
       return 1;
+    case MSG_SYSCOMMAND:
+      // The close box (or the system menu's Close) asks the window to close.
+      if ((wparam & SYSCOMMAND_MASK) == SYSCOMMAND_CLOSE) Send_Message(window, MSG_CLOSE, 0, 0);
+      return 0;
     default:
       return 0;
   }
@@ -498,9 +539,7 @@ LResult Send_Message(Window window, Message_Id message, WParam wparam, LParam lp
   const Handler_Scope scope;
   switch (o->type) {
     case Window_Type::Mdi_Client: return Mdi_Client_Message(window, message, wparam, lparam);
-    case Window_Type::Control:
-      if (message == MSG_SETTEXT) return Def_Window_Proc(window, message, wparam, lparam);
-      return 0;
+    case Window_Type::Control: return Control_Message(window, message, wparam, lparam);
     case Window_Type::Dialog: {
       LResult r = o->procedure ? o->procedure(window, message, wparam, lparam) : 0;
       if (r == 0 && Live(window)) r = Default_Dialog_Message(window, message, wparam, lparam);
@@ -555,25 +594,38 @@ void Report_Size(Window window) {
   Send_Message(window, MSG_SIZE, SIZE_RESTORED, Make_LParam(s.width, s.height));
 }
 
-void Report_Move(Window window) {
-  Window_Object* o = Live(window);
-  if (!o || !o->widget || !o->outer) return;
+namespace {
+// The origin MSG_MOVE reports: the client area's, in the coordinates the window was
+// created in.
+Point Reported_Origin(Window_Object* o) {
   QPoint origin;
   if (o->type == Window_Type::Mdi_Child) {
     origin = o->outer->pos() + o->widget->mapTo(o->outer.data(), QPoint(0, 0));
-  } else if (o->type == Window_Type::Frame || (o->type == Window_Type::Dialog && !o->is_page)) {
-    const Decoration d = Decoration_Of(window);
-    const QRect g = o->outer->geometry();
-    origin = QPoint(g.x(), g.y());
-    if (o->type == Window_Type::Frame) origin = o->widget->mapTo(o->outer.data(), QPoint(0, 0)) + origin;
-    (void)d;
+  } else if (o->type == Window_Type::Frame) {
+    origin = o->outer->geometry().topLeft() + o->widget->mapTo(o->outer.data(), QPoint(0, 0));
+  } else if (o->type == Window_Type::Dialog && !o->is_page) {
+    origin = o->outer->geometry().topLeft();
   } else {
     origin = o->outer->pos();
   }
-  const Point p{origin.x(), origin.y()};
+  return {origin.x(), origin.y()};
+}
+}  // namespace
+
+void Report_Move(Window window) {
+  Window_Object* o = Live(window);
+  if (!o || !o->widget || !o->outer) return;
+  const Point p = Reported_Origin(o);
   if (p == o->last_move) return;
   o->last_move = p;
   Send_Message(window, MSG_MOVE, 0, Make_LParam(p.x, p.y));
+}
+
+void Note_Geometry_Quietly(Window window) {
+  Window_Object* o = Live(window);
+  if (!o || !o->widget || !o->outer) return;
+  o->last_move = Reported_Origin(o);
+  o->last_size = Client_Size(window);
 }
 
 bool Move_Window(Window window, int x, int y, int width, int height, bool repaint) {
@@ -731,6 +783,8 @@ bool Enable_Window(Window window, bool enable) {
   Window_Object* o = Live(window);
   if (!o || !o->outer) return false;
   const bool was_disabled = !o->outer->isEnabled();
+  // A disabled window takes no mouse input, so a drag inside it ends here.
+  if (!enable) Release_Capture_Within(window);
   o->outer->setEnabled(enable);
   if (!enable) Keep_Owned_Dialogs_Enabled(o->outer);
   return was_disabled;
@@ -756,27 +810,56 @@ Window Set_Focus(Window window) {
   return previous;
 }
 
+// ---- Mouse capture --------------------------------------------------------------------
+
 namespace {
 Window g_capture = nullptr;
+
+// The capture ends: Qt's grab goes and the window that had it hears so (lparam: the
+// window that takes it over, or 0).
+void End_Capture(Window successor) {
+  Window previous = Live(g_capture);
+  g_capture = nullptr;
+  if (!previous) return;
+  if (previous->widget) previous->widget->releaseMouse();
+  Send_Message(previous, MSG_CAPTURECHANGED, 0, reinterpret_cast<LParam>(successor));
 }
+}  // namespace
+
 Window Set_Capture(Window window) {
-  Window previous = g_capture;
-  g_capture = Live(window);
-  if (g_capture && g_capture->widget) g_capture->widget->grabMouse();
+  Window_Object* o = Live(window);
+  if (!o) return nullptr;
+  Window previous = Live(g_capture);
+  if (previous != window) End_Capture(window);
+  g_capture = window;
+  // Qt grabs only for a shown widget; the messages below hold either way.
+  if (o->widget && o->widget->isVisible()) o->widget->grabMouse();
   return previous;
 }
+
 void Release_Capture() {
-  if (Live(g_capture) && g_capture->widget) g_capture->widget->releaseMouse();
+  if (Platform_On_UI_Thread()) End_Capture(nullptr);
+}
+
+Window Get_Capture() { return Live(g_capture); }
+
+void Forget_Capture(Window window) {
+  if (window != g_capture) return;
+  if (Window_Object* o = Live(window); o && o->widget) o->widget->releaseMouse();
   g_capture = nullptr;
+}
+
+void Release_Capture_Within(Window window) {
+  for (Window w = Live(g_capture); w; w = Live(w->parent))
+    if (w == window) {
+      End_Capture(nullptr);
+      return;
+    }
 }
 
 Window Get_Parent(Window window) {
   Window_Object* o = Live(window);
   return o ? Live(o->parent) : nullptr;
-}
-int Get_Window_Id(Window window) {
-  Window_Object* o = Live(window);
-  return o ? o->id : 0;
 }
 std::string Get_Class_Name(Window window) {
   Window_Object* o = Live(window);
@@ -790,6 +873,7 @@ Menu Get_Window_Menu(Window window) {
 // ---- Metrics --------------------------------------------------------------------------
 
 int Get_System_Metric(System_Metric metric) {
+  if (!Platform_On_UI_Thread()) return 0;
   const Metrics& m = Probe_Metrics();
   QScreen* screen = QApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
   switch (metric) {
@@ -809,6 +893,7 @@ int Get_System_Metric(System_Metric metric) {
 }
 
 Rect Get_Work_Area() {
+  if (!Platform_On_UI_Thread()) return {};
   QScreen* screen = QApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
   if (!screen) return {0, 0, 800, 600};
   const QRect r = screen->availableGeometry();

@@ -50,6 +50,8 @@ struct Window_Object {
   QRegion invalid;
   bool invalid_all = false;  // the whole client area, whatever its size by then
   bool in_paint = false;
+  bool show_only = false;  // the layer asked Qt to show the surface, not to repaint it
+  bool in_qt_paint = false;  // inside the widget's paint event: what is drawn shows anyway
 
   // Frame and MDI client.
   Menu menu = nullptr;
@@ -92,6 +94,9 @@ void Bind_Widget(Window window, QWidget* widget);
 // Geometry reports, sent when the value changed.
 void Report_Size(Window window);
 void Report_Move(Window window);
+// Takes the present place and size as already reported: a dialog's procedure hears of
+// them only when they change after its creation, as its opener places it.
+void Note_Geometry_Quietly(Window window);
 
 // Decoration of top-level windows in our outer-rectangle convention.
 struct Decoration {
@@ -99,8 +104,10 @@ struct Decoration {
 };
 Decoration Decoration_Of(Window window);
 
-// Paint cycle of a surface window: send MSG_PAINT when marked, then show the surface.
-void Paint_Surface_Window(Window window, QWidget* widget);
+// Paint cycle of a surface window: send MSG_PAINT when marked, then show the surface. A
+// paint that Qt starts by itself (the window uncovered, raised or grown) marks `exposed`
+// first, so the procedure redraws what the user sees.
+void Paint_Surface_Window(Window window, QWidget* widget, const QRegion& exposed);
 // Make the surface the size of the client area (keeping what is drawn).
 void Fit_Surface(Window window);
 
@@ -124,6 +131,14 @@ void Notify_Parent_Command(Window control, std::uint32_t code);
 // The Qt icon behind an Icon handle; a null icon for nullptr (icons.cpp).
 class QIcon;
 QIcon To_Q_Icon(Icon icon);
+
+// Mouse capture (window_core.cpp): a destroyed window loses it without a message; a
+// disabled one, or one inside a disabled window, loses it with MSG_CAPTURECHANGED.
+void Forget_Capture(Window window);
+void Release_Capture_Within(Window window);
+
+// Item messages to controls (control_messages.cpp).
+LResult Control_Message(Window control, Message_Id message, WParam wparam, LParam lparam);
 
 // Timers (timers.cpp).
 void Remove_Window_Timers(Window window);
@@ -175,6 +190,10 @@ class Handler_Scope {
  private:
   int saved_;
 };
+
+// Deletes the widgets of destroyed windows now, unless a procedure is running (then the
+// next dispatch at loop level does it).
+void Free_Destroyed_Widgets();
 
 // The client size: the widget less the window's own scroll bars.
 Size Client_Size(Window window);

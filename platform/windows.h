@@ -7,7 +7,8 @@
 // except Post_Message, Post_Quit_Message, Set_Window_Text, Invalidate_Window and
 // Post_Text_Out, which any thread may call: from another thread they only queue the
 // request (never block, never wait for the UI) and the UI thread carries it out when it
-// next drains its queue.
+// next drains its queue. Any other call from another thread does nothing and answers as
+// for a window that does not exist (0, false, nullptr, an empty rectangle or text).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,7 +60,9 @@ Window Create_Window(const char* class_name, const char* title, std::uint32_t st
 
 // Sends MSG_DESTROY to the window and then to its children (parent first), removes its
 // timers and frees it. Messages still queued for it are dropped. Safe to call from within
-// its own procedure. False when the window does not exist (anymore).
+// its own procedure: its widgets are deleted once no procedure is running any more (after
+// the message being dispatched), whether the destroy came from input, a posted message or
+// a timer. False when the window does not exist (anymore).
 bool Destroy_Window(Window window);
 
 // True while the handle names a live window.
@@ -91,8 +94,9 @@ struct Message {
 // code). While waiting, input and painting are handled (they reach the procedures
 // directly, as sent messages).
 bool Get_Message(Message& message);
-// Without waiting: true and the next posted message when there is one.
-bool Peek_Message(Message& message);
+// Without waiting: handles pending input and painting, then true and the next posted
+// message when there is one; with `remove` false it stays queued for the next Get_Message.
+bool Peek_Message(Message& message, bool remove = true);
 // Hands a message to its window's procedure.
 LResult Dispatch_Message(const Message& message);
 // When the message is a keyboard message for the dialog or one of its controls: runs the
@@ -173,12 +177,16 @@ bool Is_Window_Enabled(Window window);
 // Keyboard focus; returns the window that had it.
 Window Set_Focus(Window window);
 Window Get_Focus();
-// Mouse capture for drags inside a window.
+// Mouse capture for drags: the window gets the mouse messages while the button is held,
+// also outside it. Set returns the window that had it. Whoever loses it gets
+// MSG_CAPTURECHANGED: on Release_Capture, when another window takes it, when it (or a
+// window it lies in) is disabled, and when a modal box or dialog opens.
 Window Set_Capture(Window window);
 void Release_Capture();
+Window Get_Capture();
 
 Window Get_Parent(Window window);
-int Get_Window_Id(Window window);
+// The class a window was created with ("" for none); the journeys find windows by it.
 std::string Get_Class_Name(Window window);
 Menu Get_Window_Menu(Window window);
 

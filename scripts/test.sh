@@ -17,6 +17,9 @@ if locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
 fi
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 
+echo "== journeys on a virtual X server"
+(unset QT_QPA_PLATFORM; bash scripts/journeys.sh --gtest_brief=1)
+
 echo "== address + undefined sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=address,undefined \
       -DTQ_BUILD_BENCH=OFF -DTQ_BUILD_APP=OFF >/dev/null

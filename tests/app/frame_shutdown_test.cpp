@@ -33,6 +33,15 @@ TEST_F(Shutdown_Test, CloseWhilePlayingDoesNothing) {
   EXPECT_FALSE(Quit_Requested());
 }
 
+TEST_F(Shutdown_Test, TheCloseBoxAsksTheSameQuestion) {
+  modals.box_answers = {IDNO};
+  Send_Message(frame_window, MSG_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);
+  Pump_Messages();
+  ASSERT_EQ(modals.boxes.size(), 1u);
+  EXPECT_EQ(modals.boxes[0].text, "Last chance to save data !\n\nDO YOU WISH TO EXIT ?");
+  EXPECT_TRUE(Is_Window(frame_window));
+}
+
 TEST_F(Shutdown_Test, ExitAnsweredNoKeepsRunningWithPreferencesWritten) {
   window_placement[SLOT_SPL_PLOTTING] = {12, 34, 400, 300};
   modals.box_answers = {IDNO};

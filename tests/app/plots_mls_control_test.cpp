@@ -14,6 +14,9 @@
 #include "platform/dialogs.h"
 #include "platform/windows.h"
 #include "resources/dialog_templates.h"
+#include "app/frame_dialogs.h"
+#include "records/window_placement.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -107,9 +110,31 @@ TEST_F(MLS_Control, ClosingAfterAMeasurementClearsTheImpedanceFlag) {
   fresh_capture = 1;
   mls_control_dialog = Create_Dialog(mls_control_template, frame_window,
                                      TAB_MLS_Control_Dialog_Proc, 0);
-  Send_Message(mls_control_dialog, MSG_COMMAND, Make_WParam(2, 0), 0);  // the close box
+  Send_Message(mls_control_dialog, MSG_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);  // the close box
   EXPECT_EQ(mls_control_dialog, nullptr);
   EXPECT_EQ(TQ_Driver_Data->dr.Impedance_Data(), 0);
+}
+
+TEST_F(MLS_Control, OpensWhereItsPlacementSlotSaysAndKeepsTheSlot) {
+  Scoped_Global<Window_Rect> keep(window_placement[SLOT_MLS_CONTROL]);
+  window_placement[SLOT_MLS_CONTROL].X = 400;
+  window_placement[SLOT_MLS_CONTROL].Y = 120;
+  Open_MLS_Control_Dialog();
+  ASSERT_NE(mls_control_dialog, nullptr);
+  const Rect r = Get_Window_Rect(mls_control_dialog);
+  EXPECT_EQ(r.left, 400);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_EQ(window_placement[SLOT_MLS_CONTROL].X, 400);
+  EXPECT_EQ(window_placement[SLOT_MLS_CONTROL].Y, 120);
+
+  // Moved by the user, closed and opened again: it comes back where it was left.
+  Move_Window(mls_control_dialog, 520, 90, r.Width(), r.Height(), true);
+  Destroy_Window(mls_control_dialog);
+  ASSERT_EQ(mls_control_dialog, nullptr);
+  Open_MLS_Control_Dialog();
+  ASSERT_NE(mls_control_dialog, nullptr);
+  EXPECT_EQ(Get_Window_Rect(mls_control_dialog).left, 520);
+  EXPECT_EQ(Get_Window_Rect(mls_control_dialog).top, 90);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 //
 //   Scoped_Global guard(playing_flag, 1);
 //   Scoped_Global keep(block_size);        // only restore whatever the test writes
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <utility>
 
 template <typename T>
@@ -22,6 +24,22 @@ class Scoped_Global {
  private:
   T& variable_;
   T saved_;
+};
+
+// A global array (flag tables): every element is put back.
+template <typename T, std::size_t N>
+class Scoped_Global<T[N]> {
+ public:
+  explicit Scoped_Global(T (&variable)[N]) : variable_(variable) {
+    std::copy(variable, variable + N, saved_);
+  }
+  ~Scoped_Global() { std::copy(saved_, saved_ + N, variable_); }
+  Scoped_Global(const Scoped_Global&) = delete;
+  Scoped_Global& operator=(const Scoped_Global&) = delete;
+
+ private:
+  T (&variable_)[N];
+  T saved_[N];
 };
 
 // The same for the atomics the audio threads read (playing_flag, master_gain, ...).

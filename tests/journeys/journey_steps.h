@@ -1,0 +1,31 @@
+#pragma once
+// Steps many journeys share: the first run's box and leaving through the menu.
+#include <gtest/gtest.h>
+
+#include "journey.h"
+#include "records/frame_names.h"
+#include "records/message_boxes.h"
+
+namespace journey {
+
+// Start-up without a preferences file warns before the frame is shown.
+inline void Pass_Missing_Preferences_Box(Journey& j) {
+  ASSERT_TRUE(j.Wait_For_Modal(TQ_MESSAGE_CAPTION));
+  EXPECT_EQ(j.Modal_Text(), "Unable To OPEN Preferences File");
+  j.Click_Modal_Button("OK");
+}
+
+// The first run up to the frame, ready for the menu.
+inline Window Start_First_Run(Journey& j) {
+  Pass_Missing_Preferences_Box(j);
+  return j.Wait_For_Window(FRAME_CAPTION);
+}
+
+inline void Exit_Through_Menu(Journey& j) {
+  j.Choose_Menu("File", "Exit");
+  ASSERT_TRUE(j.Wait_For_Modal(TQ_MESSAGE_CAPTION));
+  EXPECT_EQ(j.Modal_Text(), "Last chance to save data !\n\nDO YOU WISH TO EXIT ?");
+  j.Click_Modal_Button("Yes");
+}
+
+}  // namespace journey
