@@ -342,14 +342,14 @@ bool Player_Engine_Message(Player_Dialog_Kind kind, Window dialog, Message_Id me
       return true;
     case MSG_HSCROLL: {
       const Window bar = reinterpret_cast<Window>(lparam);
-      if (!bar || Get_Window_Id(bar) != PLAYER_VOLUME) return false;
+      if (!bar || bar != Get_Dialog_Item(dialog, PLAYER_VOLUME)) return false;
       Volume_Scroll(dialog, wparam);
       result = 1;
       return true;
     }
     case MSG_CTLCOLORSTATIC: {
       const Window control = reinterpret_cast<Window>(lparam);
-      if (!control || Get_Window_Id(control) != PLAYER_GAIN_READOUT) return false;
+      if (!control || control != Get_Dialog_Item(dialog, PLAYER_GAIN_READOUT)) return false;
       result = Gain_Readout_Colour(kind, reinterpret_cast<Drawing_Context*>(wparam));
       return true;
     }
