@@ -104,17 +104,15 @@ bool Apply_Player_Hot_Key(Player_Dialog_Kind kind, Window dialog, const Message&
       return true;
     }
     case KEY_HOME:
-      Step_Trims(tweeter_ports, 3, kTweeterDown);
-      std::snprintf(text, sizeof text, "TWE %d,%d,%d %.0f DOWN", tweeter_ports[0], tweeter_ports[1],
-                    tweeter_ports[2], Trim_dB());
+    case KEY_END: {
+      const bool up = key == KEY_END;
+      Step_Trims(tweeter_ports, 3, up ? kTweeterUp : kTweeterDown);
+      // The rise has always carried two blanks before its number.
+      std::snprintf(text, sizeof text, up ? "TWE %d,%d,%d  %.0f UP" : "TWE %d,%d,%d %.0f DOWN",
+                    tweeter_ports[0], tweeter_ports[1], tweeter_ports[2], Trim_dB());
       Title(dialog, text);
       return true;
-    case KEY_END:
-      Step_Trims(tweeter_ports, 3, kTweeterUp);
-      std::snprintf(text, sizeof text, "TWE %d,%d,%d  %.0f UP", tweeter_ports[0], tweeter_ports[1],
-                    tweeter_ports[2], Trim_dB());
-      Title(dialog, text);
-      return true;
+    }
     case KEY_INSERT:
     case KEY_DELETE: {
       const bool up = key == KEY_DELETE;

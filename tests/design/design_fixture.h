@@ -15,6 +15,7 @@
 #include "records/design_curves.h"
 #include "design/edit_tool.h"
 #include "design/frequency_grids.h"
+#include "design/nets.h"
 #include "platform/scripted_modals.h"
 #include "support/shown.h"
 
@@ -126,4 +127,18 @@ inline void Add_Wire(int x1, int y1, int x2, int y2) {
   w.Y1 = y1;
   w.X2 = x2;
   w.Y2 = y2;
+}
+
+// input (20,30) -- driver (60,30)/(60,70) -- ground (60,90), on the given ports, into the
+// working copy.
+inline void Build_Simple(float input_port, float output_port) {
+  Reset_Work_Channel();
+  const int in = Add_Element(ELEMENT_INPUT, 20, 30);
+  const int drv = Add_Element(ELEMENT_DRIVER, 60, 30);
+  Add_Element(ELEMENT_GROUND, 60, 90);
+  Add_Wire(20, 30, 60, 30);
+  Add_Wire(60, 70, 60, 90);
+  work_channel->Params[in][P_INPUT_PORT] = input_port;
+  work_channel->Params[drv][P_OUTPUT_PORT] = output_port;
+  Shown(Rebuild_Nets());
 }

@@ -24,30 +24,14 @@ class Engine_Run_Test : public ::testing::Test {
  protected:
   static constexpr int kN = 512;
 
-  Float_Arrays blocks{9, 4 * kN};
-  Float_Arrays lines{72, 4 * kN};
-  Float_Arrays spectra{16, 4 * kN};
-  Float_Arrays tails{16, kN};
-  Float_Arrays lin{128, 4 * kN};
-  Float_Arrays min{128, 4 * kN};
+  Small_Engine_Buffers buffers{kN};
   Engine_Start_Settings settings;
 
   void SetUp() override {
     Sim_Audio_Reset();
     Sim_Audio_Set_Hardware_Listed(false);
     Sim_Audio_Set_Clock_Mode(Sim_Clock_Mode::Stepped);
-    for (int k = 0; k < 9; ++k) input_blocks[k] = blocks[k];
-    for (int port = 1; port <= 9; ++port)
-      for (int s = 0; s < 8; ++s)
-        input_spectra[SPECTRUM_LINE_POSITION[port - 1] * INPUT_SPECTRA_SLOTS_PER_LINE + s] =
-            lines[8 * (port - 1) + s];
     for (int o = 0; o < 16; ++o) {
-      output_spectra[o] = spectra[o];
-      overlap_tails[o] = tails[o];
-      for (int p = 0; p < 8; ++p) {
-        fir_bank_lin[o][p] = lin[8 * o + p];
-        fir_bank_min[o][p] = min[8 * o + p];
-      }
       output_gains[o].store(1.0f);
       cabs_enable[o] = 0;
       cabs_delay_samples[o] = 0;
@@ -67,12 +51,6 @@ class Engine_Run_Test : public ::testing::Test {
   void TearDown() override {
     Stop_Engine_Threads();
     Free_Player_Engine_Buffers();
-    for (auto& p : input_blocks) p = nullptr;
-    for (auto& p : input_spectra) p = nullptr;
-    for (int o = 0; o < 16; ++o) {
-      output_spectra[o] = overlap_tails[o] = nullptr;
-      for (int p = 0; p < 8; ++p) fir_bank_lin[o][p] = fir_bank_min[o][p] = nullptr;
-    }
     Sim_Audio_Reset();
   }
 

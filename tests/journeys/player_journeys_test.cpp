@@ -28,15 +28,7 @@ namespace {
 // input -- driver -- ground on the given ports, as the panes would leave it.
 void Store_Simple_Channel(int channel, float input_port, float output_port) {
   Load_Channel(channel);
-  Reset_Work_Channel();
-  const int in = Add_Element(ELEMENT_INPUT, 20, 30);
-  const int drv = Add_Element(ELEMENT_DRIVER, 60, 30);
-  Add_Element(ELEMENT_GROUND, 60, 90);
-  Add_Wire(20, 30, 60, 30);
-  Add_Wire(60, 70, 60, 90);
-  work_channel->Params[in][P_INPUT_PORT] = input_port;
-  work_channel->Params[drv][P_OUTPUT_PORT] = output_port;
-  Rebuild_Nets();
+  Build_Simple(input_port, output_port);
   Store_Channel(channel);
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/engine_buffers.h"
 #include "engine/engine_status.h"
+#include "engine/test_tone.h"
 #include "platform/recording_drawing.h"
 #include "player_fixture.h"
 #include "players/player_display.h"
@@ -165,6 +166,7 @@ TEST_F(Engine_Control, StopWhileIdleDoesNothing) {
 
 TEST_F(Engine_Control, AStartTheEngineRefusesShowsWhyAndStaysIdle) {
   Open(K::toolbox);
+  Scoped_Global<double> keep_phase(tone_phase, 1.5);
   // No filter banks or spectra exist here, so the engine refuses the run.
   Set_Timer(dialog, PLAYER_TIMER_START, 2000);
   Advance_Virtual_Clock(2000);
@@ -173,6 +175,7 @@ TEST_F(Engine_Control, AStartTheEngineRefusesShowsWhyAndStaysIdle) {
   EXPECT_EQ(modals.boxes[0].caption, "TQ Message");
   EXPECT_EQ(playing_flag.load(), 0);
   EXPECT_FALSE(Run_Started_By(dialog));
+  EXPECT_EQ(tone_phase, 0.0);  // every start begins the tone at the same point
 }
 
 TEST_F(Engine_Control, StopCleansUpAfter200MsPerDialog) {

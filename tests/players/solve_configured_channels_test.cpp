@@ -28,19 +28,6 @@ class Solve_Configured : public Design_Test {
   Scoped_Global<Project_Record*> keep_project{pr_file, project.get()};
   Window labels = nullptr;
 
-  // input -- driver -- ground, on the given ports.
-  static void Build_Simple(float input_port, float output_port) {
-    Reset_Work_Channel();
-    const int in = Add_Element(ELEMENT_INPUT, 20, 30);
-    const int drv = Add_Element(ELEMENT_DRIVER, 60, 30);
-    Add_Element(ELEMENT_GROUND, 60, 90);
-    Add_Wire(20, 30, 60, 30);
-    Add_Wire(60, 70, 60, 90);
-    work_channel->Params[in][P_INPUT_PORT] = input_port;
-    work_channel->Params[drv][P_OUTPUT_PORT] = output_port;
-    Shown(Rebuild_Nets());
-  }
-
   void SetUp() override {
     Design_Test::SetUp();
     Allocate_Solver_Storage();

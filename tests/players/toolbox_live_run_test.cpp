@@ -54,12 +54,7 @@ void Write_Stereo_Wav(const std::string& path, int frames) {
 
 class Toolbox_Live_Run : public Player_Test {
  protected:
-  Float_Arrays blocks{9, 4 * kN};
-  Float_Arrays lines{72, 4 * kN};
-  Float_Arrays spectra{16, 4 * kN};
-  Float_Arrays tails{16, kN};
-  Float_Arrays lin{128, 4 * kN};
-  Float_Arrays min{128, 4 * kN};
+  Small_Engine_Buffers buffers{kN};
   Scoped_Global<int> keep_output_layout{output_layout, 1};
   Scoped_Global<int> keep_capture_width{capture_24_bit, 1};
   Scoped_Global<std::string> keep_capture_id{pwszID_Delta_Capture};
@@ -72,18 +67,7 @@ class Toolbox_Live_Run : public Player_Test {
     Sim_Audio_Reset();
     Sim_Audio_Set_Hardware_Listed(false);
     Sim_Audio_Set_Clock_Mode(Sim_Clock_Mode::Stepped);
-    for (int k = 0; k < 9; ++k) input_blocks[k] = blocks[k];
-    for (int port = 1; port <= 9; ++port)
-      for (int s = 0; s < 8; ++s)
-        input_spectra[SPECTRUM_LINE_POSITION[port - 1] * INPUT_SPECTRA_SLOTS_PER_LINE + s] =
-            lines[8 * (port - 1) + s];
     for (int o = 0; o < 16; ++o) {
-      output_spectra[o] = spectra[o];
-      overlap_tails[o] = tails[o];
-      for (int p = 0; p < 8; ++p) {
-        fir_bank_lin[o][p] = lin[8 * o + p];
-        fir_bank_min[o][p] = min[8 * o + p];
-      }
       cabs_enable[o] = 0;
       cabs_delay_samples[o] = 0;
     }
@@ -92,12 +76,6 @@ class Toolbox_Live_Run : public Player_Test {
   }
   void TearDown() override {
     Player_Test::TearDown();  // closes the dialog: the run is joined and its buffers freed
-    for (auto& p : input_blocks) p = nullptr;
-    for (auto& p : input_spectra) p = nullptr;
-    for (int o = 0; o < 16; ++o) {
-      output_spectra[o] = overlap_tails[o] = nullptr;
-      for (int p = 0; p < 8; ++p) fir_bank_lin[o][p] = fir_bank_min[o][p] = nullptr;
-    }
     std::memset(route_matrix, 0, sizeof(route_matrix));
     Sim_Audio_Reset();
     std::filesystem::remove_all(folder);
