@@ -179,4 +179,26 @@ TEST_F(Toolbox_Live_Run, ReRecordSavesTheLeftRightMixOfTheOutputsAtTheRunsRate) 
   EXPECT_TRUE(found) << "the take is not the mix of what the card was given";
 }
 
+TEST_F(Toolbox_Live_Run, ClosingWhilePlayingEndsTheRunBeforeItsBuffersGo) {
+  ASSERT_TRUE(Sim_Audio_Set_All_Sources(Sim_Sine(100000.0, 440.0)));
+  Set_Half_Gain(1);
+  route_matrix[0][0] = 1;
+  Open(Player_Dialog_Kind::toolbox);
+  pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
+  pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
+  Set_Timer(dialog, PLAYER_TIMER_START, 2000);
+  Advance_Virtual_Clock(2000);
+  ASSERT_EQ(playing_flag.load(), 1);
+  ASSERT_TRUE(Eventually([] { return Sim_Audio_Stats(Audio_Direction::Capture).running; }));
+  Sim_Audio_Step(1);
+  ASSERT_TRUE(Sim_Audio_Wait_Capture_Taken(5000));
+  Send(MSG_CLOSE);
+  dialog = nullptr;
+  EXPECT_FALSE(Engine_Threads_Exist());
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_EQ(capture_buffer, nullptr);
+  EXPECT_EQ(output_frames, nullptr);
+  EXPECT_EQ(cad_dialog, nullptr);
+}
+
 }  // namespace
