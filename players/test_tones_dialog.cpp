@@ -1,6 +1,8 @@
 #include "players/test_tones_dialog.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include "engine/engine_controls.h"
 #include "platform/controls.h"
@@ -34,10 +36,14 @@ const Dialog_Template test_tones_template{
     STYLE_CAPTION | STYLE_SYSMENU | DIALOG_MODAL_FRAME, kControls};
 
 float Tone_Frequency_From_Text(const char* text) {
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text) return 0.0f;
-  return static_cast<float>(value);
+  // The number as the user typed it, with '.' whatever the locale.
+  const char* begin = text;
+  const char* end = text + std::strlen(text);
+  if (begin != end && *begin == '+') ++begin;
+  float value = 0.0f;
+  const auto [rest, error] = std::from_chars(begin, end, value);
+  (void)rest;
+  return error == std::errc() && std::isfinite(value) ? value : 0.0f;
 }
 
 LResult Test_Tones_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LParam) {

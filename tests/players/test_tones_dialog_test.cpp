@@ -24,7 +24,8 @@ class Test_Tones : public Player_Test {
 
 TEST_F(Test_Tones, TypedTextAndChosenPortTakeEffectAtOnceAndCancelKeepsThem) {
   struct Case { const char* typed; float frequency; };
-  const Case cases[] = {{"250", 250.0f}, {"", 0.0f}, {"abc", 0.0f}, {"44.5Hz", 44.5f}};
+  const Case cases[] = {{"250", 250.0f}, {"", 0.0f},      {"abc", 0.0f},
+                        {"44.5Hz", 44.5f}, {"+12", 12.0f}, {"1e99", 0.0f}};
   for (const Case& c : cases) {
     std::vector<std::string> names;
     modals.dialog_scripts.push_back([&](Window d) {
