@@ -27,7 +27,7 @@ class Profile_Recall : public Player_Test {
   Scoped_Global<int> keep_capture_width{capture_24_bit};
   Scoped_Global<int> keep_capture_device{capture_device_index};
   Scoped_Global<int> keep_render_device{render_device_index};
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "tq_profile_recall";
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tq_profile_recall_" + std::to_string(::getpid()));
 
   void SetUp() override {
     Player_Test::SetUp();

@@ -1,6 +1,8 @@
 // The Re-Record file: its header, the bytes of the chunks (the last one only as far as it
 // was filled), the write through a temporary file, and failures that leave nothing behind.
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -45,7 +47,7 @@ TEST(Record_Header, CarriesTheRunsRateAndTheDataSize) {
 
 class Record_File : public ::testing::Test {
  protected:
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "tq_record_save";
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tq_record_save_" + std::to_string(::getpid()));
   Scripted_Modals modals;
   void SetUp() override { std::filesystem::create_directories(folder); }
   void TearDown() override {

@@ -2,6 +2,8 @@
 // starts the engine, the display timer counts the chunks in the title, STOP's clean-up
 // joins the run and saves the take, which is the left/right mix of what the card was given.
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -59,7 +61,7 @@ class Toolbox_Live_Run : public Player_Test {
   Scoped_Global<int> keep_capture_width{capture_24_bit, 1};
   Scoped_Global<std::string> keep_capture_id{pwszID_Delta_Capture};
   Scoped_Global<std::string> keep_render_id{pwszID_Delta_Render};
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "tq_toolbox_live_run";
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tq_toolbox_live_run_" + std::to_string(::getpid()));
 
   void SetUp() override {
     Player_Test::SetUp();
