@@ -111,9 +111,10 @@ class Wav_Player_Test : public ::testing::Test {
   // A song of `frames` frames of a sine, made by sox.
   std::string Sox_Song(const std::string& name, int rate, int bits, int channels, int frames) {
     const std::string path = dir.File(name);
-    const std::string command = "sox -q -n -r " + std::to_string(rate) + " -b " + std::to_string(bits) +
-                                " -c " + std::to_string(channels) + " '" + path + "' synth " +
-                                std::to_string(frames) + "s sine 440 2>/dev/null";
+    // The null input at the song's own rate, so the length in samples is exact.
+    const std::string format = "-r " + std::to_string(rate) + " -c " + std::to_string(channels);
+    const std::string command = "sox -q " + format + " -n " + format + " -b " + std::to_string(bits) +
+                                " '" + path + "' synth " + std::to_string(frames) + "s sine 440 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << "sox is needed (scripts/install-deps.sh)";
     return path;
   }
