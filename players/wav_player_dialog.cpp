@@ -197,6 +197,8 @@ LResult WAVE_Player_TQ_Dialog_Proc(Window dialog, Message_Id message, WParam wpa
   switch (message) {
     case MSG_INITDIALOG:
       Prepare_Player_Engine(kKind, dialog);
+      // The WAV player's engine buffers, should the shared set-up not have taken them.
+      if (!capture_buffer || !output_frames) Allocate_Player_Engine_Buffers(false);
       Keep_Frame_In_Work_Area();
       shown_updates = wav_run_status.updates.load();
       Set_Timer(dialog, WAV_STATUS_TIMER, WAV_STATUS_PERIOD_MS);
@@ -234,6 +236,7 @@ LResult WAVE_Player_TQ_Dialog_Proc(Window dialog, Message_Id message, WParam wpa
   if (Player_Engine_Message(kKind, dialog, message, wparam, lparam, result)) return result;
   // Until the shared close is part of the program the dialog closes itself.
   if (message == MSG_CLOSE) {
+    Free_Player_Engine_Buffers();
     wave_player_dialog = nullptr;
     Destroy_Window(dialog);
     return 1;
