@@ -86,6 +86,15 @@ bool Buffers_Present(bool wav_mode) {
 
 }  // namespace
 
+Bass_Management Block_Bass_Management(const Engine_Start_Settings& s) {
+  Bass_Management bass;
+  bass.input_layout = s.input_layout;
+  bass.configuration_type = s.configuration_type;
+  bass.bass_mode = std::atomic_ref<int>(bass_mode).load(std::memory_order_relaxed);
+  bass.bbm_gain = pr_file ? Load_Shared(pr_file->BBM_Gain) : 0.5f;
+  return bass;
+}
+
 float Counter_Difference_Ms(std::uint32_t later, std::uint32_t earlier) {
   const auto ticks = static_cast<std::int32_t>(later - earlier);
   return static_cast<float>(ticks) * ms_per_tick;

@@ -7,6 +7,7 @@
 
 #include "engine/engine_run.h"
 #include "engine/engine_status.h"
+#include "engine/input_conversion.h"
 #include "engine/output_assembly.h"
 #include "engine/wav_run.h"
 #include "platform/threads.h"
@@ -76,6 +77,10 @@ int Wav_Render_Thread_Body(Engine_Run& run);
 
 // A WAV run ending by itself: the workers are told to end and woken; playing_flag stays.
 void End_Wav_Run(Engine_Run& run);
+
+// The bass sums of this block: the run's layout and configuration, the bass mode and level
+// as the hot keys have left them.
+Bass_Management Block_Bass_Management(const Engine_Start_Settings& settings);
 
 // Milliseconds between two counter values, on their low 32 bits as a signed difference.
 float Counter_Difference_Ms(std::uint32_t later, std::uint32_t earlier);

@@ -24,17 +24,6 @@ constexpr int kExitCode = 20;
 
 bool Playing() { return playing_flag.load(std::memory_order_acquire) != 0; }
 
-void Measure_Output_Peaks(const std::int32_t* frames, int n, int slots, float peaks[16]) {
-  for (int k = 0; k < 16; ++k) peaks[k] = 0.0f;
-  for (int j = 0; j < n; ++j) {
-    const std::int32_t* frame = frames + static_cast<std::size_t>(j) * slots;
-    for (int k = 0; k < slots; ++k) {
-      const float v = static_cast<float>(frame[k]);
-      if (v > peaks[k]) peaks[k] = v;
-    }
-  }
-}
-
 // Writes one block of output frames into the card's buffer.
 Audio_Result Hand_Over(Engine_Stream& rs, const void* frames, std::size_t bytes) {
   std::uint8_t* data = nullptr;
@@ -54,12 +43,7 @@ bool Process_Block(Engine_Run& run, std::size_t position) {
   Convert_Wav_Block(song.data + position, song.size - position, n, format, input_blocks, input_peaks);
   Draw_Input_Meters(input_peaks);
 
-  Bass_Management bass;
-  bass.input_layout = song.input_layout;
-  bass.configuration_type = s.configuration_type;
-  bass.bass_mode = std::atomic_ref<int>(bass_mode).load(std::memory_order_relaxed);
-  bass.bbm_gain = pr_file ? Load_Shared(pr_file->BBM_Gain) : 0.5f;
-  Apply_Bass_Sums(bass, n, input_blocks);
+  Apply_Bass_Sums(Block_Bass_Management(s), n, input_blocks);  // s holds the song's layout
 
   // Stage 1 by the song's channels (stage-1 B serves ports 4, 6, 7, 8), stage 2 by the
   // output layout ("8 + SPDIF" is served by convolution A alone).

@@ -7,14 +7,6 @@
 
 namespace {
 
-std::vector<double> Test_FIR(int n) {
-  std::vector<double> h(8 * n, 0.0);
-  h[0] = 0.5;
-  h[3] = -0.25;
-  h[n + 1] = 0.125;
-  return h;
-}
-
 class Wav_Run_Test : public Engine_Run_Test {
  protected:
   std::vector<std::uint8_t> song;

@@ -4,11 +4,9 @@
 // N = 512; songs are made by sox in the test's folder.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "design/frequency_grids.h"
@@ -38,6 +36,7 @@
 #include "records/records_test_support.h"
 #include "records/shared_buffers.h"
 #include "resources/wav_player_templates.h"
+#include "support/eventually.h"
 #include "support/scoped_global.h"
 
 class Wav_Player_Test : public ::testing::Test {
@@ -102,7 +101,6 @@ class Wav_Player_Test : public ::testing::Test {
     playing_flag.store(0);
     new_song_request.store(0);
     Reset_Playlist(playlist);
-    Restore_Buffers();
     std::free(pr_file);
     Sim_Audio_Reset();
     Use_Virtual_Clock(false);
@@ -134,12 +132,7 @@ class Wav_Player_Test : public ::testing::Test {
 
   template <typename Condition>
   static bool Eventually(Condition c, int limit_ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    while (!c()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return Eventually_Holds(c, limit_ms);
   }
 
   static Wav_Run_End Run_End() { return static_cast<Wav_Run_End>(wav_run_status.end.load()); }
@@ -167,18 +160,21 @@ class Wav_Player_Test : public ::testing::Test {
   Window player = nullptr;
 
  private:
+  // The buffers point at the arrays above for the test's length; the guards put the
+  // program's own pointers back.
+  Scoped_Global<float* [11]> keep_blocks{input_blocks};
+  Scoped_Global<float* [144]> keep_lines{input_spectra};
+  Scoped_Global<float* [16]> keep_spectra{output_spectra};
+  Scoped_Global<float* [16]> keep_tails{overlap_tails};
+  Scoped_Global<float* [16][8]> keep_lin{fir_bank_lin};
+  Scoped_Global<float* [16][8]> keep_min{fir_bank_min};
+  Scoped_Global<float* [TARGET_SPECTRUM_COUNT]> keep_windows{fir_output_windows};
+  Scoped_Global<std::int32_t[16]> keep_polarity{output_polarity};
+  Scoped_Global<float*> keep_common{window_buffer};
+  Scoped_Global<float*> keep_long{long_fft_buffer};
+  Scoped_Global<float*> keep_work{fir_work_buffer};
+
   void Point_Buffers() {
-    std::memcpy(saved_blocks, input_blocks, sizeof saved_blocks);
-    std::memcpy(saved_spectra_lines, input_spectra, sizeof saved_spectra_lines);
-    std::memcpy(saved_outputs, output_spectra, sizeof saved_outputs);
-    std::memcpy(saved_tails, overlap_tails, sizeof saved_tails);
-    std::memcpy(saved_lin, fir_bank_lin, sizeof saved_lin);
-    std::memcpy(saved_min, fir_bank_min, sizeof saved_min);
-    std::memcpy(saved_windows, fir_output_windows, sizeof saved_windows);
-    std::memcpy(saved_polarity, output_polarity, sizeof saved_polarity);
-    saved_common = window_buffer;
-    saved_long = long_fft_buffer;
-    saved_work = fir_work_buffer;
     for (int k = 0; k < 11; ++k) input_blocks[k] = blocks[k];
     for (int k = 0; k < 144; ++k) input_spectra[k] = lines[k];
     for (int o = 0; o < 16; ++o) {
@@ -197,29 +193,4 @@ class Wav_Player_Test : public ::testing::Test {
     fir_work_buffer = work.data();
     master_gain.store(1.0f);
   }
-  void Restore_Buffers() {
-    std::memcpy(input_blocks, saved_blocks, sizeof saved_blocks);
-    std::memcpy(input_spectra, saved_spectra_lines, sizeof saved_spectra_lines);
-    std::memcpy(output_spectra, saved_outputs, sizeof saved_outputs);
-    std::memcpy(overlap_tails, saved_tails, sizeof saved_tails);
-    std::memcpy(fir_bank_lin, saved_lin, sizeof saved_lin);
-    std::memcpy(fir_bank_min, saved_min, sizeof saved_min);
-    std::memcpy(fir_output_windows, saved_windows, sizeof saved_windows);
-    std::memcpy(output_polarity, saved_polarity, sizeof saved_polarity);
-    window_buffer = saved_common;
-    long_fft_buffer = saved_long;
-    fir_work_buffer = saved_work;
-  }
-
-  float* saved_blocks[11];
-  float* saved_spectra_lines[144];
-  float* saved_outputs[16];
-  float* saved_tails[16];
-  float* saved_lin[16][8];
-  float* saved_min[16][8];
-  float* saved_windows[16];
-  std::int32_t saved_polarity[16];
-  float* saved_common;
-  float* saved_long;
-  float* saved_work;
 };

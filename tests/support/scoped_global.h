@@ -4,6 +4,7 @@
 //
 //   Scoped_Global guard(playing_flag, 1);
 //   Scoped_Global keep(block_size);        // only restore whatever the test writes
+#include <cstring>
 #include <utility>
 
 template <typename T>
@@ -21,4 +22,20 @@ class Scoped_Global {
  private:
   T& variable_;
   T saved_;
+};
+
+// The same for a global array (a table of buffer pointers, say): the whole array is kept.
+template <typename T, std::size_t N>
+class Scoped_Global<T[N]> {
+ public:
+  explicit Scoped_Global(T (&variable)[N]) : variable_(variable) {
+    std::memcpy(saved_, variable, sizeof saved_);
+  }
+  ~Scoped_Global() { std::memcpy(variable_, saved_, sizeof saved_); }
+  Scoped_Global(const Scoped_Global&) = delete;
+  Scoped_Global& operator=(const Scoped_Global&) = delete;
+
+ private:
+  T (&variable_)[N];
+  T saved_[N];
 };
