@@ -84,12 +84,20 @@ Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
     wav_run_status.pt_ms.store(Counter_Difference_Ms(done, previous_event), std::memory_order_relaxed);
     wav_run_status.updates.fetch_add(1, std::memory_order_release);
 
-    if (run.render_packet_event.Wait(PACKET_WAIT_MS) != Wait_Result::Signalled) {
-      return Playing() ? Wav_Run_End::Device_Timeout : Wav_Run_End::Stopped;
+    std::uint32_t now = 0;
+    for (;;) {
+      if (run.render_packet_event.Wait(PACKET_WAIT_MS) != Wait_Result::Signalled) {
+        return Playing() ? Wav_Run_End::Device_Timeout : Wav_Run_End::Stopped;
+      }
+      if (!Playing()) return Wav_Run_End::Stopped;
+      now = static_cast<std::uint32_t>(Read_Performance_Counter());
+      const Audio_Result r = Hand_Over(rs, output_frames, block_bytes);
+      // The card has no room for a whole block yet (the signal came early): the block
+      // waits for the next one.
+      if (r == AUDCLNT_E_BUFFER_TOO_LARGE) continue;
+      if (Audio_Failed(r)) return Wav_Run_End::Device_Error;
+      break;
     }
-    if (!Playing()) return Wav_Run_End::Stopped;
-    const std::uint32_t now = static_cast<std::uint32_t>(Read_Performance_Counter());
-    if (Audio_Failed(Hand_Over(rs, output_frames, block_bytes))) return Wav_Run_End::Device_Error;
     wav_run_status.lt_ms.store(Counter_Difference_Ms(now, previous_event), std::memory_order_relaxed);
     wav_run_status.lt_control.store(lt_control, std::memory_order_relaxed);
     lt_control = lt_control == 5032 ? 5036 : 5032;

@@ -67,7 +67,7 @@ extern std::atomic<int> new_song_request;
 // The texts to write into the WAV player's controls now: "Played=%u.%u%", "Fr=%d",
 // "Pt=%u.%u  " and "Lt=%u.%u" into the control whose turn it is.
 std::vector<Control_Text> Wav_Status_Texts(const Wav_Run_Status& status);
-// The dialog title after a run that ended with a device failure, else "".
+// The dialog title after a run that ended with a device or worker failure, else "".
 std::string Wav_Run_Title(Wav_Run_End end);
 
 // Starts the workers and the WAV render thread. playing_flag must already be 1 (the

@@ -23,7 +23,9 @@ std::string Wav_Run_Title(Wav_Run_End end) {
   switch (end) {
     case Wav_Run_End::Setup_Failed:
     case Wav_Run_End::Device_Error:
-      return "RENDERING ERROR - RESTART";
+      return Engine_End_Title(Engine_End::Render_Error);
+    case Wav_Run_End::Worker_Failed:
+      return Engine_End_Title(Engine_End::Worker_Failed);
     default:
       return "";
   }

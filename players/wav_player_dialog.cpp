@@ -154,6 +154,9 @@ void Start_Song(Window dialog) {
 }
 
 void On_Run_Ended(Window dialog, Wav_Run_End end) {
+  // A run STOP ended is cleaned up by STOP; an end whose run was joined already (the
+  // player was closed or stopped meanwhile) has nothing left to do.
+  if (end == Wav_Run_End::Stopped || !Engine_Threads_Exist()) return;
   const std::string title = Wav_Run_Title(end);
   if (!title.empty()) Set_Window_Text(dialog, title.c_str());
   if (end == Wav_Run_End::Setup_Failed || end == Wav_Run_End::Worker_Failed) {

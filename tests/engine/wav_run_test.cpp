@@ -122,6 +122,35 @@ TEST_F(Wav_Run_Test, A_Card_That_Cannot_Be_Opened_Ends_Playback_With_The_Error_T
   Stop_Engine_Threads();
 }
 
+TEST_F(Wav_Run_Test, A_Card_That_Fails_While_Streaming_Ends_Only_The_Song) {
+  struct Case {
+    const char* name;
+    void (*fault)();
+    Wav_Run_End end;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"packet call fails",
+       [] { Sim_Audio_Inject_Failure(Audio_Direction::Render, Sim_Call::Get_Buffer, AUDCLNT_E_DEVICE_INVALIDATED, 3, false); },
+       Wav_Run_End::Device_Error, "RENDERING ERROR - RESTART"},
+      {"card stalls", [] { Sim_Audio_Fault_Stall(Audio_Direction::Render, 2); }, Wav_Run_End::Device_Timeout, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sim_Audio_Reset();
+    Sim_Audio_Set_Clock_Mode(Sim_Clock_Mode::Stepped);
+    Make_Song(50 * kN);
+    c.fault();
+    ASSERT_EQ(Start_Wav_Engine_Threads(wav), Engine_Start_Result::Ok);
+    ASSERT_TRUE(Eventually([] { return Sim_Audio_Stats(Audio_Direction::Render).running; }));
+    ASSERT_TRUE(Step_Until_Ended(10));
+    EXPECT_EQ(End(), c.end);
+    EXPECT_EQ(Wav_Run_Title(End()), c.title);
+    EXPECT_EQ(playing_flag.load(), 1) << "the next song is tried";
+    Join_Ended_Engine_Run();
+  }
+}
+
 TEST_F(Wav_Run_Test, Starts_That_Are_Refused) {
   Make_Song(10 * kN);
   Wav_Run_Settings no_song = wav;
