@@ -13,6 +13,7 @@
 #include "engine/engine_run_state.h"
 #include "engine/wav_run.h"
 #include "fir/complex_fft.h"
+#include "platform/device_reservation.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ void Join_Run(Engine_Run& run, bool clear_playing = true) {
   last_exit_codes.convolution_b = Join(run.conv_b.thread);
   last_capture_blocks = run.capture_blocks.load();
   last_render_packets = run.render_packets.load();
+  // The streams are closed: the desktop's sound server may have its cards back.
+  Release_Audio_Devices();
   if (engine_status.end.load() == static_cast<int>(Engine_End::Running)) {
     engine_status.end.store(static_cast<int>(Engine_End::Stopped));
   }
@@ -203,6 +206,15 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
     wav_run_status.frame.store(0);
     wav_run_status.lt_control.store(5032);
   }
+  // Ask the desktop's sound server for the cards here, on the UI thread, before any audio
+  // thread opens them; a refusal makes their set-up report the card in use. A WAV run
+  // opens the render side only.
+  if (wav) {
+    Reserve_Audio_Devices({settings.render_id});
+  } else {
+    Reserve_Audio_Devices({settings.capture_id, settings.render_id});
+  }
+
   playing_flag.store(1, std::memory_order_release);
   conv_busy_a.store(1);
   conv_busy_b.store(1);
