@@ -125,6 +125,15 @@ void Current_System_Command(Window frame) {
   if (spl_plot_window) Bring_Window_To_Top(spl_plot_window);
 }
 
+void Wave_Player_Mode_Command() {
+  Close_Settings_Windows();
+  Close_Tool_Windows();
+  Close_Design_Windows();
+  // The editor first: the player selects its rows as songs load.
+  Open_Play_List_Dialog();
+  Open_Wave_Player_Dialog();
+}
+
 void Assign_Profiles_Command(Window frame) {
   modal_dialog_open = 1;
   Dialog_Box(profile_file_template, frame, &ProjectFile_Dialog_Proc, 0);
@@ -271,6 +280,9 @@ bool Run_Frame_Command(Window frame, int id, LResult* result) {
       break;
     case CMD_DIGITAL_MLS:
       Digital_MLS_Command();
+      break;
+    case CMD_WAVE_PLAYER_MODE:
+      Wave_Player_Mode_Command();
       break;
     default:
       // The commands whose windows belong to modules not yet in the program (players,

@@ -6,8 +6,11 @@
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
 #include "records/window_placement.h"
+#include "players/playlist_editor.h"
+#include "players/wav_player_dialog.h"
 #include "platform/dialogs.h"
 #include "resources/dialog_templates.h"
+#include "resources/wav_player_templates.h"
 #include "platform/windows.h"
 
 namespace {
@@ -25,10 +28,10 @@ struct Modeless_Dialog {
 
 const Modeless_Dialog kDesignDialog{nullptr, nullptr, &cad_dialog, SLOT_CAD_DIALOG, 232, 678};
 const Modeless_Dialog kPlayerDialog{nullptr, nullptr, &player_dialog, SLOT_PLAYER, 280, 445};
-const Modeless_Dialog kWavePlayerDialog{nullptr, nullptr, &wave_player_dialog, SLOT_WAVE_PLAYER,
-                                        280, 460};
-const Modeless_Dialog kPlayListDialog{nullptr, nullptr, &play_list_dialog, SLOT_PLAY_LIST, 960,
-                                      459};
+const Modeless_Dialog kWavePlayerDialog{&wave_player_template, &WAVE_Player_TQ_Dialog_Proc,
+                                        &wave_player_dialog, SLOT_WAVE_PLAYER, 280, 460};
+const Modeless_Dialog kPlayListDialog{&play_list_template, &Play_List_Dialog_Proc,
+                                      &play_list_dialog, SLOT_PLAY_LIST, 960, 459};
 const Modeless_Dialog kTransferFunctionDialog{nullptr, nullptr, &transfer_function_dialog,
                                               SLOT_TRANSFER_FUNCTION, 600, 242};
 const Modeless_Dialog kDiffractionDialog{nullptr, nullptr, &diffraction_dialog,
