@@ -80,6 +80,13 @@ TEST_F(Startup_Test, MissingPreferencesWarnsWithoutOwnerThenStartsInDesignMode) 
   EXPECT_FALSE(Timer_Exists(frame_window, TIMER_AUTO_START_LOAD));
 }
 
+// A new user's card is taken as "16 Outputs", so designs with more than eight routes validate.
+TEST_F(Startup_Test, FirstRunWithoutPreferencesSelectsSixteenOutputs) {
+  ASSERT_EQ(Start(), 0);
+  EXPECT_EQ(output_layout, 1);
+  EXPECT_EQ(pref_data->Output_Layout, 1);
+}
+
 TEST_F(Startup_Test, StartDirectoryEndsInSeparator) {
   ASSERT_EQ(Start(), 0);
   EXPECT_EQ(std::string(start_dir), dir.string() + "/");
