@@ -65,9 +65,17 @@ class Commands_Test : public Frame_Fixture {
     Frame_Fixture::TearDown();
   }
 
-  std::string Write_Driver_File(const char* name) {
+  // A hole in the log SPL curve (points 10..19 read as missing) between 80 and 90 dB.
+  static void Punch_Hole(Driver_Record& record) {
+    for (int k = 0; k < DRIVER_LOG_POINTS; ++k) record.Log_SPL[k] = k < 10 ? 80.0f : 90.0f;
+    for (int k = 10; k < 20; ++k) record.Log_SPL[k] = 0.0f;
+  }
+  std::string Write_Driver_File(const char* name, void (*edit)(Driver_Record&) = nullptr,
+                                const char* efficiency = "90.0") {
     auto* record = static_cast<Driver_Record*>(std::calloc(1, sizeof(Driver_Record)));
     Default_Driver_Record(*record);
+    if (edit) edit(*record);
+    std::strncpy(record->Efficiency, efficiency, sizeof record->Efficiency - 1);
     const std::string path = (dir / name).string();
     FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr);
@@ -149,6 +157,36 @@ TEST_F(Commands_Test, OpenDriverAskesLoadsAndShowsThePath) {
   EXPECT_EQ(Get_Menu_Item_Text(file_menu, CMD_LAST_DRIVER), path);
   EXPECT_NE(editor_window, nullptr);    // the HBT editor plot opens on the new driver
   EXPECT_EQ(spl_plot_window, nullptr);  // the design windows were closed
+}
+
+// Both ways of loading a driver close the holes of its response before it is shown; a refused
+// efficiency is told and the driver stays loaded unrepaired.
+TEST_F(Commands_Test, LoadedDriverIsRepaired) {
+  struct Case {
+    const char* efficiency;
+    int command;
+    bool repaired;
+  };
+  const Case cases[] = {{"90.0", CMD_OPEN_DRIVER, true},
+                        {"90.0", CMD_LAST_DRIVER, true},
+                        {"40.0", CMD_OPEN_DRIVER, false}};
+  for (const Case& c : cases) {
+    const std::string path = Write_Driver_File("Holed.WFR", Punch_Hole, c.efficiency);
+    Set_Last_Driver_File(path.c_str());
+    modals.boxes.clear();
+    modals.box_answers = {IDYES};
+    modals.open_answers = {path};
+    Command(c.command);
+    ASSERT_EQ(Last_Driver_File(), path);
+    EXPECT_EQ(TQ_Driver_Data->Log_SPL[9], 80.0f);
+    EXPECT_EQ(TQ_Driver_Data->Log_SPL[15], c.repaired ? 80.0f + 6 * 10.0f / 11 : 0.0f)
+        << c.efficiency << " " << c.command;
+    ASSERT_EQ(modals.boxes.size(), c.repaired ? 1u : 2u);
+    if (!c.repaired) {
+      EXPECT_EQ(modals.boxes[1].text, "Efficiency Error");
+      EXPECT_EQ(modals.boxes[1].caption, "TQ MEssage");
+    }
+  }
 }
 
 TEST_F(Commands_Test, OpenDriverAnsweredNoOrCancelledChangesNothing) {
