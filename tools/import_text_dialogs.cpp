@@ -21,6 +21,7 @@
 #include "tools/import_text_convert.h"
 #include "tools/spl_text_numbers.h"
 #include "tools/spl_text_read_file.h"
+#include "tools/text_lines.h"
 
 File_Dialog_Request imp_file_dialog;
 File_Dialog_Request lms_file_dialog;
@@ -202,27 +203,22 @@ void Init_Dialog(Window dialog) {
 
 std::vector<Import_Preview_Text> Import_Preview_Layout(const char* data, std::size_t length) {
   constexpr const char* kMarker = "[.......]";
+  constexpr std::size_t kLineChars = 128;
   std::vector<Import_Preview_Text> items;
   std::size_t start = 0;
   for (int r = 0; r < 21; ++r) {
-    bool ended = false;
-    for (std::size_t q = 0; q < 128; ++q) {
-      const std::size_t at = start + q;
-      if (at >= length) {  // the data ends inside this line
-        items.push_back({5, 12 * (r + 1) + 5, kMarker});
-        return items;
-      }
-      items.push_back({static_cast<int>(8 * q + 5), 12 * r + 5, std::string(1, data[at])});
-      if (at + 2 < length && data[at + 1] == '\r' && data[at + 2] == '\n') {
-        start = at + 3;
-        ended = true;
-        break;
-      }
-    }
+    std::size_t at = 0, next = 0;
+    const bool ended = Find_Line_Break(data, length, start, kLineChars, &at, &next);
+    const std::size_t stop = ended ? at : std::min(length, start + kLineChars);
+    for (std::size_t q = start; q < stop; ++q)
+      items.push_back({static_cast<int>(8 * (q - start) + 5), 12 * r + 5, std::string(1, data[q])});
     if (!ended) {
-      items.push_back({5, 12 * r + 5, kMarker});
+      // The data ends inside this line (marker below it), or the line is too long (marker on it).
+      const bool data_ended = start + kLineChars > length;
+      items.push_back({5, 12 * (data_ended ? r + 1 : r) + 5, kMarker});
       return items;
     }
+    start = next;
     if (start >= length) {  // the last line ended the data
       items.push_back({5, 12 * (r + 1) + 5, kMarker});
       return items;
