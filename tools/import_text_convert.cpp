@@ -96,7 +96,7 @@ std::string Parse_Import_Rows(const char* data, std::size_t length, std::size_t 
 
 void Convert_Import_Cells(const std::vector<Import_Row>& rows, const float* grid,
                           int grid_size, int point_count, const Import_Corrections& corrections,
-                          float* levels, float* phases) {
+                          float* levels, float* phases, const Import_Progress& progress) {
   const std::size_t n = rows.size();
   // A cell reads rows in file order until one lies above its upper end; with the running
   // maximum of the frequencies that stop is a binary search, and the rows inside the cell
@@ -111,10 +111,9 @@ void Convert_Import_Cells(const std::vector<Import_Row>& rows, const float* grid
   });
 
   constexpr float kDegToRad = 0.017453286279273523f;
-  for (int k = 0; k < point_count; ++k) {
-    levels[k] = 1.0f;
-    phases[k] = 0.0f;
-    if (k + 1 >= grid_size) continue;
+  // The rows of cell k averaged into levels[k] and phases[k]; an empty cell leaves them as set.
+  const auto convert_cell = [&](int k) {
+    if (k + 1 >= grid_size) return;
     const float low = grid[k], high = grid[k + 1];
     const std::size_t stop = static_cast<std::size_t>(
         std::upper_bound(running_max.begin(), running_max.end(), high) - running_max.begin());
@@ -129,7 +128,7 @@ void Convert_Import_Cells(const std::vector<Import_Row>& rows, const float* grid
       sum += rows[*it].level;
       last = std::max(last, *it + 1);
     }
-    if (count == 0) continue;
+    if (count == 0) return;
     float level = static_cast<float>(sum / count + corrections.scale_db + corrections.efficiency_db);
     const float phi = static_cast<float>(corrections.delay_ms * 0.001 * 360.0 * low +
                                          rows[last - 1].phase);
@@ -137,5 +136,11 @@ void Convert_Import_Cells(const std::vector<Import_Row>& rows, const float* grid
     if (c == 0.0f) c = 1e-9f;
     levels[k] = level < 1.0f ? 1.0f : level;
     phases[k] = std::atan2(std::sin(phi * kDegToRad), c) * 57.288f;
+  };
+  for (int k = 0; k < point_count; ++k) {
+    levels[k] = 1.0f;
+    phases[k] = 0.0f;
+    convert_cell(k);
+    if (progress) progress(k, grid[k], levels[k], phases[k]);
   }
 }

@@ -4,6 +4,7 @@
 // user's delay, scale and efficiency corrections. Pure functions over caller memory.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ std::string Parse_Import_Rows(const char* data, std::size_t length, std::size_t 
 // the last one's phase is taken, corrections applied and the phase wrapped to -180..180.
 // A point with no row, or without an upper neighbour (k + 1 >= grid_size), gets 1.0 dB and
 // 0 degrees; levels below 1.0 dB become 1.0.
+// `progress`, when given, is told each point as it is converted (its frequency grid[k], then
+// its level and phase), in point order.
+using Import_Progress = std::function<void(int k, float frequency, float level, float phase)>;
 void Convert_Import_Cells(const std::vector<Import_Row>& rows, const float* grid,
                           int grid_size, int point_count, const Import_Corrections& corrections,
-                          float* levels, float* phases);
+                          float* levels, float* phases, const Import_Progress& progress = {});

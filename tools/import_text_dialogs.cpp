@@ -139,18 +139,18 @@ void Convert(const Import_Variant& variant, Window dialog) {
     Warn(dialog, "Not enough memory to convert the file.\nNothing was converted.");
     return;
   }
+  // The statics follow the point being converted.
+  const Import_Progress show_point = [&](int, float frequency, float level, float phase) {
+    Show_Readouts(dialog, variant, frequency, level, phase);
+  };
   Convert_Import_Cells(rows, log_freq_grid, LOG_GRID_POINTS, LOG_GRID_POINTS, corrections,
-                       log_level.get(), log_phase.get());
-  Show_Readouts(dialog, variant, log_freq_grid[LOG_GRID_POINTS - 2],
-                log_level[LOG_GRID_POINTS - 2], log_phase[LOG_GRID_POINTS - 2]);
+                       log_level.get(), log_phase.get(), show_point);
   // Bins 0..8N carry the design's band; those above stay at 1.0 dB and 0 degrees.
   const int bins = std::clamp(8 * block_size + 1, 1, FFT_BINS);
   std::fill(lin_level.get(), lin_level.get() + FFT_BINS, 1.0f);
   std::fill(lin_phase.get(), lin_phase.get() + FFT_BINS, 0.0f);
   Convert_Import_Cells(rows, bin_freq_grid, FFT_BINS, bins, corrections, lin_level.get(),
-                       lin_phase.get());
-  Show_Readouts(dialog, variant, bin_freq_grid[bins - 1], lin_level[bins - 1],
-                lin_phase[bins - 1]);
+                       lin_phase.get(), show_point);
 
   Driver_Record& d = *TQ_Driver_Data;
   std::copy(log_level.get(), log_level.get() + LOG_GRID_POINTS, d.Log_SPL);

@@ -150,6 +150,27 @@ TEST(Import_Cells, Averages_Rows_Per_Cell_With_Corrections) {
   EXPECT_FLOAT_EQ(level[0], 2.0f);
 }
 
+// The converter dialog's statics follow every point as it is converted, in order.
+TEST(Import_Cells, Progress_Tells_Each_Point_As_It_Is_Converted) {
+  const float grid[] = {100, 200, 300, 400};
+  float level[4], phase[4];
+  const std::vector<Import_Row> rows = {{150, 60, 10}, {350, 70, -20}};
+  std::vector<Import_Row> told;
+  std::vector<int> points;
+  Convert_Import_Cells(rows, grid, 4, 4, {}, level, phase,
+                       [&](int k, float f, float l, float p) {
+                         points.push_back(k);
+                         told.push_back({f, l, p});
+                       });
+  ASSERT_EQ(points, (std::vector<int>{0, 1, 2, 3}));
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(told[k].frequency, grid[k]) << k;
+    EXPECT_EQ(told[k].level, level[k]) << k;
+    EXPECT_EQ(told[k].phase, phase[k]) << k;
+  }
+  EXPECT_FLOAT_EQ(told[2].level, 70.0f);
+}
+
 TEST(Import_Cells, A_Cell_Reads_Rows_In_File_Order_Up_To_The_First_Above_It) {
   const float grid[] = {100, 200, 300};
   float level[3], phase[3];

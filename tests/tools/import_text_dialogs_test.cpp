@@ -71,7 +71,7 @@ class Import_Dialog_Test : public ::testing::Test {
 };
 
 TEST_F(Import_Dialog_Test, Amplitude_Converts_The_File_Into_The_Driver) {
-  std::string caption, length;
+  std::string caption, length, readouts;
   modals_.dialog_scripts.push_back([&](Window dialog) {
     caption = Get_Window_Text(dialog);
     length = Get_Dialog_Item_Text(dialog, ID_IMPORT_LENGTH);
@@ -82,6 +82,9 @@ TEST_F(Import_Dialog_Test, Amplitude_Converts_The_File_Into_The_Driver) {
     Invalidate_Window(dialog);
     Update_Window(dialog);  // paints the file preview
     Click(dialog, ID_IMPORT_AMPLITUDE);
+    readouts = Get_Dialog_Item_Text(dialog, ID_IMPORT_FREQUENCY) + " " +
+               Get_Dialog_Item_Text(dialog, ID_IMPORT_AMPLITUDE_TEXT) + " " +
+               Get_Dialog_Item_Text(dialog, ID_IMPORT_PHASE_TEXT);
   });
   Init_IMP_Import_Dialog(nullptr);
   modals_.open_answers.push_back(path_);
@@ -101,6 +104,7 @@ TEST_F(Import_Dialog_Test, Amplitude_Converts_The_File_Into_The_Driver) {
   EXPECT_FLOAT_EQ(d.Lin_SPL[341], 90.5f) << "the 500 Hz row's bin";
   EXPECT_EQ(driver_->dr.Impedance_Data(), 0);
   EXPECT_STREQ(d.Scale, "1.5");
+  EXPECT_EQ(readouts, "48000.0 1.0 0.0") << "the last point converted: bin 8N";
 }
 
 TEST_F(Import_Dialog_Test, IMP_Needs_An_Efficiency_And_Cancel_Keeps_The_Texts) {
