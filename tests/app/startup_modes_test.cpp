@@ -6,7 +6,9 @@
 #include "records/frame_names.h"
 #include "records/window_placement.h"
 #include "frame_fixture.h"
+#include "platform/icons.h"
 #include "platform/menus.h"
+#include "app/frame_commands.h"
 
 namespace frame_test {
 namespace {
@@ -85,6 +87,17 @@ TEST_F(Startup_Test, FirstRunWithoutPreferencesSelectsSixteenOutputs) {
   ASSERT_EQ(Start(), 0);
   EXPECT_EQ(output_layout, 1);
   EXPECT_EQ(pref_data->Output_Layout, 1);
+}
+
+// The frame and its MDI children show the program's icon in their captions.
+TEST_F(Startup_Test, FrameAndChildrenShowTheProgramIcon) {
+  ASSERT_EQ(Start(), 0);
+  ASSERT_NE(app_icon, nullptr);
+  EXPECT_EQ(Get_Window_Icon(frame_window), app_icon);
+  Command(CMD_DIGITAL_MLS);
+  ASSERT_NE(mls_spl_window, nullptr);
+  EXPECT_EQ(Get_Window_Icon(mls_spl_window), app_icon);
+  EXPECT_EQ(Get_Window_Icon(mls_imp_window), app_icon);
 }
 
 TEST_F(Startup_Test, StartDirectoryEndsInSeparator) {
