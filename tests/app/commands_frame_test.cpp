@@ -6,6 +6,7 @@
 
 #include "records/driver_file.h"
 #include "app/frame_commands.h"
+#include "app/frame_dialogs.h"
 #include "records/record_settings.h"
 #include "records/window_placement.h"
 #include "frame_fixture.h"
@@ -382,14 +383,27 @@ TEST_F(Commands_Test, CurrentSystemWorksWhileTheWavePlayerIsOpen) {
   EXPECT_NE(spl_plot_window, nullptr);
 }
 
+// One table gives the layout window of each configuration, for project loads and designs.
+TEST(Configuration_Layouts, EachTypeHasItsWindow) {
+  const struct { int configuration; Window* handle; } cases[] = {
+      {0, &splitter1_window}, {1, &splitter_window},  {2, &splitter2_window},
+      {3, &splitter3_window}, {4, &splitter4_window}, {5, &splitter4_window},
+      {6, &splitter5_window}, {-1, nullptr},          {7, nullptr}};
+  for (const auto& c : cases) {
+    const Layout_Window layout = Configuration_Layout_Window(c.configuration);
+    EXPECT_EQ(layout.handle, c.handle) << c.configuration;
+    EXPECT_EQ(layout.open == nullptr, c.handle == nullptr) << c.configuration;
+  }
+}
+
 TEST_F(Commands_Test, SystemDesignSetsConfigurationAndOpensItsLayout) {
   Stand_In_Class("Splitter");
-  Command(231);  // "BLANK Home Theatre": type 1, the plot is closed and reopened
+  Command(CMD_BLANK_HOME_THEATRE);  // type 1: the plot is closed and reopened
   EXPECT_EQ(pr_file->Configuration_Type, 1);
   EXPECT_EQ(splitter1_window, nullptr);  // the other layouts close
   EXPECT_NE(splitter_window, nullptr);
   EXPECT_NE(spl_plot_window, nullptr);
-  Command(202);  // back to stereo
+  Command(CMD_STEREO_2X2_WAY);  // back to stereo
   EXPECT_EQ(pr_file->Configuration_Type, 0);
   EXPECT_EQ(splitter_window, nullptr);
   EXPECT_NE(splitter1_window, nullptr);
