@@ -227,9 +227,26 @@ TEST_F(Commands_Test, SaveDriverAsProposesTheDerivedNameAndSetsTheTitle) {
   EXPECT_EQ(modals.save_requests[0].initial_path, saved);
   EXPECT_EQ(observer.modal_flag_during_dialogs, std::vector<int>{1});
   EXPECT_EQ(modal_dialog_open, 0);
-  EXPECT_TRUE(std::filesystem::exists(saved));
-  EXPECT_EQ(Get_Window_Text(frame_window), "Tessaline V10.0 - Marlex - " + saved);
+  // The derived name has no extension: it takes that of the chosen filter, "Woofer Files".
+  EXPECT_TRUE(std::filesystem::exists(saved + ".WFR"));
+  EXPECT_EQ(Get_Window_Text(frame_window), "Tessaline V10.0 - Marlex - " + saved + ".WFR");
   EXPECT_EQ(Last_Driver_File(), "**");  // not changed by a save
+}
+
+// A bare name takes the extension of the driver kind chosen in the save dialog, so that the
+// open dialog lists the file under that kind again; a name with an extension keeps it.
+TEST_F(Commands_Test, SavedDriverTakesTheExtensionOfTheChosenKind) {
+  struct Case { const char* typed; int filter; const char* written; };
+  const Case cases[] = {{"Mid", 2, "Mid.MRD"},
+                        {"Tweeter", 3, "Tweeter.TWE"},
+                        {"Any", 5, "Any.WFR"},
+                        {"Own.drv", 1, "Own.drv"}};
+  for (const Case& c : cases) {
+    modals.save_answers = {(dir / c.typed).string()};
+    modals.save_filter_choices = {c.filter};
+    Command(CMD_SAVE_DRIVER_AS);
+    EXPECT_TRUE(std::filesystem::exists(dir / c.written)) << c.typed;
+  }
 }
 
 TEST_F(Commands_Test, OpenProjectCancelledLeavesChannelsResetAndWindowsOpen) {
