@@ -1,7 +1,7 @@
 #pragma once
 // Message ids, notification codes, scroll codes and key codes of the windowing layer, and
-// the structures some messages point at. A window procedure switches on these the way the
-// design documents describe their windows.
+// the structures some messages point at. Window procedures switch on these message by
+// message and control id by control id.
 #include <cstdint>
 
 #include "platform/window_types.h"

@@ -1,5 +1,5 @@
 // The templates bring exactly the nodes the net-list derives from their wires, and the
-// system designs fill the records as the catalogue says.
+// system designs fill the records with their channels, ports and configurations.
 #include "design/nets.h"
 #include "design/templates.h"
 #include "design/validation.h"
