@@ -100,6 +100,16 @@ TEST_F(Startup_Test, FrameAndChildrenShowTheProgramIcon) {
   EXPECT_EQ(Get_Window_Icon(mls_imp_window), app_icon);
 }
 
+// A FIFO in place of the preferences file is refused like a missing file, without waiting
+// for a writer that never comes.
+TEST_F(Startup_Test, PreferencesThatAreNoRegularFileAreRefused) {
+  ASSERT_EQ(::mkfifo(Preferences_Path().c_str(), 0600), 0);
+  ASSERT_EQ(Start(), 0);
+  ASSERT_FALSE(modals.boxes.empty());
+  EXPECT_EQ(modals.boxes[0].text, "Unable To OPEN Preferences File");
+  EXPECT_NE(frame_window, nullptr);
+}
+
 TEST_F(Startup_Test, StartDirectoryEndsInSeparator) {
   ASSERT_EQ(Start(), 0);
   EXPECT_EQ(std::string(start_dir), dir.string() + "/");
