@@ -118,11 +118,23 @@ TEST_F(Commands_Test, GuardsFollowPlayingAndThePlayerDialogs) {
 }
 
 TEST_F(Commands_Test, GuardOfEachCommand) {
-  const int all[] = {101, 102, 103, 104, 110, 113, 114, 401, 402, 403, 404, 406, 501, 502,
-                     306, 308, 310, 202, 200, 201, 239, 210, 211, 212, 213, 214, 220, 221,
-                     236, 230, 231, 232, 235, 237, 238, 233, 1102, 1201};
-  const int play[] = {106, 107, 240, 234, 250};
-  const int none[] = {100, 105, 108, 109, 503, 40, 41, 999};
+  const int all[] = {CMD_OPEN_DRIVER, CMD_SAVE_DRIVER_AS, CMD_OPEN_PROJECT, CMD_SAVE_PROJECT_AS,
+                     CMD_PREFERENCES, CMD_LAST_DRIVER, CMD_LAST_PROJECT, CMD_IMPORT_IMP,
+                     CMD_IMPORT_LMS, CMD_IMPORT_CLIO, CMD_IMPORT_MLSSA, CMD_IMPORT_LMS_KEY,
+                     CMD_EXPORT_SPL_PHASE, CMD_EXPORT_IMPULSE, CMD_DIFFRACTION_MODEL,
+                     CMD_FILE_EDITOR, CMD_PEN_COLOURS, CMD_STEREO_2X2_WAY, CMD_STEREO_2X3_WAY,
+                     CMD_STEREO_2X4_WAY, CMD_STEREO_2X2_WAY_SUBS, CMD_HOME_THEATRE_1,
+                     CMD_HOME_THEATRE_2, CMD_HOME_THEATRE_3, CMD_HOME_THEATRE_4,
+                     CMD_HOME_THEATRE_5, CMD_HOME_THEATRE_6X1_WAY, CMD_HOME_THEATRE_6X2_WAY,
+                     CMD_BBM_HOME_THEATRE_2, CMD_BLANK_STEREO, CMD_BLANK_HOME_THEATRE,
+                     CMD_BLANK_QUADRO, CMD_BLANK_5_2_BBM, CMD_HOME_THEATRE_7_2_BBM,
+                     CMD_HOME_THEATRE_7_2_BBM_CABS, CMD_ASSIGN_PROFILES, CMD_DIGITAL_MLS,
+                     CMD_HELP};
+  const int play[] = {CMD_EXIT, CMD_ABOUT, CMD_CURRENT_SYSTEM, CMD_PLAYER_MODE,
+                      CMD_WAVE_PLAYER_MODE};
+  // Ids no menu item carries are never refused either.
+  const int none[] = {CMD_NEW, CMD_PRINT, CMD_COPY, CMD_COPY_SCREEN, CMD_POSITION_IR_WINDOWS,
+                      40, 41, 999};
   for (int id : all) EXPECT_EQ(Frame_Command_Guard(id), Command_Guard::all) << id;
   for (int id : play) EXPECT_EQ(Frame_Command_Guard(id), Command_Guard::play) << id;
   for (int id : none) EXPECT_EQ(Frame_Command_Guard(id), Command_Guard::none) << id;

@@ -75,8 +75,8 @@ TEST_F(Startup_Test, MissingPreferencesWarnsWithoutOwnerThenStartsInDesignMode) 
   ASSERT_NE(frame_window, nullptr);
   EXPECT_EQ(Get_Window_Text(frame_window), "Tessaline V10.0 - Marlex");
   Expect_Full_Work_Area();
-  EXPECT_EQ(Get_Menu_Item_Text(main_menu, 113), "**");
-  EXPECT_EQ(Get_Menu_Item_Text(main_menu, 114), "**");
+  EXPECT_EQ(Get_Menu_Item_Text(main_menu, CMD_LAST_DRIVER), "**");
+  EXPECT_EQ(Get_Menu_Item_Text(main_menu, CMD_LAST_PROJECT), "**");
   EXPECT_NE(spl_plot_window, nullptr);
   EXPECT_NE(splitter1_window, nullptr);
   EXPECT_FALSE(Timer_Exists(frame_window, TIMER_AUTO_START_LOAD));
@@ -180,7 +180,7 @@ TEST_F(Startup_Test, FileMenuListsTheOpenChildren) {
 TEST_F(Startup_Test, LastFileItemsShowTheStoredPaths) {
   Write_Preferences(0, 0, "/music/Living Room.HIF");
   ASSERT_EQ(Start(), 0);
-  EXPECT_EQ(Get_Menu_Item_Text(file_menu, 114), "/music/Living Room.HIF");
+  EXPECT_EQ(Get_Menu_Item_Text(file_menu, CMD_LAST_PROJECT), "/music/Living Room.HIF");
 }
 
 TEST_F(Startup_Test, StartDirectoryTooLongIsRefusedWithAMessage) {
