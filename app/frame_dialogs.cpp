@@ -1,5 +1,7 @@
 #include "app/frame_dialogs.h"
 
+#include <iterator>
+
 #include "records/frame_handles.h"
 #include "app/plot_children.h"
 #include "records/project_record.h"
@@ -64,18 +66,25 @@ void Open_HBT_Editor_Pair() {
   Open_Transfer_Function_Dialog();
 }
 
+Layout_Window Configuration_Layout_Window(int configuration) {
+  // Both 7.2 configurations share one layout; the CABS cabinets live inside its panes.
+  static const Layout_Window layouts[] = {
+      {&splitter1_window, &Open_Splitter1},  // stereo
+      {&splitter_window, &Open_Splitter},    // home theatre
+      {&splitter2_window, &Open_Splitter2},  // quadro
+      {&splitter3_window, &Open_Splitter3},  // 5.2 BBM
+      {&splitter4_window, &Open_Splitter4},  // 7.2 BBM
+      {&splitter4_window, &Open_Splitter4},  // 7.2 BBM + CABS
+      {&splitter5_window, &Open_Splitter5},  // 2.2 BBM
+  };
+  if (configuration < 0 || configuration >= static_cast<int>(std::size(layouts))) return {};
+  return layouts[configuration];
+}
+
 void Open_Configuration_Layout() {
   if (!pr_file) return;
-  switch (pr_file->Configuration_Type) {
-    case 0: if (!splitter1_window) Open_Splitter1(); break;
-    case 1: if (!splitter_window) Open_Splitter(); break;
-    case 2: if (!splitter2_window) Open_Splitter2(); break;
-    case 3: if (!splitter3_window) Open_Splitter3(); break;
-    case 4:
-    case 5: if (!splitter4_window) Open_Splitter4(); break;
-    case 6: if (!splitter5_window) Open_Splitter5(); break;
-    default: break;
-  }
+  const Layout_Window layout = Configuration_Layout_Window(pr_file->Configuration_Type);
+  if (layout.handle && !*layout.handle) layout.open();
 }
 
 void Show_Design_Windows(Window owner) {

@@ -21,8 +21,12 @@ struct Output_Steps {
 Output_Steps Make_Output_Steps() {
   Output_Steps s{};
   s.v[0] = METER_RESET;
-  for (int j = 0; j <= 44; ++j) {
-    s.v[1 + j] = static_cast<float>(std::floor(2010624000.0 * std::pow(0.85, 45 - j)));
+  // Each step down is one more factor 0.85 on the step above it, starting from the clip level;
+  // pow rounds differently and puts two of the top thresholds one unit lower.
+  double level = 2010624000.0;
+  for (int j = 44; j >= 0; --j) {
+    level *= 0.85;
+    s.v[1 + j] = static_cast<float>(std::floor(level));
   }
   s.v[46] = OUTPUT_METER_CLIP;
   return s;
