@@ -44,6 +44,9 @@ enum : Message_Id {
   MSG_RBUTTONDOWN = 0x0204,
   MSG_RBUTTONUP = 0x0205,
   MSG_RBUTTONDBLCLK = 0x0206,
+  MSG_CAPTURECHANGED = 0x0215,  // sent to the window that loses the mouse capture (to
+                                // another window or by Release_Capture); lparam: the new
+                                // holder (Window), 0 for none
   MSG_MDICREATE = 0x0220,   // to the MDI client; lparam: const Mdi_Create_Params*; returns
                             //   the child (Window cast to LResult) or 0
   MSG_MDIDESTROY = 0x0221,  // to the MDI client; wparam: the child (Window)

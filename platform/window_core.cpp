@@ -760,14 +760,19 @@ namespace {
 Window g_capture = nullptr;
 }
 Window Set_Capture(Window window) {
-  Window previous = g_capture;
+  Window previous = Live(g_capture);
   g_capture = Live(window);
   if (g_capture && g_capture->widget) g_capture->widget->grabMouse();
+  // A drag in progress elsewhere must learn that it no longer gets the mouse.
+  if (previous && previous != g_capture)
+    Send_Message(previous, MSG_CAPTURECHANGED, 0, reinterpret_cast<LParam>(g_capture));
   return previous;
 }
 void Release_Capture() {
-  if (Live(g_capture) && g_capture->widget) g_capture->widget->releaseMouse();
+  Window previous = Live(g_capture);
+  if (previous && previous->widget) previous->widget->releaseMouse();
   g_capture = nullptr;
+  if (previous) Send_Message(previous, MSG_CAPTURECHANGED, 0, 0);
 }
 
 Window Get_Parent(Window window) {
