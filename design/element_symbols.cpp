@@ -34,6 +34,18 @@ void Cone(Drawing_Context& dc, int x, int y) {
                                      {x + 3, y + 25}}});
 }
 
+// A filter or room-EQ block: leads and dots at both ends, a cyan box from x + left to
+// x + right in pen_black.
+void Block_Symbol(Drawing_Context& dc, int x, int y, int left, int right) {
+  Horizontal_Lead_In(dc, x, y);
+  const Pen pen = dc.Select_Pen(pen_black);
+  const Brush brush = dc.Select_Brush(brush_cyan);
+  dc.Round_Rect(x + left, y - 17, x + right, y + 18, 5, 5);
+  dc.Select_Brush(brush);
+  dc.Select_Pen(pen);
+  Horizontal_Lead_Out(dc, x, y, right - 1);
+}
+
 }  // namespace
 
 int Draw_Driver_Symbol(Drawing_Context& dc, int x, int y) {
@@ -69,13 +81,7 @@ int Draw_Input_Symbol(Drawing_Context& dc, int x, int y) {
 }
 
 int Draw_Filter_Symbol(Drawing_Context& dc, int x, int y) {
-  Horizontal_Lead_In(dc, x, y);
-  const Pen pen = dc.Select_Pen(pen_black);
-  const Brush brush = dc.Select_Brush(brush_cyan);
-  dc.Round_Rect(x + 6, y - 17, x + 33, y + 18, 5, 5);
-  dc.Select_Brush(brush);
-  dc.Select_Pen(pen);
-  Horizontal_Lead_Out(dc, x, y, 32);
+  Block_Symbol(dc, x, y, 6, 33);
   dc.Set_Background_Mode(Background_Mode::Transparent);
   dc.Text_Out(x + 9, y - 7, "Filt");
   dc.Set_Background_Mode(Background_Mode::Opaque);
@@ -97,13 +103,7 @@ int Draw_Ground_Symbol(Drawing_Context& dc, int x, int y) {
 }
 
 int Draw_Room_EQ_Symbol(Drawing_Context& dc, int x, int y) {
-  Horizontal_Lead_In(dc, x, y);
-  const Pen pen = dc.Select_Pen(pen_black);
-  const Brush brush = dc.Select_Brush(brush_cyan);
-  dc.Round_Rect(x + 5, y - 17, x + 36, y + 18, 5, 5);
-  dc.Select_Brush(brush);
-  dc.Select_Pen(pen);
-  Horizontal_Lead_Out(dc, x, y, 35);
+  Block_Symbol(dc, x, y, 5, 36);
   dc.Set_Background_Mode(Background_Mode::Transparent);
   const Font font = dc.Select_Font(medium_font);
   dc.Text_Out(x + 8, y - 12, "Room");
