@@ -1,3 +1,4 @@
+#include "records/message_boxes.h"
 #include "app/frame_commands.h"
 #include "app/pen_colours_window.h"
 #include "app/preferences_window.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr char kCaption[] = "TQ Message";
 
 // ---- Guards ------------------------------------------------------------------------------
 
@@ -154,7 +154,7 @@ void Digital_MLS_Command() {
 void Help_Command(Window frame) {
   Close_Design_Windows();
   if (!Set_Path_In_Start_Dir("Tessaline_Help.CHM") || !Open_With_Desktop(path_buffer))
-    Show_Message_Box(frame, "Unable To Locate Tessaline_Help.CHM File", kCaption, MB_OK);
+    Show_Message_Box(frame, "Unable To Locate Tessaline_Help.CHM File", TQ_MESSAGE_CAPTION, MB_OK);
 }
 
 // ---- System designs --------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "records/message_boxes.h"
 #include "app/frame_file_commands.h"
 
 #include <string>
@@ -27,9 +28,8 @@ char project_file_title[2048] = "";
 
 namespace {
 
-constexpr char kCaption[] = "TQ Message";
-// The driver question has always carried this spelling of the caption.
-constexpr char kDriverCaption[] = "TQ MEssage";
+// The driver question has always carried the misspelt caption.
+constexpr const char* kDriverCaption = TQ_MESSAGE_CAPTION_MISSPELT;
 
 bool Ask_Last_Chance(Window frame, const char* what, const char* caption) {
   Message_Beep();
@@ -84,7 +84,7 @@ void Save_Driver_Command(Window frame) {
 }
 
 void Open_Project_Command(Window frame) {
-  if (!Ask_Last_Chance(frame, "PROJECT", kCaption)) return;
+  if (!Ask_Last_Chance(frame, "PROJECT", TQ_MESSAGE_CAPTION)) return;
   Close_Settings_Windows();
   Reset_Work_Channel();
   Reset_All_Channels();

@@ -118,13 +118,6 @@ LResult PenColour_Child_Proc(Window window, Message_Id message, WParam wparam, L
   }
 }
 
-bool Register_Pen_Colour_Class() {
-  Window_Class c{};
-  c.name = PEN_COLOUR_CLASS;
-  c.procedure = PenColour_Child_Proc;
-  return Register_Window_Class(c);
-}
-
 void Open_PenColour_Child() {
   pen_colour_window = Open_Child_At_Slot("PenColour_Child", SETTING_FIELDS_TITLE, SLOT_PEN_COLOUR);
   if (pen_colour_window) Create_Pen_Colour_Controls();

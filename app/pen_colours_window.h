@@ -10,7 +10,6 @@ inline constexpr char PEN_COLOUR_CLASS[] = "PenColour_Child";
 inline constexpr char PEN_COLOUR_TITLE[] = "Pen Colours";
 
 LResult PenColour_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
-bool Register_Pen_Colour_Class();
 // Creates the controls of pen_colour_window (after Open_PenColour_Child). Returns 0.
 int Create_Pen_Colour_Controls();
 int Paint_Pen_Colours(Drawing_Context& dc);

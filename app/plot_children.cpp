@@ -432,23 +432,3 @@ LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wp
   }
 }
 
-bool Register_Plot_Child_Classes() {
-  struct Entry {
-    const char* name;
-    Window_Proc procedure;
-  };
-  const Entry entries[] = {
-      {"SPL_Plotting", SPL_Plotting_Proc},       {"szChild_IR", szChild_IR_Proc},
-      {"szChild_IR_SPL", szChild_IR_SPL_Proc},   {"Editor_Child", Editor_Child_Proc},
-      {"Diffraction_Child", Diffraction_Child_Proc}, {"MLS_SPL_Child", MLS_SPL_Child_Proc},
-      {"MLS_IMP_Child", MLS_IMP_Child_Proc},
-  };
-  bool ok = true;
-  for (const Entry& e : entries) {
-    Window_Class c{};
-    c.name = e.name;
-    c.procedure = e.procedure;
-    ok = Register_Window_Class(c) && ok;
-  }
-  return ok;
-}

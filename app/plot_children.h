@@ -45,8 +45,6 @@ LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LPa
 LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wparam,
                                     LParam lparam);
 
-// Registers the seven window classes. False when one could not be registered.
-bool Register_Plot_Child_Classes();
 
 // The read-out titles, from the current globals.
 void Update_SPL_Readout(Window window, int x, int y);

@@ -375,13 +375,6 @@ LResult Preferences_Child_Proc(Window window, Message_Id message, WParam wparam,
   }
 }
 
-bool Register_Preferences_Class() {
-  Window_Class c{};
-  c.name = PREFERENCES_CLASS;
-  c.procedure = Preferences_Child_Proc;
-  return Register_Window_Class(c);
-}
-
 void Open_Preferences_Child() {
   preferences_window =
       Open_Child_At_Slot("Preferences_Child", SETTING_FIELDS_TITLE, SLOT_PREFERENCES);

@@ -21,7 +21,6 @@ inline constexpr int ID_OUTPUT_QUEUE_LIST = 10051;
 
 
 LResult Preferences_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
-bool Register_Preferences_Class();
 
 void Create_Preferences_Controls(Window window);
 void Paint_Preferences(Drawing_Context& dc);

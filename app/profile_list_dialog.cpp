@@ -1,4 +1,5 @@
 #include "app/profile_list_dialog.h"
+#include "resources/dialog_templates.h"
 
 #include <cstring>
 
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr int kFirstEdit = 10500;
-constexpr int kFirstBrowse = 10510;
+constexpr int kFirstEdit = ID_PROFILE_PATH;
+constexpr int kFirstBrowse = ID_PROFILE_BROWSE;
 // A path keeps room for the terminator within its 2,048-byte field.
 constexpr std::size_t kPathChars = PREFERENCES_PATH_SIZE - 2;
 

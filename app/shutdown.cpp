@@ -1,3 +1,4 @@
+#include "records/message_boxes.h"
 #include "app/shutdown.h"
 
 #include "records/engine_globals.h"
@@ -26,12 +27,12 @@ Shutdown_Answer Run_Shutdown(Window frame) {
     if (Set_Path_In_Start_Dir(PREFERENCES_FILE_NAME))
       Write_Preferences_File(frame, path_buffer);
     else
-      Show_Message_Box(frame, "Unable To SAVE Preferences File", "TQ Message", MB_ICONWARNING);
+      Show_Message_Box(frame, "Unable To SAVE Preferences File", TQ_MESSAGE_CAPTION, MB_ICONWARNING);
   }
 
   Message_Beep();
   const int answer = Show_Message_Box(frame, "Last chance to save data !\n\nDO YOU WISH TO EXIT ?",
-                                      "TQ Message", MB_YESNO | MB_ICONQUESTION);
+                                      TQ_MESSAGE_CAPTION, MB_YESNO | MB_ICONQUESTION);
   if (answer != IDYES) return Shutdown_Answer::staying;
 
   // Nothing is freed here: windows and audio may still use the buffers until the loop ends.

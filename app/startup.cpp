@@ -1,3 +1,4 @@
+#include "records/message_boxes.h"
 #include "app/startup.h"
 
 #include <cstdio>
@@ -39,7 +40,6 @@
 
 namespace {
 
-constexpr char kCaption[] = "TQ Message";
 
 void Measure_Screen() {
   const Rect work_area = Get_Work_Area();
@@ -65,7 +65,7 @@ bool Set_Start_Directory(const std::string& requested) {
     Show_Message_Box(nullptr,
                      "The start directory path is too long:\n\n" + dir +
                          "\n\nPlease start Tessaline from a shorter directory.",
-                     kCaption, MB_ICONWARNING);
+                     TQ_MESSAGE_CAPTION, MB_ICONWARNING);
     return false;
   }
   Copy_Bounded(start_dir, sizeof start_dir, dir.c_str());
@@ -155,7 +155,7 @@ int Start_Tessaline(const Startup_Options& options) {
   if (!Set_Start_Directory(options.start_directory)) return 1;
 
   if (options.allocate_shared_buffers && !Allocate_Everything()) {
-    Show_Message_Box(nullptr, "Not enough memory to start Tessaline.", kCaption, MB_ICONWARNING);
+    Show_Message_Box(nullptr, "Not enough memory to start Tessaline.", TQ_MESSAGE_CAPTION, MB_ICONWARNING);
     return 2;
   }
   Set_Defaults();

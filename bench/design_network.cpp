@@ -55,7 +55,7 @@ void BM_Solve_Four_Way(benchmark::State& state) {
   Allocate_Storage_Once();
   Set_Block(static_cast<int>(state.range(0)));
   Build_Four_Way();
-  for (auto _ : state) benchmark::DoNotOptimize(Solve_Channel_Network());
+  for (auto _ : state) benchmark::DoNotOptimize(Solve_Channel_Network().code);
   state.counters["bins"] = 8.0 * block_size + 1;
 }
 BENCHMARK(BM_Solve_Four_Way)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond);

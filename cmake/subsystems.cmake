@@ -23,7 +23,7 @@ function(tq_subsystem name)
   endforeach()
   if(name STREQUAL "platform")
     set_target_properties(tq_platform PROPERTIES AUTOMOC ON)
-    target_link_libraries(tq_platform PUBLIC Qt6::Widgets Qt6::PrintSupport ALSA::ALSA)
+    target_link_libraries(tq_platform PUBLIC Qt6::Widgets Qt6::PrintSupport Qt6::DBus ALSA::ALSA)
   endif()
 
   # The layer check: this library whole, resolved against its own layers only.

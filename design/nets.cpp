@@ -2,10 +2,8 @@
 
 #include <cstring>
 
-#include "records/frame_handles.h"
 #include "records/message_boxes.h"
 #include "design/channel_store.h"
-#include "platform/modal_dialogs.h"
 
 namespace {
 
@@ -120,8 +118,8 @@ int Assign_Element_Nodes() {
   return 0;
 }
 
-int Add_Wire_To_Nets(int a, int b, int c, int d) {
-  if (!work_channel) return 0;
+Checked_Result Add_Wire_To_Nets(int a, int b, int c, int d) {
+  if (!work_channel) return {};
   Channel_Record& r = *work_channel;
   for (auto& net : r.Nets) {
     if (Net_Empty(net)) {
@@ -140,19 +138,16 @@ int Add_Wire_To_Nets(int a, int b, int c, int d) {
       break;
     }
   }
-  if (Merge_Nets() != 0) {
-    Show_Message_Box(frame_window, "Unable to proceed, too many joints !", NETLIST_CAPTION,
-                     MB_OK | MB_ICONWARNING);
-    return 1;
-  }
+  if (Merge_Nets() != 0) return {1, {"Unable to proceed, too many joints !", NETLIST_CAPTION}};
   Assign_Element_Nodes();
-  return 0;
+  return {};
 }
 
-int Rebuild_Nets() {
-  if (!work_channel) return 0;
+Checked_Result Rebuild_Nets() {
+  if (!work_channel) return {};
   Channel_Record& r = *work_channel;
   std::memset(r.Nets, 0, sizeof r.Nets);
+  Checked_Result joints;
   const int wires = Bounded_Count(r.Wire_Count);
   if (wires == 0) {
     r.Net_Count = 0;
@@ -160,7 +155,9 @@ int Rebuild_Nets() {
   }
   for (int w = 0; w < wires; ++w) {
     const Wire& wire = r.Wires[w];
-    Add_Wire_To_Nets(wire.X1, wire.Y1, wire.X2, wire.Y2);
+    // Every wire is entered even after a full net; the first such failure is the one told.
+    Checked_Result added = Add_Wire_To_Nets(wire.X1, wire.Y1, wire.X2, wire.Y2);
+    if (!added.ok() && joints.ok()) joints = added;
   }
   Derive_Port_Nodes(r);
   const int n = Element_List_Length(r);
@@ -170,14 +167,14 @@ int Rebuild_Nets() {
     for (int j = i + 1; j < MAX_ELEMENTS; ++j) {
       const Element_Geometry& gj = r.Geometry[j];
       if (gj.Element_Kind == ELEMENT_FILTER && gj.Node2 == gi.Node2) {
-        Show_Message_Box(frame_window,
-                         "Parallel Connection of Outputs Is NOT Permitted\nPlease Disconnect This Link",
-                         NETLIST_CAPTION, MB_OK | MB_ICONWARNING);
-        return 1;
+        if (!joints.ok()) return joints;
+        return {1,
+                {"Parallel Connection of Outputs Is NOT Permitted\nPlease Disconnect This Link",
+                 NETLIST_CAPTION}};
       }
     }
   }
-  return 0;
+  return joints;
 }
 
 void Derive_Port_Nodes(Channel_Record& r) {

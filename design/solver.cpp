@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "records/engine_globals.h"
-#include "records/frame_handles.h"
 #include "records/shared_buffers.h"
 #include "design/channel_store.h"
 #include "records/design_curves.h"
@@ -17,7 +16,6 @@
 #include "design/nets.h"
 #include "design/param_values.h"
 #include "design/solver_kernels.h"
-#include "platform/modal_dialogs.h"
 
 std::int32_t output_element_index[16];
 std::int32_t output_polarity[16];
@@ -72,8 +70,11 @@ void Copy_Pen(int index, int pen) {
   Apply_Pen_To_Curve(pen_table[pen], *c);
 }
 
+// The box of the first failure of the current solve; the caller shows it.
+Box_Message solve_failure;
+
 int Fail(const char* text) {
-  Show_Message_Box(frame_window, text, "TQ Message", MB_OK | MB_ICONWARNING);
+  solve_failure = {text};
   return 1;
 }
 
@@ -326,9 +327,7 @@ void Copy_Pens(const Network_Plan& plan) {
   Copy_Pen(CURVE_SYSTEM_PHASE, 10);
 }
 
-}  // namespace
-
-int Solve_Channel_Network() {
+int Solve_Network() {
   if (!work_channel) return 1;
   Channel_Record& w = *work_channel;
   const int n_elements = Element_List_Length(w);
@@ -352,4 +351,13 @@ int Solve_Channel_Network() {
   System_Pass(w, plan, last_bin);
   Write_Targets(plan, n);
   return 0;
+}
+
+}  // namespace
+
+Checked_Result Solve_Channel_Network() {
+  solve_failure = {};
+  const int code = Solve_Network();
+  if (code == 0) return {};
+  return {code, solve_failure};
 }

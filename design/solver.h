@@ -5,6 +5,8 @@
 // below and the design curves. UI thread only; allocates nothing.
 #include <cstdint>
 
+#include "records/message_boxes.h"
+
 // Per output port (index port - 1); each call rewrites only its own channel's ports.
 extern std::int32_t output_element_index[16];  // d-th driver of the last channel -> element
 extern std::int32_t output_polarity[16];       // +1 / -1
@@ -12,6 +14,6 @@ extern float output_delay_ms[16];
 extern std::int32_t cabs_enable[16];
 extern std::int32_t cabs_delay_samples[16];    // whole ms x sampling rate / 1000
 
-// 0 when every bin was solved and all outputs written; 1 after a message when the network
-// cannot be solved (a zero pivot, or a result that is not finite). Callers stop on 1.
-int Solve_Channel_Network();
+// Code 0 when every bin was solved and all outputs written; 1 with the box to show when the
+// network cannot be solved (a zero pivot, or a result that is not finite). Callers stop on 1.
+Checked_Result Solve_Channel_Network();

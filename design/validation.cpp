@@ -4,12 +4,10 @@
 #include <string>
 
 #include "records/engine_globals.h"
-#include "records/frame_handles.h"
 #include "records/shared_buffers.h"
 #include "design/channel_store.h"
 #include "records/design_curves.h"
 #include "design/param_values.h"
-#include "platform/modal_dialogs.h"
 
 std::int32_t used_output_ports[USED_PORT_CAPACITY];
 std::int32_t plot_output_flags[16];
@@ -28,10 +26,7 @@ constexpr const char* INPUT_RANGE_TEXT =
     "INPUT Port Is Out Of Range (1....9)\n\nPort 9 is a Phantom Port used for BBM";
 constexpr const char* OUTPUT_RANGE_TEXT = "Sound Card OUTPUT Port Is Out Of Range (1.....16)";
 
-int Refuse(const std::string& text, int code) {
-  Show_Message_Box(frame_window, text, "TQ Message", MB_OK | MB_ICONWARNING);
-  return code;
-}
+Checked_Result Refuse(const std::string& text, int code) { return {code, {text}}; }
 
 bool Valid_Input_Port(float p) { return Param_In_Range(p, 1.0f, 9.0f); }
 bool Valid_Output_Port(float p) { return Param_In_Range(p, 1.0f, 16.0f); }
@@ -75,7 +70,7 @@ void Show_Curve(int index) {
 }
 
 // Every record that adds routes must hold ports that address route_matrix.
-int Check_Record_Ports() {
+Checked_Result Check_Record_Ports() {
   for (int c = CHANNEL_FL; c <= CHANNEL_SR; ++c) {
     const Channel_Record* r = Channel_Record_Of(c);
     if (!r) continue;
@@ -94,7 +89,7 @@ int Check_Record_Ports() {
         return Refuse(channel + OUTPUT_RANGE_TEXT, VALIDATION_NETWORK);
     }
   }
-  return VALIDATION_OK;
+  return {};
 }
 
 void Rebuild_Routes() {
@@ -116,7 +111,7 @@ void Rebuild_Routes() {
 
 }  // namespace
 
-int Validate_Network_And_Routing() {
+Checked_Result Validate_Network_And_Routing() {
   if (!work_channel) return Refuse("System Not Recognized", VALIDATION_NETWORK);
   const Channel_Record& w = *work_channel;
 
@@ -191,7 +186,7 @@ int Validate_Network_And_Routing() {
   }
 
   // Routes are written only from records whose ports all address the table.
-  if (const int code = Check_Record_Ports(); code != VALIDATION_OK) return code;
+  if (Checked_Result ports = Check_Record_Ports(); !ports.ok()) return ports;
   Rebuild_Routes();
 
   int routes = 0;
@@ -214,5 +209,5 @@ int Validate_Network_And_Routing() {
     for (int k = 0; k < plotted; ++k)
       if (plot_output_flags[k] == 1) Show_Curve(family_base[f] + plot_output_ports[k]);
   }
-  return VALIDATION_OK;
+  return {};
 }

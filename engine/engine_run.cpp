@@ -12,6 +12,7 @@
 #include "engine/engine_controls.h"
 #include "engine/engine_run_state.h"
 #include "fir/complex_fft.h"
+#include "platform/device_reservation.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ void Join_Run(Engine_Run& run) {
   last_exit_codes.convolution_b = Join(run.conv_b.thread);
   last_capture_blocks = run.capture_blocks.load();
   last_render_packets = run.render_packets.load();
+  // The streams are closed: the desktop's sound server may have its cards back.
+  Release_Audio_Devices();
   if (engine_status.end.load() == static_cast<int>(Engine_End::Running)) {
     engine_status.end.store(static_cast<int>(Engine_End::Stopped));
   }
@@ -166,6 +169,10 @@ Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings) 
   engine_status.record_chunks.store(-1);
   engine_status.record_full.store(0);
   last_exit_codes = Engine_Exit_Codes{};
+
+  // Ask the desktop's sound server for the cards here, on the UI thread, before any audio
+  // thread opens them; a refusal makes their set-up report the card in use.
+  Reserve_Audio_Devices({settings.capture_id, settings.render_id});
 
   playing_flag.store(1, std::memory_order_release);
   conv_busy_a.store(1);

@@ -1,3 +1,4 @@
+#include "records/message_boxes.h"
 #include "fir/ir_file_writer.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@ char ir_save_title[IR_SAVE_TITLE_SIZE] = {};
 
 namespace {
 
-constexpr const char* MESSAGE_CAPTION = "TQ Message";
-constexpr std::uint32_t MESSAGE_STYLE = MB_OK | MB_ICONWARNING;
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -63,9 +62,7 @@ void Put_Sample(std::vector<std::uint8_t>& out, std::size_t at, long long v) {
 
 bool Valid_Output(int index) { return index >= 0 && index < FIR_OUTPUTS; }
 
-void Warn(Window owner, const std::string& text) {
-  Show_Message_Box(owner, text, MESSAGE_CAPTION, MESSAGE_STYLE);
-}
+void Warn(Window owner, const std::string& text) { Show_Warning(owner, text); }
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "records/message_boxes.h"
 #include "measure/calibration_dialog.h"
 
 #include <charconv>
@@ -13,18 +14,8 @@
 #include "platform/dialogs.h"
 #include "platform/modal_dialogs.h"
 
-const Cal_Section_Controls cal_section_controls[CAL_SECTION_COUNT] = {
-    {7005, 7004, 7006, 7036, 7035},
-    {7008, 7007, 7009, 7013, 7012},
-    {7020, 7021, 7022, 7024, 7023},
-    {7025, 7026, 7027, 7029, 7028},
-    {7030, 7031, 7032, 7034, 7033},
-};
-
 namespace {
 
-constexpr const char* kCaption = "TQ Message";
-constexpr std::uint32_t kWarning = MB_OK | MB_ICONWARNING;
 
 enum class Field { None, Type, Slope, Cutoff, Gain, Q };
 
@@ -112,7 +103,7 @@ void Press_Done(Window dialog) {
   }
   const int refused = Find_Inapplicable_Linkwitz_Section();
   if (refused >= 0) {
-    Show_Message_Box(dialog, Linkwitz_Refusal_Text(refused), kCaption, kWarning);
+    Show_Message_Box(dialog, Linkwitz_Refusal_Text(refused), TQ_MESSAGE_CAPTION, WARNING_BOX);
     return;
   }
   End_Dialog(dialog, IDOK);
@@ -154,7 +145,7 @@ LResult Enter_Create_Calibration_Dialog_Proc(Window dialog, Message_Id message, 
 bool Run_Create_Calibration_Command() {
   if (use_mike_cal == 1 && use_preamp_cal == 1) {
     Show_Message_Box(frame_window, "Please Select Either Mike File Or Preamp File For Construction",
-                     kCaption, kWarning);
+                     TQ_MESSAGE_CAPTION, WARNING_BOX);
     return false;
   }
   const LResult answer = Dialog_Box(enter_create_calibration_template, frame_window,

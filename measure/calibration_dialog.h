@@ -6,16 +6,6 @@
 #include "platform/window_types.h"
 #include "resources/dialog_templates.h"
 
-// Control ids of one section's row of the dialog.
-struct Cal_Section_Controls {
-  int type_list;   // the nine section types
-  int slope_list;  // the ten slopes
-  int cutoff_edit;
-  int gain_edit;
-  int q_edit;
-};
-extern const Cal_Section_Controls cal_section_controls[5];
-inline constexpr int CAL_INVERT_CHECK = 7010;
 
 // Ends with IDOK ("Done", once every section is acceptable) or IDCANCEL. Edits are stored
 // into cal_sections as they are made, so they stay after "Cancel" too.

@@ -8,6 +8,7 @@
 // touched by two threads at a time except for Stop. All reading, writing and xrun
 // recovery happens on the owner's thread, in the packet calls.
 #include "platform/alsa_stream.h"
+#include "platform/device_reservation.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
@@ -104,6 +105,7 @@ class Alsa_Stream final : public Audio_Stream {
     if (initialized_) return AUDCLNT_E_ALREADY_INITIALIZED;
     if (buffer_duration != periodicity) return AUDCLNT_E_BUFDURATION_PERIOD_NOT_EQUAL;
     if (buffer_duration <= 0) return E_INVALIDARG;
+    if (Is_Audio_Device_Refused(name_)) return AUDCLNT_E_DEVICE_IN_USE;
     const int err = Open_Device();
     if (err == -EBUSY || err == -EAGAIN) return AUDCLNT_E_DEVICE_IN_USE;
     if (err < 0) return Device_Error(err);
@@ -311,6 +313,7 @@ class Alsa_Stream final : public Audio_Stream {
  private:
   int Open_Device() {
     if (pcm_) return 0;
+    if (Is_Audio_Device_Refused(name_)) return -EBUSY;
     return snd_pcm_open(&pcm_, name_.c_str(), Alsa_Direction(direction_), OPEN_MODE);
   }
 
@@ -518,6 +521,12 @@ Audio_Result Alsa_Open_Stream(Audio_Direction direction, const std::string& pcm_
   if (!stream) return E_POINTER;
   static const bool quiet = (snd_lib_error_set_handler(Quiet_Alsa_Errors), true);
   (void)quiet;
+  // A card the desktop's sound server would not give up is its own: we leave it alone and
+  // Initialize says it is in use.
+  if (Is_Audio_Device_Refused(pcm_name)) {
+    *stream = std::make_unique<Alsa_Stream>(direction, pcm_name);
+    return S_OK;
+  }
   snd_pcm_t* probe = nullptr;
   const int err = snd_pcm_open(&probe, pcm_name.c_str(), Alsa_Direction(direction), OPEN_MODE);
   if (err == 0) {

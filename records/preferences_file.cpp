@@ -234,6 +234,6 @@ int Read_Preferences_File(const char* path) {
 int Write_Preferences_File(Window owner, const char* path) {
   if (pref_data == nullptr || path == nullptr) return 0;
   if (Write_File_Atomically(path, pref_data, PREFERENCES_FILE_SIZE) == File_Result::ok) return 1;
-  Show_Record_Warning(owner, std::string("Unable To SAVE Preferences File\n\n") + path);
+  Show_Warning(owner, std::string("Unable To SAVE Preferences File\n\n") + path);
   return 0;
 }

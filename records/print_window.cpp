@@ -99,8 +99,8 @@ void Read_Item(Window dialog, int id, char* field, std::size_t chars) {
 }
 
 void Show_Orientation(Window dialog) {
-  Check_Dialog_Button(dialog, 807, print_landscape == 1 ? 1 : 0);
-  Check_Dialog_Button(dialog, 808, print_landscape == 1 ? 0 : 1);
+  Check_Dialog_Button(dialog, ID_PRINT_LANDSCAPE, print_landscape == 1 ? 1 : 0);
+  Check_Dialog_Button(dialog, ID_PRINT_PORTRAIT, print_landscape == 1 ? 0 : 1);
 }
 
 void Print_Failure(Window owner, const char* text) {
@@ -190,47 +190,47 @@ int Print_Window(Window window, Window second) {
 LResult EnterScales_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LParam) {
   switch (message) {
     case MSG_INITDIALOG: {
-      Set_Dialog_Item_Text(dialog, 7000, printer_driver);
-      Set_Dialog_Item_Text(dialog, 7001, printer_name);
-      Set_Dialog_Item_Text(dialog, 7002, printer_port);
-      Window list = Get_Dialog_Item(dialog, 809);
+      Set_Dialog_Item_Text(dialog, ID_PRINT_PRINTER_DRIVER, printer_driver);
+      Set_Dialog_Item_Text(dialog, ID_PRINT_PRINTER_NAME, printer_name);
+      Set_Dialog_Item_Text(dialog, ID_PRINT_PRINTER_PORT, printer_port);
+      Window list = Get_Dialog_Item(dialog, ID_PRINT_SCALE_LIST);
       for (const char* text : kScaleTexts) List_Add_String(list, text);
       const int entry = Print_Scale_To_Entry(print_scale);
       List_Set_Selection(list, entry);
-      Set_Dialog_Item_Text(dialog, 7005, kScaleTexts[entry]);
+      Set_Dialog_Item_Text(dialog, ID_PRINT_SCALE_TEXT, kScaleTexts[entry]);
       Show_Orientation(dialog);
-      Set_Dialog_Item_Text(dialog, 810, print_x_offset);
-      Set_Dialog_Item_Text(dialog, 811, print_y_offset);
-      Set_Dialog_Item_Text(dialog, 812, print_colours);
+      Set_Dialog_Item_Text(dialog, ID_PRINT_X_OFFSET, print_x_offset);
+      Set_Dialog_Item_Text(dialog, ID_PRINT_Y_OFFSET, print_y_offset);
+      Set_Dialog_Item_Text(dialog, ID_PRINT_COLOURS, print_colours);
       Set_Focus(Get_Dialog_Item(dialog, IDOK));
       return 0;  // the focus has been set
     }
     case MSG_COMMAND:
       switch (Low_Word(wparam)) {
-        case 807: print_landscape = 1; Show_Orientation(dialog); return 1;
-        case 808: print_landscape = 0; Show_Orientation(dialog); return 1;
-        case 809: {
-          Window list = Get_Dialog_Item(dialog, 809);
+        case ID_PRINT_LANDSCAPE: print_landscape = 1; Show_Orientation(dialog); return 1;
+        case ID_PRINT_PORTRAIT: print_landscape = 0; Show_Orientation(dialog); return 1;
+        case ID_PRINT_SCALE_LIST: {
+          Window list = Get_Dialog_Item(dialog, ID_PRINT_SCALE_LIST);
           const int caret = List_Get_Caret_Index(list);
           if (caret >= 0 && caret < 4) {
             // The list is sorted: go by the entry's text, not its position.
             const std::string text = List_Get_Text(list, caret);
             for (int i = 0; i < 4; ++i)
               if (text == kScaleTexts[i]) print_scale = Print_Entry_To_Scale(i);
-            Set_Dialog_Item_Text(dialog, 7005, text.c_str());
+            Set_Dialog_Item_Text(dialog, ID_PRINT_SCALE_TEXT, text.c_str());
           }
           return 1;
         }
         case IDOK:
-          Read_Item(dialog, 810, print_x_offset, sizeof print_x_offset - 1);
-          Read_Item(dialog, 811, print_y_offset, sizeof print_y_offset - 1);
-          Read_Item(dialog, 812, print_colours, sizeof print_colours - 1);
+          Read_Item(dialog, ID_PRINT_X_OFFSET, print_x_offset, sizeof print_x_offset - 1);
+          Read_Item(dialog, ID_PRINT_Y_OFFSET, print_y_offset, sizeof print_y_offset - 1);
+          Read_Item(dialog, ID_PRINT_COLOURS, print_colours, sizeof print_colours - 1);
           End_Dialog(dialog, IDOK);
           return 1;
         case IDCANCEL:
           End_Dialog(dialog, IDCANCEL);
           return 1;
-        case 810: case 811: case 812:
+        case ID_PRINT_X_OFFSET: case ID_PRINT_Y_OFFSET: case ID_PRINT_COLOURS:
           return 1;
         default:
           return 0;

@@ -2,10 +2,6 @@
 
 #include "records/record_text.h"
 
-void Show_Record_Warning(Window owner, const std::string& text) {
-  Show_Message_Box(owner, text, RECORD_MESSAGE_CAPTION, MB_OK | MB_ICONWARNING);
-}
-
 bool Run_Record_File_Dialog(File_Dialog_Request request, bool save, char* file_buffer,
                             char* title_buffer) {
   request.initial_path = Field_Text(file_buffer, MAX_FILE_PATH);
@@ -14,7 +10,7 @@ bool Run_Record_File_Dialog(File_Dialog_Request request, bool save, char* file_b
   if (!chosen || chosen->empty()) return false;
   const std::string& path = *chosen;
   if (path.size() >= MAX_FILE_PATH) {  // cutting it would name another file
-    Show_Record_Warning(request.owner, path.substr(0, 200) + "...\n\nThe path is too long.");
+    Show_Warning(request.owner, path.substr(0, 200) + "...\n\nThe path is too long.");
     return false;
   }
   const std::size_t slash = path.find_last_of('/');

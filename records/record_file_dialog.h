@@ -4,12 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "records/message_boxes.h"
 #include "platform/modal_dialogs.h"
+#include "records/message_boxes.h"
 
-inline constexpr const char* RECORD_MESSAGE_CAPTION = "TQ Message";
-
-// A warning box with the caption "TQ Message".
-void Show_Record_Warning(Window owner, const std::string& text);
 
 // Runs the open (save = false) or save dialog of `request`. The file buffer's content on entry
 // is the dialog's initial file name. On OK the file buffer holds the full path and the title

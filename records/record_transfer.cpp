@@ -23,13 +23,13 @@ bool Report_Record_Read(Window owner, const char* path, File_Result result,
     case File_Result::ok:
       return true;
     case File_Result::cannot_open:
-      Show_Record_Warning(owner, unopened_text ? unopened_text : path);
+      Show_Warning(owner, unopened_text ? unopened_text : path);
       return false;
     case File_Result::wrong_size:
-      Show_Record_Warning(owner, wrong_size_text ? wrong_size_text : path);
+      Show_Warning(owner, wrong_size_text ? wrong_size_text : path);
       return false;
     case File_Result::io_error:
-      Show_Record_Warning(owner, Read_Failure_Text(path));
+      Show_Warning(owner, Read_Failure_Text(path));
       return false;
   }
   return false;
@@ -40,11 +40,11 @@ int Report_Record_Save(Window owner, const char* path, File_Result result) {
     case File_Result::ok:
       return 1;
     case File_Result::cannot_open:
-      Show_Record_Warning(owner, path);
+      Show_Warning(owner, path);
       return 0;
     case File_Result::wrong_size:
     case File_Result::io_error:
-      Show_Record_Warning(owner, Save_Failure_Text(path));
+      Show_Warning(owner, Save_Failure_Text(path));
       return 0;
   }
   return 0;
@@ -56,7 +56,7 @@ File_Result Load_Exact_Record(Window owner, const char* path, std::size_t size,
   if (path == nullptr) return File_Result::cannot_open;
   Scratch_Memory scratch(size);
   if (!scratch) {
-    Show_Record_Warning(owner, std::string(path) + "\n\nNot enough memory to read the file.");
+    Show_Warning(owner, std::string(path) + "\n\nNot enough memory to read the file.");
     return File_Result::io_error;
   }
   File_Result result;

@@ -1,3 +1,4 @@
+#include "records/message_boxes.h"
 #include "records/window_placement.h"
 
 #include <optional>
@@ -163,7 +164,7 @@ int Copy_Screen_To_Clipboard(Window window) {
   const std::optional<Bitmap> picture = Capture_Window_Area(window, usable_width, usable_height);
   // "Screen Copied" only when the clipboard really holds the picture.
   if (picture && Set_Clipboard_Bitmap(*picture))
-    Show_Message_Box(window, "Screen Copied", "TQ Message", MB_ICONINFORMATION);
+    Show_Message_Box(window, "Screen Copied", TQ_MESSAGE_CAPTION, MB_ICONINFORMATION);
   else
     Message_Beep();
   return 0;

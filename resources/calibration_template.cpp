@@ -17,22 +17,24 @@ constexpr Control_Template Edit(int id, int x, int y, int width) {
 }
 
 // Label, group box, slope list, type list, then the three edits with their labels.
-#define TQ_CAL_SECTION(s, label, type_id, slope_id, cutoff_id, gain_id, q_id)            \
-  Label(-1, label, 5, 4 + (s) * kRow, 120),                                             \
-      {Control_Kind::Group_Box, -1, kGroupText, 3, 13 + (s) * kRow, 199, 62},           \
-      List(slope_id, 5, 23 + (s) * kRow, 100), List(type_id, 112, 23 + (s) * kRow, 86), \
-      Label(-1, "Cut-off frequency", 6, 61 + (s) * kRow, 58),                           \
-      Edit(cutoff_id, 64, 59 + (s) * kRow, 36), Label(-1, "Hz", 102, 61 + (s) * kRow, 10), \
-      Label(-1, "Gain", 116, 61 + (s) * kRow, 16), Edit(gain_id, 133, 59 + (s) * kRow, 26), \
-      Label(-1, "Q", 163, 61 + (s) * kRow, 8), Edit(q_id, 172, 59 + (s) * kRow, 26)
+#define TQ_CAL_SECTION(s, label)                                                          \
+  Label(-1, label, 5, 4 + (s) * kRow, 120),                                               \
+      {Control_Kind::Group_Box, -1, kGroupText, 3, 13 + (s) * kRow, 199, 62},             \
+      List(cal_section_controls[s].slope_list, 5, 23 + (s) * kRow, 100),                  \
+      List(cal_section_controls[s].type_list, 112, 23 + (s) * kRow, 86),                  \
+      Label(-1, "Cut-off frequency", 6, 61 + (s) * kRow, 58),                             \
+      Edit(cal_section_controls[s].cutoff_edit, 64, 59 + (s) * kRow, 36),                 \
+      Label(-1, "Hz", 102, 61 + (s) * kRow, 10), Label(-1, "Gain", 116, 61 + (s) * kRow, 16), \
+      Edit(cal_section_controls[s].gain_edit, 133, 59 + (s) * kRow, 26),                  \
+      Label(-1, "Q", 163, 61 + (s) * kRow, 8), Edit(cal_section_controls[s].q_edit, 172, 59 + (s) * kRow, 26)
 
 constexpr Control_Template kControls[] = {
-    TQ_CAL_SECTION(0, "High-Pass Section", 7005, 7004, 7006, 7036, 7035),
-    TQ_CAL_SECTION(1, "Low-Pass Section 1", 7008, 7007, 7009, 7013, 7012),
-    TQ_CAL_SECTION(2, "Low-Pass Section 2", 7020, 7021, 7022, 7024, 7023),
-    TQ_CAL_SECTION(3, "Low-Pass Section 3", 7025, 7026, 7027, 7029, 7028),
-    TQ_CAL_SECTION(4, "Low-Pass Section 4", 7030, 7031, 7032, 7034, 7033),
-    {Control_Kind::Check_Box, 7010, "Invert Response", 8, 381, 80, 10, STYLE_TABSTOP},
+    TQ_CAL_SECTION(0, "High-Pass Section"),
+    TQ_CAL_SECTION(1, "Low-Pass Section 1"),
+    TQ_CAL_SECTION(2, "Low-Pass Section 2"),
+    TQ_CAL_SECTION(3, "Low-Pass Section 3"),
+    TQ_CAL_SECTION(4, "Low-Pass Section 4"),
+    {Control_Kind::Check_Box, CAL_INVERT_CHECK, "Invert Response", 8, 381, 80, 10, STYLE_TABSTOP},
     {Control_Kind::Default_Push_Button, 1, "Done", 96, 388, 48, 13, STYLE_TABSTOP},
     {Control_Kind::Push_Button, 2, "Cancel", 150, 388, 48, 13, STYLE_TABSTOP},
 };

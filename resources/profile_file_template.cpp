@@ -10,10 +10,10 @@ constexpr std::uint32_t kBrowse = STYLE_TABSTOP;
 #define TQ_PROFILE_ROW(n, label_id, label_width)                                           \
   Control_Template{Control_Kind::Static_Text, label_id, "Profile " #n, 5, 5 + 13 * (n - 1), \
                    label_width, 10},                                                        \
-      Control_Template{Control_Kind::Edit, 10500 + (n - 1), "", 40, 4 + 13 * (n - 1), 540, 12, \
+      Control_Template{Control_Kind::Edit, ID_PROFILE_PATH + (n - 1), "", 40, 4 + 13 * (n - 1), 540, 12, \
                        kEdit},                                                              \
       Control_Template {                                                                    \
-    Control_Kind::Default_Push_Button, 10510 + (n - 1), "Browse", 590, 4 + 13 * (n - 1), 50, \
+    Control_Kind::Default_Push_Button, ID_PROFILE_BROWSE + (n - 1), "Browse", 590, 4 + 13 * (n - 1), 50, \
         12, kBrowse                                                                         \
   }
 

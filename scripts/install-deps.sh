@@ -8,6 +8,7 @@ packages=(
   libasound2-dev alsa-utils
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   fonts-dejavu-core fontconfig locales
+  dbus-daemon
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "records/frame_handles.h"
 #include "records/shared_buffers.h"
-#include "platform/modal_dialogs.h"
 
 Edge_Element baffle_sides[BAFFLE_NODE_SLOTS];
 Baffle_Point edge_points[EDGE_CAPACITY];
@@ -16,12 +14,7 @@ std::uint32_t edge_build_generation = 0;
 
 namespace {
 
-constexpr const char* kCaption = "TQ Message";
-
-std::int32_t Refuse(const char* text) {
-  Show_Message_Box(frame_window, text, kCaption, MB_OK | MB_ICONWARNING);
-  return 1;
-}
+Checked_Result Refuse(const char* text) { return {1, {text}}; }
 
 // Every side can yield its start point and up to 59 cut points; the build collects them
 // here first so that an outline beyond EDGE_CAPACITY is refused before anything is stored.
@@ -82,12 +75,12 @@ float Point_Angle(Baffle_Point p, Baffle_Point q, Baffle_Point r) {
   return std::acos(std::clamp(c, -1.0f, 1.0f));
 }
 
-std::int32_t Build_Baffle_Elements() {
-  if (diffraction_record == nullptr) return 1;
+Checked_Result Build_Baffle_Elements() {
+  if (diffraction_record == nullptr) return {1, {}};
   Diffraction_Record& r = *diffraction_record;
   if (r.Closed_State != CLOSED_STATE_CLOSED) return Refuse("Unable To Find Closed SPLG (Baffle)");
   const int ns = r.Baffle_Node_Count;
-  if (ns < 3 || ns > MAX_BAFFLE_NODES) return 1;
+  if (ns < 3 || ns > MAX_BAFFLE_NODES) return {1, {}};
 
   for (int i = 0; i < ns; ++i) {
     r.Nodes[i].X_Float = static_cast<float>(r.Nodes[i].X);
@@ -132,5 +125,5 @@ std::int32_t Build_Baffle_Elements() {
   }
   element_count = count;
   ++edge_build_generation;
-  return 0;
+  return {};
 }

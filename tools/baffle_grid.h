@@ -1,4 +1,5 @@
 #pragma once
+#include "records/message_boxes.h"
 // Cutting the closed baffle outline of diffraction_record into short straight edge
 // elements, each of which the edge-diffraction kernel treats as one position of secondary
 // sources. Points are in raster units (X to the right, Y upwards). UI thread only.
@@ -34,10 +35,10 @@ extern Edge_Element edge_elements[EDGE_CAPACITY];     // element e: point e to e
 // Counts successful builds, so that data derived from edge_elements can tell it is stale.
 extern std::uint32_t edge_build_generation;
 
-// Checks the outline of diffraction_record and cuts it into edge elements. Returns 0 when the
-// elements are built, 1 when the outline is refused; a refusal with a reason shows it in a
-// "TQ Message" box owned by frame_window, and the caller shows nothing further.
-std::int32_t Build_Baffle_Elements();
+// Checks the outline of diffraction_record and cuts it into edge elements. Code 0 when the
+// elements are built, 1 when the outline is refused, with the reason's box when it has one
+// (the caller shows it, owned by frame_window).
+Checked_Result Build_Baffle_Elements();
 
 // Distance of two points in the baffle plane, in the points' units.
 float Point_Distance(Baffle_Point a, Baffle_Point b);

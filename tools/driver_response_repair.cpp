@@ -5,10 +5,8 @@
 
 #include "records/decimal_text.h"
 #include "records/driver_record.h"
-#include "records/frame_handles.h"
 #include "records/record_text.h"
 #include "records/shared_buffers.h"
-#include "platform/modal_dialogs.h"
 
 namespace {
 
@@ -62,17 +60,16 @@ void Repair_Response_Curve(float* v, int n, bool phase_curve) {
   }
 }
 
-int Repair_Driver_Response() {
+Checked_Result Repair_Driver_Response() {
   Driver_Record* d = TQ_Driver_Data;
-  if (d == nullptr) return 1;
+  if (d == nullptr) return {1, {}};
   const double efficiency = Decimal_Text_Double(d->Efficiency, sizeof d->Efficiency);
   if (!(efficiency > 50.0)) {
-    Show_Message_Box(editor_window, "Efficiency Error", "TQ MEssage", MB_OK | MB_ICONWARNING);
-    return 1;
+    return {1, {"Efficiency Error", TQ_MESSAGE_CAPTION_MISSPELT}};
   }
   Repair_Response_Curve(d->Log_SPL, DRIVER_LOG_POINTS, false);
   Repair_Response_Curve(d->Lin_SPL, DRIVER_BINS, false);
   Repair_Response_Curve(d->Log_Phase, DRIVER_LOG_POINTS, true);
   Repair_Response_Curve(d->Lin_Phase, DRIVER_BINS, true);
-  return 0;
+  return {};
 }

@@ -7,14 +7,12 @@
 #include "records/decimal_text.h"
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
-#include "records/frame_handles.h"
 #include "records/project_record.h"
 #include "records/record_settings.h"
 #include "records/record_text.h"
 #include "records/shared_buffers.h"
 #include "design/frequency_grids.h"
 #include "platform/dialogs.h"
-#include "platform/modal_dialogs.h"
 
 float hbt_tail_levels[HBT_TAIL_LEVEL_COUNT];
 
@@ -108,12 +106,11 @@ float Line_Intercept(const float* lnw, const float* L, int j, int k) {
   return (lj * lnw[k] - lk * lnw[j]) / (lnw[k] - lnw[j]);
 }
 
-int Run_HBT(const Hbt_Variant& v) {
+Checked_Result Run_HBT(const Hbt_Variant& v) {
   Driver_Record& d = *TQ_Driver_Data;
   const float pin = Text_Value(d.Pin, sizeof d.Pin);
   if (!(pin > 0.0f) || !std::isfinite(pin)) {
-    Show_Message_Box(editor_window, "Input Power Error", "TQ MEssage", MB_OK | MB_ICONWARNING);
-    return 1;
+    return {1, {"Input Power Error", TQ_MESSAGE_CAPTION_MISSPELT}};
   }
   const int n = v.n;
   float* L = hbt_tail_levels;
@@ -185,8 +182,7 @@ int Run_HBT(const Hbt_Variant& v) {
   // Never store a response the design would carry on as NaN or infinity.
   for (int i = 0; i < n; ++i) {
     if (!std::isfinite(re[i]) || !std::isfinite(im[i])) {
-      Show_Message_Box(editor_window, "HBT Result Error", "TQ MEssage", MB_OK | MB_ICONWARNING);
-      return 1;
+      return {1, {"HBT Result Error", TQ_MESSAGE_CAPTION_MISSPELT}};
     }
   }
   for (int i = 0; i < n; ++i) {
@@ -194,16 +190,16 @@ int Run_HBT(const Hbt_Variant& v) {
     v.out_im[i] = im[i];
   }
   d.dr.HBT_Done = 1;
-  return 0;
+  return {};
 }
 
 int Range_Index(int index) { return index < 0 ? 0 : (index > 7 ? 7 : index); }
 
 }  // namespace
 
-int Compute_Log_HBT() {
+Checked_Result Compute_Log_HBT() {
   Driver_Record* d = TQ_Driver_Data;
-  if (d == nullptr) return 1;
+  if (d == nullptr) return {1, {}};
   Hbt_Variant v{};
   v.linear = false;
   v.freq = log_freq_grid;
@@ -221,11 +217,11 @@ int Compute_Log_HBT() {
   return Run_HBT(v);
 }
 
-int Compute_Linear_HBT(Window dialog) {
+Checked_Result Compute_Linear_HBT(Window dialog) {
   Driver_Record* d = TQ_Driver_Data;
   const int n = 32 * block_size;
   // Only the four block sizes give a bin count the record's arrays hold.
-  if (d == nullptr || n < 16384 || n > DRIVER_BINS) return 1;
+  if (d == nullptr || n < 16384 || n > DRIVER_BINS) return {1, {}};
   Hbt_Variant v{};
   v.linear = true;
   v.freq = bin_freq_grid;

@@ -1,3 +1,4 @@
+#include "records/message_boxes.h"
 #include "tools/import_text_dialogs.h"
 
 #include <algorithm>
@@ -60,8 +61,8 @@ const Import_Variant& Variant(Import_Kind kind) {
 
 std::string import_path;  // the file of the open converter dialog (its caption)
 
-void Warn(Window owner, const std::string& text, const char* caption = "TQ Message") {
-  Show_Message_Box(owner, text, caption, MB_OK | MB_ICONWARNING);
+void Warn(Window owner, const std::string& text, const char* caption = TQ_MESSAGE_CAPTION) {
+  Show_Warning(owner, text, caption);
 }
 
 std::string Fixed(double value, int decimals) {
@@ -111,7 +112,7 @@ void Convert(const Import_Variant& variant, Window dialog) {
   const std::vector<char>& data = *variant.file_data;
   if (variant.uses_efficiency) {
     if (efficiency <= 0) {
-      Warn(dialog, "Enter Reference Efficiency", "TQ MEssage");
+      Warn(dialog, "Enter Reference Efficiency", TQ_MESSAGE_CAPTION_MISSPELT);
       return;
     }
     corrections.efficiency_db = efficiency;

@@ -1,3 +1,4 @@
+#include "records/message_boxes.h"
 #include "tools/spl_text_files.h"
 
 #include <cstdio>
@@ -22,14 +23,11 @@ File_Dialog_Request preamp_curve_file_dialog;
 
 namespace {
 
-constexpr const char* kCaption = "TQ Message";
 constexpr std::size_t kMikeLongestNumber = 38;
 constexpr std::size_t kPreampLongestNumber = 126;
 constexpr std::size_t kLongestLine = 1024;
 
-void Warn(Window owner, const std::string& text) {
-  Show_Message_Box(owner, text, kCaption, MB_OK | MB_ICONWARNING);
-}
+void Warn(Window owner, const std::string& text) { Show_Warning(owner, text); }
 
 File_Dialog_Request Curve_Dialog(Window owner) {
   File_Dialog_Request request;

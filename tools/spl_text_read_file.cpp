@@ -1,3 +1,4 @@
+#include "records/message_boxes.h"
 #include "tools/spl_text_read_file.h"
 
 #include <sys/stat.h>
@@ -38,7 +39,7 @@ bool Run_Text_File_Dialog(File_Dialog_Request request, bool save, char* path_buf
   // A cut path would name another file: refuse it rather than write or read there.
   if (path.size() >= kPathSize || title.size() >= title_size) {
     Show_Message_Box(request.owner, path.substr(0, 200) + "...\n\nThe path is too long.",
-                     "TQ Message", MB_OK | MB_ICONWARNING);
+                     TQ_MESSAGE_CAPTION, WARNING_BOX);
     return false;
   }
   Copy_Text_Field(path_buffer, kPathSize, path.c_str());

@@ -8,6 +8,7 @@
 #include "records/audio_endpoints.h"
 #include "records/frame_handles.h"
 #include "app/preferences_window.h"
+#include "app/frame_window.h"
 #include "records/record_settings.h"
 #include "engine/engine_controls.h"
 #include "platform/controls.h"
@@ -115,7 +116,7 @@ class Endpoint_Lists_In_Window : public windows_test::Records_Fixture {
     g_endpoints = Endpoints(3);
     saved_index_ = render_device_index;
     render_device_index = 2;
-    ASSERT_TRUE(Register_Preferences_Class());
+    ASSERT_GT(Register_Window_Classes(), 0);
     window_ = Create_Window(PREFERENCES_CLASS, "", STYLE_OVERLAPPED_WINDOW, 0, 0, 1016, 720,
                             nullptr);
     ASSERT_NE(window_, nullptr);

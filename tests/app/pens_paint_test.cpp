@@ -3,6 +3,7 @@
 
 #include "records/frame_handles.h"
 #include "app/pen_colours_window.h"
+#include "app/frame_window.h"
 #include "platform/controls.h"
 #include "platform/messages.h"
 #include "platform/recording_drawing.h"
@@ -13,7 +14,7 @@ namespace {
 class Pen_Colour_Paint : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Register_Pen_Colour_Class());
+    ASSERT_GT(Register_Window_Classes(), 0);
     window_ = Create_Window(PEN_COLOUR_CLASS, "", STYLE_OVERLAPPED_WINDOW, 0, 0, 900, 500,
                             nullptr);
     ASSERT_NE(window_, nullptr);

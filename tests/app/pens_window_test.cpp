@@ -4,6 +4,7 @@
 
 #include "records/frame_handles.h"
 #include "app/pen_colours_window.h"
+#include "app/frame_window.h"
 #include "records/pen_table.h"
 #include "platform/controls.h"
 #include "platform/messages.h"
@@ -45,7 +46,7 @@ class Pen_Colour_Window : public ::testing::Test {
  protected:
   void SetUp() override {
     Reset_Pen_Table();
-    ASSERT_TRUE(Register_Pen_Colour_Class());
+    ASSERT_GT(Register_Window_Classes(), 0);
     window_ = Create_Window(PEN_COLOUR_CLASS, "Setting Internal Fields....",
                             STYLE_OVERLAPPED_WINDOW, 0, 0, 900, 500, nullptr);
     ASSERT_NE(window_, nullptr);

@@ -8,6 +8,7 @@
 #include "records/frame_globals.h"
 #include "records/frame_handles.h"
 #include "app/plot_children.h"
+#include "app/frame_window.h"
 #include "records/shared_buffers.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -31,7 +32,7 @@ class MLS_Control : public ::testing::Test {
     usable_width = 1600;
     usable_height = 1000;
     TQ_Driver_Data = static_cast<Driver_Record*>(std::calloc(1, sizeof(Driver_Record)));
-    ASSERT_TRUE(Register_Plot_Child_Classes());
+    ASSERT_GT(Register_Window_Classes(), 0);
     Window_Class frame_class{};
     frame_class.name = "Plots_Test_Frame";
     frame_class.procedure = Test_Frame_Proc;

@@ -8,6 +8,7 @@
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "app/plot_child_readouts.h"
+#include "app/frame_window.h"
 #include "app/plot_children.h"
 #include "records/shared_buffers.h"
 #include "records/ir_export_settings.h"
@@ -82,7 +83,7 @@ TEST(MLS_Scroll, StepsAndClamping) {
 class Plot_Window : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Register_Plot_Child_Classes());
+    ASSERT_GT(Register_Window_Classes(), 0);
     saved_block_size_ = block_size;
     saved_layout_ = output_layout;
   }

@@ -8,6 +8,7 @@
 #include "records/frame_globals.h"
 #include "records/frame_handles.h"
 #include "app/pen_colours_window.h"
+#include "app/frame_window.h"
 #include "app/preferences_window.h"
 #include "records/project_record.h"
 #include "records/window_rect.h"
@@ -31,7 +32,7 @@ class Preferences_Paint : public ::testing::Test {
     pr_file = static_cast<Project_Record*>(std::calloc(1, sizeof(Project_Record)));
     pr_file->TQ_Sampling = 2;
     Set_Endpoint_Enumerator(Two_Endpoints);
-    ASSERT_TRUE(Register_Preferences_Class());
+    ASSERT_GT(Register_Window_Classes(), 0);
     window_ = Create_Window(PREFERENCES_CLASS, "", STYLE_OVERLAPPED_WINDOW, 0, 0, 1016, 720,
                             nullptr);
     ASSERT_NE(window_, nullptr);

@@ -8,6 +8,7 @@
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "app/pen_colours_window.h"
+#include "app/frame_window.h"
 #include "records/pen_table.h"
 #include "app/preferences_window.h"
 #include "records/record_settings.h"
@@ -119,7 +120,7 @@ class Preferences_Window : public Records_Fixture {
     Records_Fixture::SetUp();
     Set_Endpoint_Enumerator(No_Endpoints);
     Reset_Pen_Table();
-    ASSERT_TRUE(Register_Preferences_Class());
+    ASSERT_GT(Register_Window_Classes(), 0);
     std::strcpy(pr_file->Port_Texts[0], "3");
     pr_file->TQ_Sampling = 1;
     window_ = Create_Window(PREFERENCES_CLASS, "Setting Internal Fields....",

@@ -185,23 +185,23 @@ LResult Run_Enter_Scales(Scripted_Modals& modals, std::function<void(Window)> sc
 TEST_F(Print_Settings, DialogChoicesStayAfterCancel) {
   Scripted_Modals modals;
   Run_Enter_Scales(modals, [](Window d) {
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7005), "80 %");
-    EXPECT_EQ(Is_Dialog_Button_Checked(d, 808), 1);
-    Click_Button(Get_Dialog_Item(d, 807));
-    Window list = Get_Dialog_Item(d, 809);
+    EXPECT_EQ(Get_Dialog_Item_Text(d, ID_PRINT_SCALE_TEXT), "80 %");
+    EXPECT_EQ(Is_Dialog_Button_Checked(d, ID_PRINT_PORTRAIT), 1);
+    Click_Button(Get_Dialog_Item(d, ID_PRINT_LANDSCAPE));
+    Window list = Get_Dialog_Item(d, ID_PRINT_SCALE_LIST);
     List_Set_Caret_Index(list, 1);
-    Send_Message(d, MSG_COMMAND, Make_WParam(809, LIST_SELCHANGE), reinterpret_cast<LParam>(list));
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7005), "30 %");
+    Send_Message(d, MSG_COMMAND, Make_WParam(ID_PRINT_SCALE_LIST, LIST_SELCHANGE), reinterpret_cast<LParam>(list));
+    EXPECT_EQ(Get_Dialog_Item_Text(d, ID_PRINT_SCALE_TEXT), "30 %");
     Click_Button(Get_Dialog_Item(d, IDCANCEL));
   });
   EXPECT_EQ(print_landscape, 1);
   EXPECT_EQ(print_scale, 30);
   Run_Enter_Scales(modals, [](Window d) {
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7005), "30 %");
-    EXPECT_EQ(List_Get_Selection(Get_Dialog_Item(d, 809)), 1);
-    EXPECT_EQ(Is_Dialog_Button_Checked(d, 807), 1);
-    EXPECT_EQ(Is_Dialog_Button_Checked(d, 808), 0);
-    Set_Dialog_Item_Text(d, 810, "123456789");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, ID_PRINT_SCALE_TEXT), "30 %");
+    EXPECT_EQ(List_Get_Selection(Get_Dialog_Item(d, ID_PRINT_SCALE_LIST)), 1);
+    EXPECT_EQ(Is_Dialog_Button_Checked(d, ID_PRINT_LANDSCAPE), 1);
+    EXPECT_EQ(Is_Dialog_Button_Checked(d, ID_PRINT_PORTRAIT), 0);
+    Set_Dialog_Item_Text(d, ID_PRINT_X_OFFSET, "123456789");
     Click_Button(Get_Dialog_Item(d, IDOK));
   });
   EXPECT_STREQ(print_x_offset, "123456") << "offsets are cut to their field";
@@ -257,7 +257,7 @@ TEST_F(Print_Window_Run, DetectedPrinterIsTheDefaultPrinterReadForEveryPrint) {
   modals.default_printer_name = "Office_Laser";
   std::string shown[3];
   modals.dialog_scripts.push_back([&](Window d) {
-    for (int i = 0; i < 3; ++i) shown[i] = Get_Dialog_Item_Text(d, 7000 + i);
+    for (int i = 0; i < 3; ++i) shown[i] = Get_Dialog_Item_Text(d, ID_PRINT_PRINTER_DRIVER + i);
     Press(d, IDCANCEL);
   });
   EXPECT_EQ(Print_Window(window_, nullptr), 1);
@@ -267,7 +267,7 @@ TEST_F(Print_Window_Run, DetectedPrinterIsTheDefaultPrinterReadForEveryPrint) {
 
   modals.default_printer_name.clear();  // the printer went away meanwhile
   modals.dialog_scripts.push_back([&](Window d) {
-    shown[1] = Get_Dialog_Item_Text(d, 7001);
+    shown[1] = Get_Dialog_Item_Text(d, ID_PRINT_PRINTER_NAME);
     Press(d, IDCANCEL);
   });
   Print_Window(window_, nullptr);

@@ -43,10 +43,10 @@ TEST_F(Profile_Dialog, ShowsThePathsAndKeepsTypedTextAfterCancel) {
   std::strcpy(Path(1), "/music/one.hif");
   std::memset(Path(10), 'x', PREFERENCES_PATH_SIZE);  // no terminator
   const LResult result = Run([](Window d) {
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 10500), "/music/one.hif");
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 10509).size(), PREFERENCES_PATH_SIZE - 2);
-    Set_Dialog_Item_Text(d, 10502, "/typed/three.hif");
-    Set_Dialog_Item_Text(d, 10503, "");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, ID_PROFILE_PATH + 0), "/music/one.hif");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, ID_PROFILE_PATH + 9).size(), PREFERENCES_PATH_SIZE - 2);
+    Set_Dialog_Item_Text(d, ID_PROFILE_PATH + 2, "/typed/three.hif");
+    Set_Dialog_Item_Text(d, ID_PROFILE_PATH + 3, "");
     Press(d, IDCANCEL);
   });
   EXPECT_EQ(result, 0);
@@ -60,12 +60,12 @@ TEST_F(Profile_Dialog, BrowseFillsItsOwnProfileAndRemembersTheFile) {
   modals_.open_answers.push_back(std::nullopt);
   modals_.open_answers.push_back(std::string("/p/ten.hif"));
   const LResult result = Run([](Window d) {
-    Press(d, 10514);  // profile 5
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 10504), "/p/five.hif");
-    Set_Dialog_Item_Text(d, 10504, "/edited.hif");
-    Press(d, 10514);  // cancelled: nothing changes
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 10504), "/edited.hif");
-    Press(d, 10519);  // profile 10
+    Press(d, ID_PROFILE_BROWSE + 4);  // profile 5
+    EXPECT_EQ(Get_Dialog_Item_Text(d, ID_PROFILE_PATH + 4), "/p/five.hif");
+    Set_Dialog_Item_Text(d, ID_PROFILE_PATH + 4, "/edited.hif");
+    Press(d, ID_PROFILE_BROWSE + 4);  // cancelled: nothing changes
+    EXPECT_EQ(Get_Dialog_Item_Text(d, ID_PROFILE_PATH + 4), "/edited.hif");
+    Press(d, ID_PROFILE_BROWSE + 9);  // profile 10
     Press(d, IDOK);
   });
   EXPECT_EQ(result, IDOK);

@@ -16,6 +16,7 @@
 #include "design/edit_tool.h"
 #include "design/frequency_grids.h"
 #include "platform/scripted_modals.h"
+#include "support/shown.h"
 
 class Design_Test : public ::testing::Test {
  protected:

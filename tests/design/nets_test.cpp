@@ -22,7 +22,7 @@ TEST_F(Nets, NoWiresMeansNoNets) {
   work_channel->Geometry[0].Node1 = 3;
   work_channel->Net_Count = 4;
   work_channel->Nets[2][0] = {50, 50};
-  EXPECT_EQ(Rebuild_Nets(), 0);
+  EXPECT_EQ(Shown(Rebuild_Nets()), 0);
   EXPECT_EQ(work_channel->Net_Count, 0);
   EXPECT_EQ(work_channel->Nets[2][0].x, 0);
   for (const Element_Geometry& g : work_channel->Geometry) {
@@ -49,7 +49,7 @@ TEST_F(Nets, TwoFilterOutputsOnOneNodeAreRefused) {
     Add_Element(ELEMENT_JUNCTION, 200, 100);
     Add_Wire(140, 50, 200, 100);
     Add_Wire(140, 150, 200, 100);
-    const int result = Rebuild_Nets();
+    const int result = Shown(Rebuild_Nets());
     EXPECT_EQ(work_channel->Geometry[0].Node2, work_channel->Geometry[1].Node2);
     if (kind == ELEMENT_FILTER) {
       EXPECT_EQ(result, 1);
@@ -100,7 +100,7 @@ TEST_F(Nets, RepeatedPointsGoAtTheNextMerge) {
   Add_Element(ELEMENT_FILTER, 30, 30);
   Add_Wire(20, 30, 30, 30);
   Add_Wire(20, 30, 30, 30);  // drawn twice
-  Rebuild_Nets();
+  Shown(Rebuild_Nets());
   EXPECT_EQ(Points_In(0), 3);
   EXPECT_EQ(work_channel->Net_Count, 1);
   Remove_Duplicate_Net_Points();
@@ -122,7 +122,7 @@ TEST_F(Nets, NodesAndDerivedPortNodesFollowTheWires) {
   Add_Wire(60, 70, 60, 90);
   Add_Wire(100, 130, 100, 110);
   Add_Wire(60, 30, 100, 170);
-  EXPECT_EQ(Rebuild_Nets(), 0);
+  EXPECT_EQ(Shown(Rebuild_Nets()), 0);
   const Channel_Record& r = *work_channel;
   EXPECT_EQ(r.Net_Count, 3);
   EXPECT_EQ(r.Geometry[input].Node1, 0);
@@ -139,7 +139,7 @@ TEST_F(Nets, ATooFullJoinIsReportedAndTheOtherWiresStillEntered) {
   for (int i = 0; i < 15; ++i) Add_Wire(10, 500, 20 + 10 * i, 500);    // 16 points
   Add_Wire(10, 10, 10, 500);                                           // joins them
   Add_Wire(900, 900, 910, 900);                                        // entered after the failure
-  Rebuild_Nets();
+  Shown(Rebuild_Nets());
   ASSERT_EQ(modals.boxes.size(), 1u);
   EXPECT_EQ(modals.boxes[0].text, "Unable to proceed, too many joints !");
   EXPECT_EQ(modals.boxes[0].caption, "Splitter Window");

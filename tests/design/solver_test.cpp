@@ -44,7 +44,7 @@ int Build_Chain(bool with_filter, float port) {
   work_channel->Params[drv][P_OUTPUT_PORT] = port;
   Add_Element(ELEMENT_GROUND, 100, 90);
   Add_Wire(100, 70, 100, 90);
-  Rebuild_Nets();
+  Shown(Rebuild_Nets());
   return drv;
 }
 
@@ -70,7 +70,7 @@ class Solver : public Design_Test {
     Add_Wire(100, 30, 200, 30);
     Add_Wire(100, 70, 100, 90);
     Add_Wire(200, 70, 200, 90);
-    Rebuild_Nets();
+    Shown(Rebuild_Nets());
     work_channel->Params[a][P_OUTPUT_PORT] = 1;
     work_channel->Params[b][P_OUTPUT_PORT] = 2;
     return {a, b};
@@ -85,7 +85,7 @@ TEST_F(Solver, DirectWireDeliversTheInputTimesGainAndCorrection) {
     work_channel->Correction_Spectra[drv][2 * k + 1] = -0.25f;
   }
   work_channel->Params[drv][P_OUTPUT_NODE] = 99.0f;  // stale: the solver derives it itself
-  ASSERT_EQ(Solve_Channel_Network(), 0);
+  ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
   const float g = std::pow(10.0f, 0.3f);
   for (int k : {0, 1, 100, Last_Bin()}) {
     EXPECT_NEAR(std::abs(At(output_filter_spectra[0], k) - g * cf(0.5f, -0.25f)), 0.0f, 2e-6f) << k;
@@ -102,11 +102,11 @@ TEST_F(Solver, ByPassedFilterIsTransparent) {
   work_channel->Params[filter][P_FILTER_CONFIGURATION] = 1;
   work_channel->Params[filter][P_FILTER_TYPE] = 4;
   work_channel->Params[filter][P_BYPASS] = 1.0f;
-  ASSERT_EQ(Solve_Channel_Network(), 0);
+  ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
   for (int k = 0; k <= Last_Bin(); k += 97) EXPECT_NEAR(spl_curves[CURVE_FILTER_SPL + 1]->values[k], 0.0f, 0.001f) << k;
   // Not by-passed: the block's response.
   work_channel->Params[filter][P_BYPASS] = 0.0f;
-  ASSERT_EQ(Solve_Channel_Network(), 0);
+  ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
   for (int k : {10, 85, 400}) {
     float h[2];
     Filter_Block_Response(h, bin_freq_grid[k], filter);
@@ -124,7 +124,7 @@ TEST_F(Solver, TwoWayDriverNodesAreTheProductOfTheirFilters) {
   p[2][P_FILTER_CONFIGURATION] = 0;
   p[2][P_FILTER_TYPE] = 5;
   p[2][P_FILTER_FREQUENCY] = 40;
-  ASSERT_EQ(Solve_Channel_Network(), 0);
+  ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
   const int upper_chain[] = {1, 2, 4, 6}, lower_chain[] = {1, 2, 5, 7};
   for (int k = 0; k <= Last_Bin(); k += 7) {
     cd upper = 1, lower = 1;
@@ -151,7 +151,7 @@ TEST_F(Solver, PhaseSignTurnsOnlyTheFinalAndSystemCurves) {
   work_channel->Params[1][P_FILTER_CONFIGURATION] = 1;
   work_channel->Params[1][P_FILTER_TYPE] = 1;
   for (int k = 0; k < SPECTRUM_BINS; ++k) work_channel->Responses[drv].im[k] = 0.5f;
-  ASSERT_EQ(Solve_Channel_Network(), 0);
+  ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
   const int k = 120;
   const float filter_phase = spl_curves[CURVE_FILTER_PHASE]->values[k];
   const float final_phase = spl_curves[CURVE_FINAL_PHASE]->values[k];
@@ -160,7 +160,7 @@ TEST_F(Solver, PhaseSignTurnsOnlyTheFinalAndSystemCurves) {
   EXPECT_EQ(output_polarity[0], 1);
 
   work_channel->Params[drv][P_PHASE_SIGN] = -1.0f;
-  ASSERT_EQ(Solve_Channel_Network(), 0);
+  ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
   EXPECT_EQ(output_polarity[0], -1);
   auto half_turn_apart = [](float a, float b) {
     const float d = std::fmod(std::fabs(a - b), 360.0f);
@@ -175,10 +175,10 @@ TEST_F(Solver, PhaseSignTurnsOnlyTheFinalAndSystemCurves) {
 TEST_F(Solver, ChannelDelayTurnsTheFinalPhase) {
   Build_Bin_Grid(40960);  // 10 Hz bins: 250 Hz and 1 kHz fall on bins 25 and 100
   const int drv = Build_Chain(false, 1);
-  ASSERT_EQ(Solve_Channel_Network(), 0);
+  ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
   EXPECT_NEAR(spl_curves[CURVE_FINAL_PHASE]->values[100], 0.0f, 1e-4f);
   work_channel->Params[drv][P_CHANNEL_DELAY_MS] = 1.0f;
-  ASSERT_EQ(Solve_Channel_Network(), 0);
+  ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
   EXPECT_EQ(output_delay_ms[0], 1.0f);
   EXPECT_NEAR(spl_curves[CURVE_FINAL_PHASE]->values[100], 0.0f, 0.01f);   // a full turn
   EXPECT_NEAR(spl_curves[CURVE_FINAL_PHASE]->values[25], -90.0f * 57.288f / 57.29578f, 0.01f);
@@ -196,7 +196,7 @@ TEST_F(Solver, CabsDelayInWholeMillisecondsAtTheRateInUse) {
     Build_Bin_Grid(c.rate);
     const int drv = Build_Chain(false, 5);
     work_channel->Params[drv][P_CABS_DELAY_MS] = c.ms;
-    ASSERT_EQ(Solve_Channel_Network(), 0);
+    ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
     EXPECT_EQ(cabs_enable[4], c.enable) << c.rate << " " << c.ms;
     EXPECT_EQ(cabs_delay_samples[4], c.samples) << c.rate << " " << c.ms;
   }
@@ -205,11 +205,11 @@ TEST_F(Solver, CabsDelayInWholeMillisecondsAtTheRateInUse) {
 TEST_F(Solver, SystemSumAddsPlottedDrivers) {
   // Two identical drivers on one node.
   const auto [a, b] = Two_Drivers_On_The_Input();
-  ASSERT_EQ(Solve_Channel_Network(), 0);
+  ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
   const int k = 300;
   EXPECT_NEAR(spl_curves[CURVE_SYSTEM_SPL]->values[k] - spl_curves[CURVE_FINAL_SPL]->values[k], 6.0206f, 0.001f);
   work_channel->Params[b][P_PLOT_FLAG] = 0.0f;
-  ASSERT_EQ(Solve_Channel_Network(), 0);
+  ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
   EXPECT_NEAR(spl_curves[CURVE_SYSTEM_SPL]->values[k] - spl_curves[CURVE_FINAL_SPL]->values[k], 0.0f, 0.001f);
   for (int i = 0; i < 2 * SPECTRUM_BINS; ++i) ASSERT_EQ(work_spectrum[i], 0.0f);  // scratch left clear
 }
@@ -229,7 +229,7 @@ TEST_F(Solver, SplOnlyEqSumsTheDriversWithTheirPhases) {
   const int k = 50;
   for (int flag : {0, 1}) {
     project->SPL_Only_EQ = flag;
-    ASSERT_EQ(Solve_Channel_Network(), 0);
+    ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
     const float gain = spl_curves[CURVE_SYSTEM_SPL]->values[k] - spl_curves[CURVE_FINAL_SPL]->values[k];
     EXPECT_NEAR(gain, flag ? 5.0515f : 6.0206f, 0.001f) << flag;
   }
@@ -243,7 +243,7 @@ TEST_F(Solver, WritesOnlyItsOwnPortsAndTheTargetBand) {
   const int drv = Build_Chain(false, 3);
   work_channel->Responses[drv].re[5] = 0.0f;
   work_channel->Responses[drv].im[5] = 1.0f;
-  ASSERT_EQ(Solve_Channel_Network(), 0);
+  ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
   EXPECT_EQ(fir_target_spectra[0][0], 7.0f);
   EXPECT_EQ(output_polarity[0], -1);
   EXPECT_EQ(output_filter_spectra[0][10], 0.0f);  // every port's working spectra are cleared
@@ -261,7 +261,7 @@ TEST_F(Solver, PensAreCopiedIntoTheCurves) {
   Scoped_Global pen_1(pen_table[1], Pen_Style{196, 0, 0, 2, 3});
   Scoped_Global pen_9(pen_table[9], Pen_Style{0, 128, 128, 1, 1});
   Build_Chain(false, 4);
-  ASSERT_EQ(Solve_Channel_Network(), 0);
+  ASSERT_EQ(Shown(Solve_Channel_Network()), 0);
   EXPECT_EQ(spl_curves[CURVE_FILTER_SPL + 3]->Red, 196.0f);
   EXPECT_EQ(spl_curves[CURVE_FILTER_SPL + 3]->Thickness, 2.0f);
   EXPECT_EQ(spl_curves[CURVE_FILTER_SPL + 3]->Type, 3.0f);
@@ -276,11 +276,11 @@ TEST_F(Solver, UnsolvableNetworksFailWithAMessage) {
   work_channel->Params[floating][P_OUTPUT_PORT] = 2;
   Add_Element(ELEMENT_JUNCTION, 300, 30);
   Add_Element(ELEMENT_JUNCTION, 300, 70);
-  Rebuild_Nets();
+  Shown(Rebuild_Nets());
   Add_Wire(300, 30, 300, 30);
-  Rebuild_Nets();
+  Shown(Rebuild_Nets());
   fir_target_spectra[0][0] = 7.0f;
-  EXPECT_EQ(Solve_Channel_Network(), 1);
+  EXPECT_EQ(Shown(Solve_Channel_Network()), 1);
   ASSERT_FALSE(modals.boxes.empty());
   EXPECT_EQ(modals.boxes.back().caption, "TQ Message");
   EXPECT_EQ(fir_target_spectra[0][0], 7.0f);  // targets are not written
@@ -291,13 +291,13 @@ TEST_F(Solver, UnsolvableNetworksFailWithAMessage) {
   const int eq = CHAIN_FILTER;
   work_channel->Geometry[eq].Element_Kind = ELEMENT_ROOM_EQ;
   work_channel->Correction_Spectra[eq][2 * 40] = std::numeric_limits<float>::infinity();
-  EXPECT_EQ(Solve_Channel_Network(), 1);
+  EXPECT_EQ(Shown(Solve_Channel_Network()), 1);
   ASSERT_EQ(modals.boxes.size(), 1u);
   EXPECT_EQ(modals.boxes[0].text, "Network Solution Is Not Finite - Please Check The Element Values");
   EXPECT_EQ(fir_target_spectra[0][0], 7.0f);
   // By-passed, the same block is transparent.
   work_channel->Params[eq][P_BYPASS] = 1.0f;
-  EXPECT_EQ(Solve_Channel_Network(), 0);
+  EXPECT_EQ(Shown(Solve_Channel_Network()), 0);
 }
 
 TEST_F(Solver, GaussJordanInvertsWithoutPivotSearch) {

@@ -35,7 +35,7 @@ TEST_F(Templates, RebuildingTheNetsReproducesTheTemplateNodes) {
       node1[i] = r.Geometry[i].Node1;
       node2[i] = r.Geometry[i].Node2;
     }
-    EXPECT_EQ(Rebuild_Nets(), 0) << t.name;
+    EXPECT_EQ(Shown(Rebuild_Nets()), 0) << t.name;
     EXPECT_EQ(r.Net_Count, t.nets) << t.name;
     for (int i = 0; i < MAX_ELEMENTS; ++i) {
       EXPECT_EQ(r.Geometry[i].Node1, node1[i]) << t.name << " element " << i;
@@ -138,16 +138,16 @@ TEST_F(Templates, DesignedChannelsValidateWithoutAnEdit) {
       if (channel_records[c - 1]->Element_Count == 0) continue;
       active_channel = c;
       Load_Channel(c);
-      EXPECT_EQ(Validate_Network_And_Routing(), 0) << id << " channel " << c;
+      EXPECT_EQ(Shown(Validate_Network_And_Routing()), 0) << id << " channel " << c;
     }
   }
   output_layout = 0;
   Build_System_Design(213, nullptr);
   Load_Channel(CHANNEL_FL);
-  EXPECT_EQ(Validate_Network_And_Routing(), VALIDATION_TOO_MANY_ROUTES);
+  EXPECT_EQ(Shown(Validate_Network_And_Routing()), VALIDATION_TOO_MANY_ROUTES);
   output_layout = 1;
-  EXPECT_EQ(Validate_Network_And_Routing(), 0);
+  EXPECT_EQ(Shown(Validate_Network_And_Routing()), 0);
   Load_Channel(CHANNEL_SB2);  // blank in this design
-  EXPECT_EQ(Validate_Network_And_Routing(), VALIDATION_NETWORK);
+  EXPECT_EQ(Shown(Validate_Network_And_Routing()), VALIDATION_NETWORK);
   EXPECT_EQ(Box_Texts().back(), "System Not Recognized");
 }

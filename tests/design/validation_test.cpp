@@ -19,7 +19,7 @@ void Build_Simple(float input_port, float output_port) {
   Add_Wire(60, 70, 60, 90);
   work_channel->Params[in][P_INPUT_PORT] = input_port;
   work_channel->Params[drv][P_OUTPUT_PORT] = output_port;
-  Rebuild_Nets();
+  Shown(Rebuild_Nets());
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ class Validation : public Design_Test {
 };
 
 TEST_F(Validation, AcceptsAWiredChannelAndRoutesItsInput) {
-  EXPECT_EQ(Validate_Network_And_Routing(), 0);
+  EXPECT_EQ(Shown(Validate_Network_And_Routing()), 0);
   EXPECT_TRUE(modals.boxes.empty());
   EXPECT_EQ(route_matrix[0][0], 1);
   EXPECT_EQ(route_matrix[1][2], 1);
@@ -57,7 +57,7 @@ TEST_F(Validation, EachCheckInItsOrder) {
     const char* text;
   };
   const Case cases[] = {
-      {"no wires", [] { work_channel->Wire_Count = 0; Rebuild_Nets(); }, 1, "System Not Recognized"},
+      {"no wires", [] { work_channel->Wire_Count = 0; Shown(Rebuild_Nets()); }, 1, "System Not Recognized"},
       {"corrupt net count", [] { work_channel->Net_Count = 33; }, 1, "System Not Recognized"},
       {"unwired element", [] { Add_Element(ELEMENT_JUNCTION, 300, 300); }, 1, "Network Disjoined"},
       {"node beyond the nets", [] { work_channel->Geometry[1].Node2 = 7; }, 1, "Network Disjoined"},
@@ -66,7 +66,7 @@ TEST_F(Validation, EachCheckInItsOrder) {
       {"two inputs",
        [] {
          Add_Element(ELEMENT_INPUT, 60, 30);
-         Rebuild_Nets();
+         Shown(Rebuild_Nets());
        },
        1, "Too Many Input Terminals"},
       {"no ground", [] { work_channel->Geometry[2].Element_Kind = ELEMENT_JUNCTION; }, 1,
@@ -74,7 +74,7 @@ TEST_F(Validation, EachCheckInItsOrder) {
       {"driver grounded at both ends",
        [] {
          Add_Element(ELEMENT_GROUND, 60, 30);
-         Rebuild_Nets();
+         Shown(Rebuild_Nets());
        },
        1, "Driver Must Have Exactly One Terminal Connected To GROUND"},
       {"driver grounded nowhere",
@@ -83,7 +83,7 @@ TEST_F(Validation, EachCheckInItsOrder) {
          Add_Element(ELEMENT_JUNCTION, 200, 250);
          Add_Wire(200, 200, 200, 250);
          work_channel->Geometry[2].Element_Kind = ELEMENT_JUNCTION;
-         Rebuild_Nets();
+         Shown(Rebuild_Nets());
        },
        1, "Driver Must Have Exactly One Terminal Connected To GROUND"},
       {"floating block",
@@ -93,7 +93,7 @@ TEST_F(Validation, EachCheckInItsOrder) {
          Add_Element(ELEMENT_JUNCTION, 250, 200);
          Add_Wire(190, 200, 200, 200);
          Add_Wire(240, 200, 250, 200);
-         Rebuild_Nets();
+         Shown(Rebuild_Nets());
        },
        1, "Part Of The Network Reaches Neither The INPUT Nor GROUND"},
       {"duplicate port", [] { work_channel->Params[1][P_OUTPUT_PORT] = 3; }, 4, "Duplicate OUTPUT Ports Found"},
@@ -112,7 +112,7 @@ TEST_F(Validation, EachCheckInItsOrder) {
     modals.boxes.clear();
     c.spoil();
     Store();
-    EXPECT_EQ(Validate_Network_And_Routing(), c.code) << c.name;
+    EXPECT_EQ(Shown(Validate_Network_And_Routing()), c.code) << c.name;
     ASSERT_EQ(modals.boxes.size(), 1u) << c.name;
     EXPECT_EQ(modals.boxes[0].text, c.text) << c.name;
     EXPECT_EQ(modals.boxes[0].caption, "TQ Message");
@@ -124,7 +124,7 @@ TEST_F(Validation, EachCheckInItsOrder) {
 TEST_F(Validation, PhantomInputNineIsAccepted) {
   work_channel->Params[0][P_INPUT_PORT] = 9.0f;
   Store();
-  EXPECT_EQ(Validate_Network_And_Routing(), 0);
+  EXPECT_EQ(Shown(Validate_Network_And_Routing()), 0);
   EXPECT_EQ(route_matrix[8][0], 1);
 }
 
@@ -133,7 +133,7 @@ TEST_F(Validation, DuplicatePortsAcrossChannelsFailWhicheverIsValidated) {
   Store_Channel(CHANNEL_FR);
   for (int c : {CHANNEL_FL, CHANNEL_FR}) {
     Load_Channel(c);
-    EXPECT_EQ(Validate_Network_And_Routing(), VALIDATION_DUPLICATE_PORTS) << c;
+    EXPECT_EQ(Shown(Validate_Network_And_Routing()), VALIDATION_DUPLICATE_PORTS) << c;
   }
 }
 
@@ -143,14 +143,14 @@ TEST_F(Validation, OtherChannelsPortsAreCheckedBeforeRouting) {
   Store_Channel(CHANNEL_FR);
   Load_Channel(CHANNEL_FL);
   route_matrix[3][3] = 1;
-  EXPECT_EQ(Validate_Network_And_Routing(), VALIDATION_INPUT_PORT);
+  EXPECT_EQ(Shown(Validate_Network_And_Routing()), VALIDATION_INPUT_PORT);
   EXPECT_EQ(modals.boxes.back().text,
             "Channel Front-Right: INPUT Port Is Out Of Range (1....9)\n\nPort 9 is a Phantom Port used for BBM");
   EXPECT_EQ(route_matrix[3][3], 0);  // cleared, nothing written
   Build_Simple(2, 40);
   Store_Channel(CHANNEL_FR);
   Load_Channel(CHANNEL_FL);
-  EXPECT_EQ(Validate_Network_And_Routing(), VALIDATION_NETWORK);
+  EXPECT_EQ(Shown(Validate_Network_And_Routing()), VALIDATION_NETWORK);
   EXPECT_EQ(modals.boxes.back().text, "Channel Front-Right: Sound Card OUTPUT Port Is Out Of Range (1.....16)");
 }
 
@@ -170,11 +170,11 @@ TEST_F(Validation, ManyDriversInTheSystemDoNotOverrunTheList) {
       work_channel->Params[drv][P_OUTPUT_PORT] = static_cast<float>(4 * (c - 1) + d + 1);
     }
     work_channel->Params[0][P_INPUT_PORT] = 1;
-    Rebuild_Nets();
+    Shown(Rebuild_Nets());
     Store_Channel(c);
   }
   Load_Channel(CHANNEL_FL);
-  EXPECT_EQ(Validate_Network_And_Routing(), VALIDATION_NETWORK);
+  EXPECT_EQ(Shown(Validate_Network_And_Routing()), VALIDATION_NETWORK);
   EXPECT_EQ(modals.boxes.back().text, "Channel Subwoofer 1: Sound Card OUTPUT Port Is Out Of Range (1.....16)");
   EXPECT_EQ(used_output_ports[35], 36);
   EXPECT_EQ(used_output_ports[36], 0);
@@ -188,11 +188,11 @@ TEST_F(Validation, EightOutputLayoutRefusesNineRoutes) {
   }
   Load_Channel(CHANNEL_FL);
   output_layout = 0;
-  EXPECT_EQ(Validate_Network_And_Routing(), VALIDATION_TOO_MANY_ROUTES);
+  EXPECT_EQ(Shown(Validate_Network_And_Routing()), VALIDATION_TOO_MANY_ROUTES);
   EXPECT_EQ(modals.boxes.back().text, "Sound Card Is Selected For 8 Outputs");
   EXPECT_EQ(route_matrix[0][8], 1);  // rebuilt before the count
   output_layout = 2;
-  EXPECT_EQ(Validate_Network_And_Routing(), 0);
+  EXPECT_EQ(Shown(Validate_Network_And_Routing()), 0);
 }
 
 TEST_F(Validation, CurveVisibilityFollowsFamiliesAndPlotFlags) {
@@ -203,7 +203,7 @@ TEST_F(Validation, CurveVisibilityFollowsFamiliesAndPlotFlags) {
   plot_families[0] = 1;   // filter SPL
   plot_families[7] = 1;   // final phase
   plot_families[8] = 1;   // system SPL
-  EXPECT_EQ(Validate_Network_And_Routing(), 0);
+  EXPECT_EQ(Shown(Validate_Network_And_Routing()), 0);
   EXPECT_EQ(spl_curves[CURVE_FILTER_SPL + 3]->Visible, 1.0f);
   EXPECT_EQ(spl_curves[CURVE_FINAL_PHASE + 3]->Visible, 1.0f);
   EXPECT_EQ(spl_curves[CURVE_SYSTEM_SPL]->Visible, 1.0f);
@@ -213,7 +213,7 @@ TEST_F(Validation, CurveVisibilityFollowsFamiliesAndPlotFlags) {
 
   work_channel->Params[1][P_PLOT_FLAG] = 0.0f;
   Store();
-  EXPECT_EQ(Validate_Network_And_Routing(), 0);
+  EXPECT_EQ(Shown(Validate_Network_And_Routing()), 0);
   EXPECT_EQ(spl_curves[CURVE_FILTER_SPL + 3]->Visible, 0.0f);
   EXPECT_EQ(spl_curves[CURVE_SYSTEM_SPL]->Visible, 1.0f);
 }

@@ -54,12 +54,12 @@ TEST_F(Cal_Dialog_Test, OpeningShowsTheSectionsRoundedToOneDecimal) {
       EXPECT_EQ(List_Get_Selection(types), cal_sections[s].Cal_Filter_Type) << s;
       EXPECT_EQ(List_Get_Selection(slopes), cal_sections[s].Cal_Slope) << s;
     }
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7006), "10.0");
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7035), "20.0");
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7036), "-10.0");
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7009), "18765.4");
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7023), "0.3");
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7034), "-3.0");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, cal_section_controls[0].cutoff_edit), "10.0");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, cal_section_controls[0].q_edit), "20.0");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, cal_section_controls[0].gain_edit), "-10.0");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, cal_section_controls[1].cutoff_edit), "18765.4");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, cal_section_controls[2].q_edit), "0.3");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, cal_section_controls[4].gain_edit), "-3.0");
     Press(d, IDCANCEL);
   });
   EXPECT_EQ(modals.dialogs_shown.front(), "EnterCreateCalibration");
@@ -72,13 +72,13 @@ TEST_F(Cal_Dialog_Test, OpeningShowsTheSectionsRoundedToOneDecimal) {
 TEST_F(Cal_Dialog_Test, EditsAreStoredAtOnceAndKeptAfterCancel) {
   Scripted_Modals modals;
   const LResult answer = Run_Dialog(modals, [](Window d) {
-    Choose(d, 7020, CAL_SHELVING_PLUS_12DB);  // section 2 type
-    Choose(d, 7021, 6);                         // section 2 slope
-    Set_Dialog_Item_Text(d, 7022, "1234.5");
-    Set_Dialog_Item_Text(d, 7023, "abc");
-    Set_Dialog_Item_Text(d, 7024, "nan");
-    Set_Dialog_Item_Text(d, 7013, "-6.25dB");
-    Set_Dialog_Item_Text(d, 7032, "123456789012");  // 9 characters are read
+    Choose(d, cal_section_controls[2].type_list, CAL_SHELVING_PLUS_12DB);  // section 2 type
+    Choose(d, cal_section_controls[2].slope_list, 6);                         // section 2 slope
+    Set_Dialog_Item_Text(d, cal_section_controls[2].cutoff_edit, "1234.5");
+    Set_Dialog_Item_Text(d, cal_section_controls[2].q_edit, "abc");
+    Set_Dialog_Item_Text(d, cal_section_controls[2].gain_edit, "nan");
+    Set_Dialog_Item_Text(d, cal_section_controls[1].gain_edit, "-6.25dB");
+    Set_Dialog_Item_Text(d, cal_section_controls[4].cutoff_edit, "123456789012");  // 9 characters are read
     Press(d, CAL_INVERT_CHECK);
     EXPECT_EQ(Is_Dialog_Button_Checked(d, CAL_INVERT_CHECK), 1);
     Press(d, IDCANCEL);
@@ -94,9 +94,9 @@ TEST_F(Cal_Dialog_Test, EditsAreStoredAtOnceAndKeptAfterCancel) {
   EXPECT_EQ(cal_invert_response, 1);
 
   Run_Dialog(modals, [](Window d) {
-    EXPECT_EQ(List_Get_Selection(Get_Dialog_Item(d, 7020)), CAL_SHELVING_PLUS_12DB);
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7022), "1234.5");
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7023), "0.0");
+    EXPECT_EQ(List_Get_Selection(Get_Dialog_Item(d, cal_section_controls[2].type_list)), CAL_SHELVING_PLUS_12DB);
+    EXPECT_EQ(Get_Dialog_Item_Text(d, cal_section_controls[2].cutoff_edit), "1234.5");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, cal_section_controls[2].q_edit), "0.0");
     Press(d, CAL_INVERT_CHECK);
     EXPECT_EQ(Is_Dialog_Button_Checked(d, CAL_INVERT_CHECK), 0);
     Press(d, IDCANCEL);
@@ -107,11 +107,11 @@ TEST_F(Cal_Dialog_Test, EditsAreStoredAtOnceAndKeptAfterCancel) {
 TEST_F(Cal_Dialog_Test, DoneRaisesLowCutoffsAndEnds) {
   Scripted_Modals modals;
   const LResult answer = Run_Dialog(modals, [](Window d) {
-    Set_Dialog_Item_Text(d, 7006, "0.4");
-    Set_Dialog_Item_Text(d, 7027, "zero");
+    Set_Dialog_Item_Text(d, cal_section_controls[0].cutoff_edit, "0.4");
+    Set_Dialog_Item_Text(d, cal_section_controls[3].cutoff_edit, "zero");
     Press(d, IDOK);
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7006), "1.0");
-    EXPECT_EQ(Get_Dialog_Item_Text(d, 7027), "1.0");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, cal_section_controls[0].cutoff_edit), "1.0");
+    EXPECT_EQ(Get_Dialog_Item_Text(d, cal_section_controls[3].cutoff_edit), "1.0");
   });
   EXPECT_EQ(answer, IDOK);
   EXPECT_TRUE(modals.boxes.empty());
@@ -122,9 +122,9 @@ TEST_F(Cal_Dialog_Test, DoneRaisesLowCutoffsAndEnds) {
 TEST_F(Cal_Dialog_Test, DoneRefusesLinkwitzOfOddSlopes) {
   struct Case { int section, type_list, slope_list, slope; const char* text; };
   const Case cases[] = {
-      {0, 7005, 7004, 7, "HP Option NOT Applicable To Linkwitz Filters"},
-      {3, 7025, 7026, 0, "LP Option NOT Applicable To Linkwitz Filters 3"},
-      {4, 7030, 7031, 2, "LP Option NOT Applicable To Linkwitz Filters 4"},
+      {0, cal_section_controls[0].type_list, cal_section_controls[0].slope_list, 7, "HP Option NOT Applicable To Linkwitz Filters"},
+      {3, cal_section_controls[3].type_list, cal_section_controls[3].slope_list, 0, "LP Option NOT Applicable To Linkwitz Filters 3"},
+      {4, cal_section_controls[4].type_list, cal_section_controls[4].slope_list, 2, "LP Option NOT Applicable To Linkwitz Filters 4"},
   };
   for (const Case& c : cases) {
     Reset_Cal_Sections();
@@ -170,7 +170,7 @@ TEST_F(Cal_Dialog_Test, CreateCommandBuildsOnlyOnDone) {
   use_mike_cal = 0;
   use_preamp_cal = 1;
   modals.dialog_scripts.push_back([](Window d) {
-    Set_Dialog_Item_Text(d, 7009, "5000");
+    Set_Dialog_Item_Text(d, cal_section_controls[1].cutoff_edit, "5000");
     Press(d, IDCANCEL);
   });
   EXPECT_FALSE(Run_Create_Calibration_Command());

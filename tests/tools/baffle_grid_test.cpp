@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/records_test_support.h"
+#include "support/shown.h"
 #include "records/shared_buffers.h"
 #include "platform/scripted_modals.h"
 #include "tools/baffle_grid.h"
@@ -48,7 +49,7 @@ void Expect_Point(const Baffle_Point& p, float x, float y, const char* what) {
 TEST_F(Baffle_Grid_Test, Default_Square_Gives_160_Elements_At_Steps_Of_Two) {
   Default_Diffraction_Record();
   const std::uint32_t generation = edge_build_generation;
-  ASSERT_EQ(Build_Baffle_Elements(), 0);
+  ASSERT_EQ(Shown(Build_Baffle_Elements()), 0);
   EXPECT_TRUE(modals_.boxes.empty());
   EXPECT_EQ(edge_build_generation, generation + 1);
   ASSERT_EQ(edge_point_count, 160);
@@ -90,7 +91,7 @@ TEST_F(Baffle_Grid_Test, Sides_Are_Cut_By_Their_Length) {
   };
   for (const Case& c : cases) {
     Set_Outline(c.outline);
-    ASSERT_EQ(Build_Baffle_Elements(), 0) << c.name;
+    ASSERT_EQ(Shown(Build_Baffle_Elements()), 0) << c.name;
     const Baffle_Point second_node{static_cast<float>(c.outline[1].first),
                                    static_cast<float>(c.outline[1].second), 0, 0};
     Expect_Point(edge_points[c.first_side_points], second_node.X, second_node.Y, c.name);
@@ -103,7 +104,7 @@ TEST_F(Baffle_Grid_Test, Sides_Are_Cut_By_Their_Length) {
 
 TEST_F(Baffle_Grid_Test, Refused_Outlines_Keep_The_Last_Build) {
   Default_Diffraction_Record();
-  ASSERT_EQ(Build_Baffle_Elements(), 0);
+  ASSERT_EQ(Shown(Build_Baffle_Elements()), 0);
   const Edge_Element kept = edge_elements[77];
   struct Case {
     const char* name;
@@ -123,7 +124,7 @@ TEST_F(Baffle_Grid_Test, Refused_Outlines_Keep_The_Last_Build) {
   for (const Case& c : cases) {
     Set_Outline(c.outline, c.closed);
     modals_.boxes.clear();
-    EXPECT_EQ(Build_Baffle_Elements(), 1) << c.name;
+    EXPECT_EQ(Shown(Build_Baffle_Elements()), 1) << c.name;
     if (c.message == nullptr) {
       EXPECT_TRUE(modals_.boxes.empty()) << c.name;
     } else {
@@ -141,19 +142,19 @@ TEST_F(Baffle_Grid_Test, Refused_Outlines_Keep_The_Last_Build) {
 
 TEST_F(Baffle_Grid_Test, First_Side_Straight_Up_Is_Accepted) {
   Set_Outline({{0, 0}, {0, 60}, {-40, 30}});
-  EXPECT_EQ(Build_Baffle_Elements(), 0);
+  EXPECT_EQ(Shown(Build_Baffle_Elements()), 0);
   EXPECT_TRUE(modals_.boxes.empty());
 }
 
 TEST_F(Baffle_Grid_Test, Outline_Beyond_Capacity_Is_Refused_Whole) {
   Default_Diffraction_Record();
-  ASSERT_EQ(Build_Baffle_Elements(), 0);
+  ASSERT_EQ(Shown(Build_Baffle_Elements()), 0);
   // 63 long zigzag sides would give about 3000 edge points.
   std::vector<std::pair<int, int>> zigzag;
   for (int i = 0; i < MAX_BAFFLE_NODES; ++i) zigzag.push_back({i, (i % 2) * 100});
   Set_Outline(zigzag);
   modals_.boxes.clear();
-  EXPECT_EQ(Build_Baffle_Elements(), 1);
+  EXPECT_EQ(Shown(Build_Baffle_Elements()), 1);
   ASSERT_EQ(modals_.boxes.size(), 1u);
   EXPECT_NE(modals_.boxes[0].text.find("Too Long"), std::string::npos);
   EXPECT_EQ(edge_point_count, 160);
@@ -163,9 +164,9 @@ TEST_F(Baffle_Grid_Test, Outline_Beyond_Capacity_Is_Refused_Whole) {
 TEST_F(Baffle_Grid_Test, Node_Count_Beyond_The_Record_Is_Refused) {
   Default_Diffraction_Record();
   record_->Baffle_Node_Count = 64;
-  EXPECT_EQ(Build_Baffle_Elements(), 1);
+  EXPECT_EQ(Shown(Build_Baffle_Elements()), 1);
   record_->Baffle_Node_Count = -5;
-  EXPECT_EQ(Build_Baffle_Elements(), 1);
+  EXPECT_EQ(Shown(Build_Baffle_Elements()), 1);
 }
 
 TEST(Baffle_Geometry, Distance_And_Angle) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/driver_record.h"
+#include "support/shown.h"
 #include "records/engine_globals.h"
 #include "records/records_test_support.h"
 #include "records/shared_buffers.h"
@@ -125,7 +126,7 @@ void Expect_Near(Complex got, Complex want, double tolerance, const std::string&
 }  // namespace
 
 TEST_F(Edge_Diffraction_Test, Default_Square_Matches_A_Direct_Double_Sum) {
-  ASSERT_EQ(Build_Baffle_Elements(), 0);
+  ASSERT_EQ(Shown(Build_Baffle_Elements()), 0);
   struct Setting {
     std::int32_t profile, directivity, dipole;
   };
@@ -196,7 +197,7 @@ TEST_F(Edge_Diffraction_Test, Edge_On_The_Direct_Path_Has_No_Phase) {
 }
 
 TEST_F(Edge_Diffraction_Test, Dipole_Doubles_Every_Edge_Source_Only) {
-  ASSERT_EQ(Build_Baffle_Elements(), 0);
+  ASSERT_EQ(Shown(Build_Baffle_Elements()), 0);
   Set_Mike(35, 45, 80);
   for (std::int32_t profile : {EDGE_TYPE_SQUARE, EDGE_TYPE_BEVEL, EDGE_TYPE_ROUND}) {
     edge_type = profile;
@@ -250,7 +251,7 @@ TEST_F(Edge_Diffraction_Test, Angle_Is_The_Angle_Under_Which_The_Element_Is_Seen
 }
 
 TEST_F(Edge_Diffraction_Test, Interleaved_Source_Points_Keep_Their_Own_Data) {
-  ASSERT_EQ(Build_Baffle_Elements(), 0);
+  ASSERT_EQ(Shown(Build_Baffle_Elements()), 0);
   edge_type = EDGE_TYPE_ROUND;
   Set_Mike(40, 40, 100);
   const float a[2] = {38, 41}, b[2] = {45.5f, 36};
@@ -275,7 +276,7 @@ TEST_F(Edge_Diffraction_Test, Interleaved_Source_Points_Keep_Their_Own_Data) {
 }
 
 TEST_F(Edge_Diffraction_Test, Changed_Geometry_Is_Never_Served_From_Old_Data) {
-  ASSERT_EQ(Build_Baffle_Elements(), 0);
+  ASSERT_EQ(Shown(Build_Baffle_Elements()), 0);
   Set_Mike(40, 40, 100);
   Kernel(30, 30, 0);
   Kernel(30, 30, 500);
@@ -290,12 +291,12 @@ TEST_F(Edge_Diffraction_Test, Changed_Geometry_Is_Never_Served_From_Old_Data) {
   Expect_Near(Kernel(30, 30, 500), Reference(30, 30, 500), 2e-5, "raster changed");
   record_->Nodes[2].X = 60;
   record_->Nodes[2].Y = 70;
-  ASSERT_EQ(Build_Baffle_Elements(), 0);
+  ASSERT_EQ(Shown(Build_Baffle_Elements()), 0);
   Expect_Near(Kernel(30, 30, 500), Reference(30, 30, 500), 2e-5, "baffle rebuilt");
 }
 
 TEST_F(Edge_Diffraction_Test, Raster_Scales_Every_Length) {
-  ASSERT_EQ(Build_Baffle_Elements(), 0);
+  ASSERT_EQ(Shown(Build_Baffle_Elements()), 0);
   Kernel(30, 30, 0);
   const Element_Cache one = element_cache[17];
   Set_Raster("2.0");
@@ -307,7 +308,7 @@ TEST_F(Edge_Diffraction_Test, Raster_Scales_Every_Length) {
 }
 
 TEST_F(Edge_Diffraction_Test, Unusable_Input_Adds_Nothing_Or_Gives_Unity) {
-  ASSERT_EQ(Build_Baffle_Elements(), 0);
+  ASSERT_EQ(Shown(Build_Baffle_Elements()), 0);
   for (const char* raster : {"0", "-1", "abc", ""}) {
     Set_Raster(raster);
     pressure_re = 5.0f;
@@ -341,7 +342,7 @@ TEST_F(Edge_Diffraction_Test, Unusable_Input_Adds_Nothing_Or_Gives_Unity) {
 }
 
 TEST_F(Edge_Diffraction_Test, Element_Count_Beyond_Capacity_Reads_Only_The_Table) {
-  ASSERT_EQ(Build_Baffle_Elements(), 0);
+  ASSERT_EQ(Shown(Build_Baffle_Elements()), 0);
   edge_point_count = 100000;
   const Complex p = Kernel(30, 30, 10);
   EXPECT_TRUE(std::isfinite(p.real()) && std::isfinite(p.imag()));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "records/driver_record.h"
+#include "support/shown.h"
 #include "records/engine_globals.h"
 #include "records/project_record.h"
 #include "records/record_settings.h"
@@ -100,7 +101,7 @@ TEST_F(Hbt_Test, Log_Phase_Is_The_Minimum_Phase_Of_First_Order_Responses) {
     Set_Text(d.LP_Start, c.lp_start);
     Set_Text(d.LP_Slope, c.lp_slope);
     d.dr.HBT_Done = 0;
-    ASSERT_EQ(Compute_Log_HBT(), 0) << c.name;
+    ASSERT_EQ(Shown(Compute_Log_HBT(), editor_window), 0) << c.name;
     EXPECT_EQ(d.dr.HBT_Done, 1);
     int checked = 0;
     for (int k = 0; k < DRIVER_LOG_POINTS; ++k) {
@@ -133,7 +134,7 @@ TEST_F(Hbt_Test, Linear_Phase_Is_Minimum_Phase_And_Only_32N_Bins_Are_Written) {
   for (int k = 0; k < DRIVER_BINS; ++k) d.Lin_SPL[k] = First_Order_Db(bin_freq_grid[k], fc, true);
   Set_Text(d.HP_Stop, "12");
   Set_Text(d.HP_Slope, "6");
-  ASSERT_EQ(Compute_Linear_HBT(host), 0);
+  ASSERT_EQ(Shown(Compute_Linear_HBT(host), editor_window), 0);
 
   const int n = 32 * block_size;
   ASSERT_EQ(n, 16384);
@@ -165,7 +166,7 @@ TEST_F(Hbt_Test, Input_Power_Must_Be_Positive) {
     for (int linear = 0; linear < 2; ++linear) {
       Set_Text(driver_->Pin, pin);
       modals_.boxes.clear();
-      const int result = linear ? Compute_Linear_HBT(nullptr) : Compute_Log_HBT();
+      const int result = linear ? Shown(Compute_Linear_HBT(nullptr), editor_window) : Shown(Compute_Log_HBT(), editor_window);
       EXPECT_EQ(result, 1) << pin;
       ASSERT_EQ(modals_.boxes.size(), 1u) << pin;
       EXPECT_EQ(modals_.boxes[0].text, "Input Power Error");
@@ -191,7 +192,7 @@ TEST_F(Hbt_Test, Distance_Flags_Scale_And_Rotate_A_Flat_Response) {
   for (const Case& c : cases) {
     driver_->dr.Include_Distance_Phase() = c.phase_flag;
     driver_->dr.Include_Distance_Amplitude() = c.amplitude_flag;
-    ASSERT_EQ(Compute_Log_HBT(), 0);
+    ASSERT_EQ(Shown(Compute_Log_HBT(), editor_window), 0);
     for (int k = 0; k < DRIVER_LOG_POINTS; k += 7) {
       const double f = log_freq_grid[k];
       if (f > 20000.0) break;
@@ -209,7 +210,7 @@ TEST_F(Hbt_Test, Distance_Flags_Scale_And_Rotate_A_Flat_Response) {
 TEST_F(Hbt_Test, Log_Tails_Step_Per_Point_And_Their_Frequencies_Are_Limited) {
   Set_Text(driver_->HP_Slope, "24");
   Set_Text(driver_->HP_Stop, "100");
-  ASSERT_EQ(Compute_Log_HBT(), 0);
+  ASSERT_EQ(Shown(Compute_Log_HBT(), editor_window), 0);
   int b = 0;
   while (log_freq_grid[b + 1] <= 100.0f) ++b;
   EXPECT_EQ(hbt_tail_levels[b + 1], 90.0f);
@@ -222,10 +223,10 @@ TEST_F(Hbt_Test, Log_Tails_Step_Per_Point_And_Their_Frequencies_Are_Limited) {
   const Case cases[] = {{"5", "10.2"}, {"abc", "10.2"}, {"60000", "49000"}};
   for (const Case& c : cases) {
     Set_Text(driver_->HP_Stop, c.limit);
-    ASSERT_EQ(Compute_Log_HBT(), 0);
+    ASSERT_EQ(Shown(Compute_Log_HBT(), editor_window), 0);
     std::vector<float> at_limit(hbt_tail_levels, hbt_tail_levels + DRIVER_LOG_POINTS);
     Set_Text(driver_->HP_Stop, c.given);
-    ASSERT_EQ(Compute_Log_HBT(), 0);
+    ASSERT_EQ(Shown(Compute_Log_HBT(), editor_window), 0);
     for (int k = 0; k < DRIVER_LOG_POINTS; ++k)
       ASSERT_EQ(hbt_tail_levels[k], at_limit[k]) << c.given << " " << k;
   }
@@ -236,7 +237,7 @@ TEST_F(Hbt_Test, Log_Tails_Step_Per_Point_And_Their_Frequencies_Are_Limited) {
 TEST_F(Hbt_Test, Linear_High_Tail_Starting_Below_The_First_Bin) {
   Set_Text(driver_->LP_Start, "0");
   Set_Text(driver_->LP_Slope, "6");
-  ASSERT_EQ(Compute_Linear_HBT(nullptr), 0);
+  ASSERT_EQ(Shown(Compute_Linear_HBT(nullptr), editor_window), 0);
   const int n = 32 * block_size;
   EXPECT_EQ(hbt_tail_levels[0], 90.0f);
   EXPECT_EQ(hbt_tail_levels[1], 90.0f);
@@ -265,7 +266,7 @@ TEST_F(Hbt_Test, Non_Finite_Results_Are_Refused) {
     driver_->dr.Include_Distance_Amplitude() = c.amplitude_flag;
     driver_->Log_SPL[1500] = c.bad_level;
     modals_.boxes.clear();
-    EXPECT_EQ(Compute_Log_HBT(), 1) << c.name;
+    EXPECT_EQ(Shown(Compute_Log_HBT(), editor_window), 1) << c.name;
     ASSERT_EQ(modals_.boxes.size(), 1u) << c.name;
     EXPECT_EQ(modals_.boxes[0].text, "HBT Result Error");
     EXPECT_EQ(modals_.boxes[0].caption, "TQ MEssage");

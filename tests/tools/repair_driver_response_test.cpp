@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/driver_record.h"
+#include "support/shown.h"
 #include "records/records_test_support.h"
 #include "records/shared_buffers.h"
 #include "platform/scripted_modals.h"
@@ -123,7 +124,7 @@ TEST_F(Repair_Driver_Response_Test, Efficiency_Gate) {
     Fill_Holed_Record(*driver_);
     Set_Efficiency(*driver_, c.efficiency);
     modals_.boxes.clear();
-    EXPECT_EQ(Repair_Driver_Response(), c.result) << c.efficiency;
+    EXPECT_EQ(Shown(Repair_Driver_Response(), editor_window), c.result) << c.efficiency;
     if (c.result == 1) {
       ASSERT_EQ(modals_.boxes.size(), 1u) << c.efficiency;
       EXPECT_EQ(modals_.boxes[0].text, "Efficiency Error");
@@ -140,7 +141,7 @@ TEST_F(Repair_Driver_Response_Test, Efficiency_Gate) {
 TEST_F(Repair_Driver_Response_Test, Repairs_All_Four_Curves) {
   Fill_Holed_Record(*driver_);
   Set_Efficiency(*driver_, "90.0");
-  ASSERT_EQ(Repair_Driver_Response(), 0);
+  ASSERT_EQ(Shown(Repair_Driver_Response(), editor_window), 0);
   for (int k = 0; k < 5; ++k) {
     EXPECT_EQ(driver_->Log_SPL[k], 80.0f);
     EXPECT_EQ(driver_->Log_Phase[k], -45.0f);
@@ -156,6 +157,6 @@ TEST_F(Repair_Driver_Response_Test, Efficiency_Without_Terminator_Is_Read_Within
   std::memset(driver_->Efficiency, '0', sizeof driver_->Efficiency);
   std::memset(driver_->Reserved_Texts_1112, 0, sizeof driver_->Reserved_Texts_1112);
   std::memcpy(driver_->Reserved_Texts_1112[0], "99", 2);
-  EXPECT_EQ(Repair_Driver_Response(), 1);
+  EXPECT_EQ(Shown(Repair_Driver_Response(), editor_window), 1);
   EXPECT_EQ(driver_->Log_SPL[0], 0.0f);
 }
