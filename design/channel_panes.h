@@ -10,9 +10,6 @@
 // The procedure of the pane of `channel` (1..9).
 LResult Pane_Proc(int channel, Window window, Message_Id message, WParam wparam, LParam lparam);
 
-// The window procedure registered for class "Pane n".
-Window_Proc Pane_Proc_For_Channel(int channel);
-
 // Caption of the pane's message boxes: "Splitter W1" for panes 1-6, "Splitter W7" for 7-9.
 const char* Pane_Caption(int channel);
 

@@ -16,11 +16,12 @@
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "records/gdi_objects.h"
+#include "records/message_boxes.h"
 
 namespace {
 
 void Finish_Wipe(const Pane& pane) {
-  Rebuild_Nets();
+  Show_If_Failed(pane.window, Rebuild_Nets());  // the edit stays either way
   Store_Pane(pane);
   Repaint_Pane(pane);
   drag_state.Armed = 0;

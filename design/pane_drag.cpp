@@ -127,7 +127,7 @@ void Make_Wire(const Pane& pane, Point a, Point b) {
   }
   r.Wires[slot] = Wire{a.x, a.y, b.x, b.y, 0, r.Wires[slot].reserved};
   r.Wire_Count = slot + 1;
-  Rebuild_Nets();
+  Show_If_Failed(pane.window, Rebuild_Nets());  // the edit stays either way
 }
 
 // Puts the picked element's first terminal at p, its second after it, and the tagged wire
@@ -295,7 +295,7 @@ void Move_Tool_Release(const Pane& pane, Drawing_Context& dc, Point point) {
     Put_Picked_Element(drag_state.Snap_Up);
   }
   Clear_Move_Marks();
-  Rebuild_Nets();
+  Show_If_Failed(pane.window, Rebuild_Nets());  // the edit stays either way
   Store_Pane(pane);
   Repaint_Pane(pane);
 }

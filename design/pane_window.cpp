@@ -113,10 +113,3 @@ LResult Pane_Proc_RR(Window w, Message_Id m, WParam wp, LParam lp) { return Pane
 LResult Pane_Proc_SB2(Window w, Message_Id m, WParam wp, LParam lp) { return Pane_Proc(CHANNEL_SB2, w, m, wp, lp); }
 LResult Pane_Proc_SL(Window w, Message_Id m, WParam wp, LParam lp) { return Pane_Proc(CHANNEL_SL, w, m, wp, lp); }
 LResult Pane_Proc_SR(Window w, Message_Id m, WParam wp, LParam lp) { return Pane_Proc(CHANNEL_SR, w, m, wp, lp); }
-
-Window_Proc Pane_Proc_For_Channel(int channel) {
-  static constexpr Window_Proc kProcs[CHANNEL_COUNT] = {
-      &Pane_Proc_FL, &Pane_Proc_CC,  &Pane_Proc_FR, &Pane_Proc_RL, &Pane_Proc_SB,
-      &Pane_Proc_RR, &Pane_Proc_SB2, &Pane_Proc_SL, &Pane_Proc_SR};
-  return channel >= 1 && channel <= CHANNEL_COUNT ? kProcs[channel - 1] : nullptr;
-}

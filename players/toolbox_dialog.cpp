@@ -21,6 +21,7 @@
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "records/gdi_objects.h"
+#include "records/message_boxes.h"
 #include "records/project_record.h"
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
@@ -77,8 +78,8 @@ void Press_Channel_Button(int channel) {
   End_Pane_Gesture();
   active_channel = channel;
   Load_Channel(channel);
-  if (Validate_Network_And_Routing() != 0) return;  // it has shown why
-  Solve_Channel_Network();
+  if (Show_If_Failed(frame_window, Validate_Network_And_Routing()) != 0) return;
+  Show_If_Failed(frame_window, Solve_Channel_Network());  // the plot shows what was solved
   Refresh_SPL_Plot();
   Invalidate_Pane_Windows();
 }
@@ -86,7 +87,8 @@ void Press_Channel_Button(int channel) {
 void Curve_Selection(Window dialog) {
   modal_dialog_open = 1;
   if (Dialog_Box(plot_control_template, dialog, &Plot_Control_Dialog_Proc, 0) != 0) {
-    Validate_Network_And_Routing();  // re-applies the plot families to the curves
+    // Validation re-applies the plot families to the curves' visibility.
+    Show_If_Failed(frame_window, Validate_Network_And_Routing());
     Refresh_SPL_Plot();
   }
   modal_dialog_open = 0;

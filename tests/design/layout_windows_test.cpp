@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_window.h"
 #include "design/channel_panes.h"
 #include "design/layout_windows.h"
 #include "design/pane_state.h"
@@ -94,12 +95,7 @@ class Layout_Windows : public ::testing::Test {
  protected:
   void SetUp() override {
     Register_Window_Class({"Layout_Test_Frame", &Layout_Frame_Proc});
-    const Window_Proc procs[6] = {&Splitter_Proc, &Splitter1_Proc, &Splitter2_Proc,
-                                  &Splitter3_Proc, &Splitter4_Proc, &Splitter5_Proc};
-    const char* names[6] = {"Splitter", "Splitter1", "Splitter2", "Splitter3", "Splitter4", "Splitter5"};
-    for (int i = 0; i < 6; ++i) Register_Window_Class({names[i], procs[i]});
-    for (int c = 1; c <= 9; ++c)
-      Register_Window_Class({("Pane " + std::to_string(c)).c_str(), Pane_Proc_For_Channel(c)});
+    ASSERT_GT(Register_Window_Classes(), 0);  // the layout and pane classes of the program
     frame = Create_Window("Layout_Test_Frame", "frame", STYLE_OVERLAPPED_WINDOW, 0, 0, 1400, 1000, nullptr);
     ASSERT_NE(frame, nullptr);
     Show_Window(frame, SHOW_SHOW);

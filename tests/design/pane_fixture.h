@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/frame_window.h"
 #include "design/channel_panes.h"
 #include "design/design_fixture.h"
 #include "design/pane_state.h"
@@ -21,11 +22,7 @@ class Pane_Test : public Design_Test {
 
   void SetUp() override {
     Design_Test::SetUp();
-    for (int channel = 1; channel <= 9; ++channel) {
-      const std::string name = "Pane " + std::to_string(channel);
-      if (!Is_Class_Registered(name.c_str()))
-        Register_Window_Class({name.c_str(), Pane_Proc_For_Channel(channel)});
-    }
+    ASSERT_GT(Register_Window_Classes(), 0);  // the program's own "Pane n" classes
     if (!Is_Class_Registered("Pane_Test_Host"))
       Register_Window_Class({"Pane_Test_Host", &Def_Window_Proc});
     host = Create_Window("Pane_Test_Host", "host", 0, 0, 0, 1200, 800, nullptr);
