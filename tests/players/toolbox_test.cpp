@@ -88,6 +88,14 @@ TEST_F(Toolbox, TheOpeningTicksTheDisplayBoxesAndFillsAnEmptyGrid) {
   EXPECT_GT(bin_freq_grid[1], 0.0f);  // a channel button never solves on a zero grid
   const Rect palette = Get_Window_Rect(Get_Dialog_Item(dialog, ID_PALETTE));
   EXPECT_EQ(palette, (Rect{0, 0, 40, 240}));
+  // No other control lies over the palette's six rows.
+  for (const Control_Template& c : toolbox_template.controls) {
+    if (c.id == ID_PALETTE || c.id < 0) continue;
+    const Rect r = Get_Window_Rect(Get_Dialog_Item(dialog, c.id));
+    const bool overlaps = r.left < palette.right && palette.left < r.right && r.top < palette.bottom &&
+                          palette.top < r.bottom;
+    EXPECT_FALSE(overlaps) << c.id;
+  }
 }
 
 TEST_F(Toolbox, DisplayBoxesToggleTheirFlag) {
