@@ -93,22 +93,6 @@ void Activate_Channel(const Pane& pane) {
   Update_Tool_Buttons(cad_dialog);
 }
 
-struct Element_Dialog {
-  const Dialog_Template* dialog_template;
-  Dialog_Proc procedure;
-};
-
-// The dialog a right press opens per element kind (index = kind). The room equaliser's
-// dialog is not part of the program yet: its element is only highlighted.
-Element_Dialog Dialog_For_Kind(int kind) {
-  switch (kind) {
-    case ELEMENT_INPUT: return {&enter_input_port_template, &Enter_Input_Port_Dialog_Proc};
-    case ELEMENT_FILTER: return {&enter_behringer_template, &Enter_Behringer_Dialog_Proc};
-    case ELEMENT_DRIVER: return {&enter_output_port_template, &Enter_Output_Port_Dialog_Proc};
-    default: return {nullptr, nullptr};
-  }
-}
-
 }  // namespace
 
 void Wipe_Wires_At(const Pane& pane, Point point) {
@@ -159,12 +143,9 @@ void Pane_Right_Press(const Pane& pane, Point point) {
   const int hit = Element_Hit(*work_channel, Snap_Point(point));
   if (hit >= 0) {
     Highlight_Element(pane, hit);
-    const Element_Dialog dialog = Dialog_For_Kind(work_channel->Geometry[hit].Element_Kind);
-    modal_dialog_open = 1;
-    if (dialog.dialog_template) Dialog_Box(*dialog.dialog_template, pane.window, dialog.procedure, 0);
-    // Whatever the dialog answered: it edited the working copy in place.
-    Store_Pane(pane);
-    modal_dialog_open = 0;
+    // Whatever the dialog answered, it edited the working copy in place and the opener
+    // stored it; an element with no dialog is stored all the same.
+    if (Open_Element_Dialog(pane.window, pane.channel, hit) < 0) Store_Pane(pane);
   }
   if (Is_Window(pane.window)) Repaint_All_Panes(pane);
 }

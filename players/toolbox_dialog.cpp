@@ -84,16 +84,6 @@ void Press_Channel_Button(int channel) {
   Invalidate_Pane_Windows();
 }
 
-void Curve_Selection(Window dialog) {
-  modal_dialog_open = 1;
-  if (Dialog_Box(plot_control_template, dialog, &Plot_Control_Dialog_Proc, 0) != 0) {
-    // Validation re-applies the plot families to the curves' visibility.
-    Show_If_Failed(frame_window, Validate_Network_And_Routing());
-    Refresh_SPL_Plot();
-  }
-  modal_dialog_open = 0;
-}
-
 // A palette release arms the placing of the element of its row.
 void Palette_Click(Window dialog, Point p) {
   if (!(0 < p.x && p.x < PALETTE_WIDTH && 0 < p.y && p.y < PALETTE_ROW_HEIGHT * PALETTE_ROWS))
@@ -165,10 +155,10 @@ bool Design_Command(Window dialog, int id) {
       }
       return true;
     case ID_COPY_SPEAKER:
-      if (!Playing()) Dialog_Box(copy_speaker_template, dialog, &Copy_Speaker_Dialog_Proc, 0);
+      Open_Copy_Speaker(dialog);
       return true;
     case ID_CURVE_SELECTION:
-      if (!Playing()) Curve_Selection(dialog);
+      Open_Plot_Control(dialog);
       return true;
     case ID_CLEAR_PLOTS:
       if (!Playing()) Clear_Design_Plots();
