@@ -127,6 +127,48 @@ int Nonzero_Terms(const float* const line_slots[MAC_PARTITIONS], float* const* b
   return kept;
 }
 
+struct Mac_Terms {
+  const float* x[MAC_PARTITIONS];
+  const float* h[MAC_PARTITIONS];
+  int count = 0;
+};
+
+// The bank of bin k of the half spectrum: bin k and its mirror 2N - k each sampled the
+// phase mode. When they differ, the spectrum of the whole block is not conjugate-symmetric
+// there, and what reaches the outputs (the real part of its inverse) is the inverse of its
+// symmetric part: half the product with each bank.
+constexpr int BOTH_BANKS = 2;
+inline int Bin_Bank(const std::uint8_t* bank_of_bin, int k, int block_frames) {
+  const std::uint8_t here = bank_of_bin[k];
+  const std::uint8_t mirror = bank_of_bin[k == 0 ? 0 : 2 * block_frames - k];
+  return here == mirror ? here : BOTH_BANKS;
+}
+
+// Bins [k0, k1) where the two halves of the spectrum chose different banks (only in the
+// block in which the phase mode changes), in double and rounded once.
+void Accumulate_Run_Both(float* out, const Mac_Terms& lin, const Mac_Terms& min, int k0, int k1) {
+  auto sum = [](const Mac_Terms& t, int k, double& re, double& im) {
+    double rr = 0.0, ii = 0.0, ri = 0.0, ir = 0.0;
+    for (int p = 0; p < t.count; ++p) {
+      const double xr = t.x[p][2 * k], xi = t.x[p][2 * k + 1];
+      const double hr = t.h[p][2 * k], hi = t.h[p][2 * k + 1];
+      rr += xr * hr;
+      ii += xi * hi;
+      ri += xr * hi;
+      ir += xi * hr;
+    }
+    re = rr - ii;
+    im = ri + ir;
+  };
+  for (int k = k0; k < k1; ++k) {
+    double lr, li, mr, mi;
+    sum(lin, k, lr, li);
+    sum(min, k, mr, mi);
+    out[2 * k] = static_cast<float>(0.5 * (lr + mr));
+    out[2 * k + 1] = static_cast<float>(0.5 * (li + mi));
+  }
+}
+
 }  // namespace
 
 int Routed_Input_Port(const std::int32_t (*route)[16], int output_port) {
@@ -143,36 +185,41 @@ void Sample_Phase_Mode_Per_Bin(std::int32_t* phase_mode, std::uint8_t* bank_of_b
 
 void Run_Routed_MAC(const Mac_Sources& sources, const int* output_ports, int port_count,
                     const std::uint8_t* bank_of_bin, float* const spectra[16], int block_frames) {
-  const int bins = 2 * block_frames;
+  const int sampled_bins = 2 * block_frames;
+  const int bins = block_frames + 1;
+  const int floats = Spectrum_Floats(block_frames);
+  // Each bank is looked at only if some bin uses it.
+  const bool uses_lin = std::memchr(bank_of_bin, 0, sampled_bins) != nullptr;
+  const bool uses_min = std::memchr(bank_of_bin, 1, sampled_bins) != nullptr;
   for (int i = 0; i < port_count; ++i) {
     const int o = output_ports[i];
     float* out = spectra[o - 1];
     const int r = Routed_Input_Port(sources.route, o);
     if (r == 0) {
-      std::memset(out, 0, static_cast<std::size_t>(2 * bins) * sizeof(float));
+      std::memset(out, 0, static_cast<std::size_t>(floats) * sizeof(float));
       continue;
     }
     const float* slots[MAC_PARTITIONS];
     for (int p = 0; p < MAC_PARTITIONS; ++p) slots[p] = sources.lines[r - 1].Slot(SPECTRUM_LINE_SLOTS - 1 - p);
-    // Each bank is looked at only if some bin uses it.
-    const bool uses_lin = std::memchr(bank_of_bin, 0, bins) != nullptr;
-    const bool uses_min = std::memchr(bank_of_bin, 1, bins) != nullptr;
-    const float* x_lin[MAC_PARTITIONS];
-    const float* h_lin[MAC_PARTITIONS];
-    const float* x_min[MAC_PARTITIONS];
-    const float* h_min[MAC_PARTITIONS];
-    const int parts_lin = uses_lin ? Nonzero_Terms(slots, sources.bank_lin[o - 1], 2 * bins, x_lin, h_lin) : 0;
-    const int parts_min = uses_min ? Nonzero_Terms(slots, sources.bank_min[o - 1], 2 * bins, x_min, h_min) : 0;
-    // Split the bins into runs of one bank; normally the whole block is one run.
+    Mac_Terms lin, min;
+    if (uses_lin) lin.count = Nonzero_Terms(slots, sources.bank_lin[o - 1], floats, lin.x, lin.h);
+    if (uses_min) min.count = Nonzero_Terms(slots, sources.bank_min[o - 1], floats, min.x, min.h);
+    if (!uses_min || !uses_lin) {
+      // The common case: one bank for the whole block.
+      const Mac_Terms& t = uses_min ? min : lin;
+      Accumulate_Run(out, t.x, t.h, t.count, 0, bins);
+      continue;
+    }
     int k0 = 0;
     while (k0 < bins) {
-      const std::uint8_t bank = bank_of_bin[k0];
-      const void* change = std::memchr(bank_of_bin + k0, bank ? 0 : 1, bins - k0);
-      const int k1 = change ? static_cast<int>(static_cast<const std::uint8_t*>(change) - bank_of_bin) : bins;
-      if (bank) {
-        Accumulate_Run(out, x_min, h_min, parts_min, k0, k1);
+      const int kind = Bin_Bank(bank_of_bin, k0, block_frames);
+      int k1 = k0 + 1;
+      while (k1 < bins && Bin_Bank(bank_of_bin, k1, block_frames) == kind) ++k1;
+      if (kind == BOTH_BANKS) {
+        Accumulate_Run_Both(out, lin, min, k0, k1);
       } else {
-        Accumulate_Run(out, x_lin, h_lin, parts_lin, k0, k1);
+        const Mac_Terms& t = kind == 1 ? min : lin;
+        Accumulate_Run(out, t.x, t.h, t.count, k0, k1);
       }
       k0 = k1;
     }

@@ -1,7 +1,8 @@
 #include "engine/output_assembly.h"
 
 #include "engine/cpu_features.h"
-#include "fir/complex_fft.h"
+#include "engine/input_lines.h"
+#include "fir/real_fft.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -28,8 +29,8 @@ bool All_Zero(const float* v, int floats) {
 void Overlap_Add_Portable(const float* y, float* tail, std::int32_t* ring, double gain,
                           int write_at, int j0, int n) {
   for (int j = j0; j < n; ++j) {
-    const double v = (static_cast<double>(y[2 * j]) + tail[j]) * gain;
-    tail[j] = y[2 * (n + j)];
+    const double v = (static_cast<double>(y[j]) + tail[j]) * gain;
+    tail[j] = y[n + j];
     ring[(write_at + j) & RING_MASK] = Output_Sample_Word(v);
   }
 }
@@ -40,16 +41,13 @@ void Overlap_Add_Portable(const float* y, float* tail, std::int32_t* ring, doubl
 __attribute__((target("avx2,fma"))) void Overlap_Add_AVX2(const float* y, float* tail,
                                                           std::int32_t* ring, double gain,
                                                           int write_at, int n) {
-  const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256d g = _mm256_set1_pd(gain);
   const __m256d hi = _mm256_set1_pd(OUTPUT_SAMPLE_LIMIT);
   const __m256d lo = _mm256_set1_pd(-OUTPUT_SAMPLE_LIMIT);
   int j = 0;
   for (; j + 4 <= n; j += 4) {
-    const __m128 re = _mm256_castps256_ps128(
-        _mm256_permutevar8x32_ps(_mm256_loadu_ps(y + 2 * j), even));
-    const __m128 next = _mm256_castps256_ps128(
-        _mm256_permutevar8x32_ps(_mm256_loadu_ps(y + 2 * (n + j)), even));
+    const __m128 re = _mm_loadu_ps(y + j);
+    const __m128 next = _mm_loadu_ps(y + n + j);
     const __m256d v = _mm256_mul_pd(
         _mm256_add_pd(_mm256_cvtps_pd(re), _mm256_cvtps_pd(_mm_loadu_ps(tail + j))), g);
     _mm_storeu_ps(tail + j, next);
@@ -98,7 +96,7 @@ void Mix_BBM_Output(const Assembly_Instance& instance, const Assembly_Settings& 
   const bool dst1 = In_Range(instance, u1), dst2 = In_Range(instance, u2);
   if (!(src1 && dst1) && !(src2 && dst2)) return;
   const double g2 = 2.0 * static_cast<double>(settings.bbm_gain);
-  const int floats = 4 * block_frames;
+  const int floats = 2 * block_frames;
   for (int i = 0; i < floats; ++i) {
     const float t1 = src1 ? static_cast<float>(g2 * y[s1 - 1][i]) : 0.0f;
     if (dst1) y[u1 - 1][i] += t1;
@@ -115,7 +113,7 @@ void Assemble_Output_Block(const Assembly_Instance& instance, const Assembly_Set
 
   // An all-zero spectrum (an output with nothing routed) is already its own time signal.
   for (int o = first; o <= last; ++o) {
-    if (!All_Zero(b.spectra[o - 1], 4 * n)) Compute_Complex_FFT(b.spectra[o - 1], 4 * n, +1);
+    if (!All_Zero(b.spectra[o - 1], Spectrum_Floats(n))) Compute_Real_FFT(b.spectra[o - 1], 2 * n, +1);
   }
   Mix_BBM_Output(instance, settings, b.spectra, n);
 

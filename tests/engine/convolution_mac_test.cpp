@@ -105,7 +105,7 @@ TEST(RoutedMAC, UnroutedOutputIsSilentWhateverItsBufferHeld) {
   for (int i = 0; i < 4 * kN; ++i) p.spectra[4][i] = 1234.0f;  // stale content of output 5
   p.Run_Block({});
   for (int j = 0; j < kN; ++j) EXPECT_EQ(p.Word(j, 5), 0);
-  for (int i = 0; i < 4 * kN; ++i) ASSERT_EQ(p.spectra[4][i], 0.0f);
+  for (int i = 0; i < Spectrum_Floats(kN); ++i) ASSERT_EQ(p.spectra[4][i], 0.0f);
 }
 
 TEST(RoutedMAC, HighestRoutedInputPortDeterminesTheOutput) {
@@ -117,13 +117,16 @@ TEST(RoutedMAC, HighestRoutedInputPortDeterminesTheOutput) {
   EXPECT_EQ(Routed_Input_Port(route, 4), 7);
 }
 
-// The mode changing at bin 13 splits the block into runs whose lengths are no multiple of
-// the vector step, so every remainder path of the sums is taken as well.
+// The mode changing at bin k0 of the 2N sampled bins: bin k of the half spectrum takes the
+// bank that both k and its mirror 2N - k sampled, and the mean of both where they differ
+// (the symmetric part of the full spectrum, whose inverse is what reaches the outputs).
+// Changes at bins that give runs of no multiple of the vector step take every remainder
+// path of the sums as well.
 TEST(RoutedMAC, BankIsChosenBinByBin) {
-  for (const int change_at : {kN, 13}) {
+  for (const int change_at : {kN, 13, 3, 2 * kN - 5, 0}) {
     Pipeline p(kN, 0);
     // Newest input spectrum all 1 + 0i; partition 0 of output 1 is 2 in "Lin", 3 + 1i in "Min".
-    for (int k = 0; k < 2 * kN; ++k) {
+    for (int k = 0; k <= kN; ++k) {
       p.lines[0].Slot(7)[2 * k] = 1.0f;
       p.lin[0][0][2 * k] = 2.0f;
       p.min[0][0][2 * k] = 3.0f;
@@ -135,9 +138,12 @@ TEST(RoutedMAC, BankIsChosenBinByBin) {
     const Mac_Sources sources{p.lines, p.lin, p.min, p.route};
     const int port = 1;
     Run_Routed_MAC(sources, &port, 1, bank.data(), p.spectra.get(), kN);
-    for (int k = 0; k < 2 * kN; ++k) {
-      EXPECT_EQ(p.spectra[0][2 * k], k < change_at ? 2.0f : 3.0f) << change_at << " " << k;
-      EXPECT_EQ(p.spectra[0][2 * k + 1], k < change_at ? 0.0f : 1.0f) << change_at << " " << k;
+    for (int k = 0; k <= kN; ++k) {
+      const int mirror = k == 0 ? 0 : 2 * kN - k;
+      const double re = 0.5 * ((bank[k] ? 3.0 : 2.0) + (bank[mirror] ? 3.0 : 2.0));
+      const double im = 0.5 * ((bank[k] ? 1.0 : 0.0) + (bank[mirror] ? 1.0 : 0.0));
+      EXPECT_EQ(p.spectra[0][2 * k], re) << change_at << " " << k;
+      EXPECT_EQ(p.spectra[0][2 * k + 1], im) << change_at << " " << k;
     }
   }
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
+#include <vector>
+
 #include "engine_test_buffers.h"
 
 namespace {
@@ -18,17 +22,37 @@ struct Lines {
   }
 };
 
-TEST(InputFFTStep, ImpulseGivesOneInEveryBinAndZeroesStaleExtension) {
+TEST(InputFFTStep, ImpulseGivesOneInEveryBinAndIgnoresStaleExtension) {
   Lines t;
   float* block = t.blocks[0];
   for (int i = 0; i < 4 * kN; ++i) block[i] = 99.0f;  // stale data, also in the extension
   for (int i = 0; i < 2 * kN; ++i) block[i] = 0.0f;
   block[0] = 1.0f;
+  for (int i = 0; i < 4 * kN; ++i) t.lines[0].arrays[1][i] = 77.0f;  // stale newest slot
   Run_Input_FFT_Step(INPUT_FFT_PORTS_A, 5, t.blocks.get(), t.lines, kN);
   const float* newest = t.lines[0].Slot(7);
-  for (int k = 0; k < 2 * kN; ++k) {
+  for (int k = 0; k <= kN; ++k) {
     EXPECT_NEAR(newest[2 * k], 1.0f, 1e-6f) << k;
     EXPECT_NEAR(newest[2 * k + 1], 0.0f, 1e-6f) << k;
+  }
+}
+
+// Bins 0..N of the zero-padded block's 2N-point transform, for a signal in every bin.
+TEST(InputFFTStep, SlotHoldsTheLowerHalfOfTheZeroPaddedSpectrum) {
+  Lines t;
+  std::vector<double> x(kN);
+  for (int j = 0; j < kN; ++j) {
+    x[j] = 1000.0 * std::sin(0.7 * j * j + 0.3);
+    t.blocks[5][2 * j] = static_cast<float>(x[j]);
+    t.blocks[5][2 * j + 1] = 0.0f;
+  }
+  Run_Input_FFT_Step(INPUT_FFT_PORTS_B, 4, t.blocks.get(), t.lines, kN);
+  const float* newest = t.lines[5].Slot(7);
+  for (int k = 0; k <= kN; ++k) {
+    std::complex<double> want = 0;
+    for (int j = 0; j < kN; ++j) want += x[j] * std::polar(1.0, -M_PI * j * k / kN);
+    EXPECT_NEAR(newest[2 * k], want.real(), 2e-3) << k;
+    EXPECT_NEAR(newest[2 * k + 1], want.imag(), 2e-3) << k;
   }
 }
 
