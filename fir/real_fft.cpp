@@ -9,6 +9,11 @@
 #include "fir/complex_fft.h"
 #include "fir/fft_tables.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TQ_REAL_FFT_AVX2 1
+#endif
+
 namespace {
 
 int Log2(int v) {
@@ -22,13 +27,9 @@ struct Cpx {
 };
 
 // Bins 0..M from the M-point transform of the packed samples; w holds w^k for k = 0..M/2.
-void Split_Forward(float* d, int half, const float* w) {
-  const float r = d[0], i = d[1];
-  d[0] = r + i;
-  d[1] = 0.0f;
-  d[2 * half] = r - i;
-  d[2 * half + 1] = 0.0f;
-  for (int k = 1; 2 * k <= half; ++k) {
+// Pairs (k, M - k) from k = k0 up to M/2.
+void Split_Forward_Pairs(float* d, int half, const float* w, int k0) {
+  for (int k = k0; 2 * k <= half; ++k) {
     float* pa = d + 2 * k;
     float* pb = d + 2 * (half - k);
     const Cpx a{pa[0], pa[1]}, b{pb[0], pb[1]};
@@ -45,11 +46,8 @@ void Split_Forward(float* d, int half, const float* w) {
 }
 
 // The packed spectrum Z[0..M-1] from bins 0..M (only their Hermitian part counts).
-void Split_Inverse(float* d, int half, const float* w) {
-  const float r0 = d[0], rm = d[2 * half];
-  d[0] = 0.5f * (r0 + rm);
-  d[1] = 0.5f * (r0 - rm);
-  for (int k = 1; 2 * k <= half; ++k) {
+void Split_Inverse_Pairs(float* d, int half, const float* w, int k0) {
+  for (int k = k0; 2 * k <= half; ++k) {
     float* pa = d + 2 * k;
     float* pb = d + 2 * (half - k);
     const Cpx a{pa[0], pa[1]}, b{pb[0], pb[1]};
@@ -63,6 +61,90 @@ void Split_Inverse(float* d, int half, const float* w) {
     pb[0] = e.re + o.im;
     pb[1] = o.re - e.im;
   }
+}
+
+#ifdef TQ_REAL_FFT_AVX2
+#define TQ_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) static inline
+
+// Four pairs per step: bins k .. k+3 from the front and M-k-3 .. M-k from the back, the
+// back ones turned round so that lane i holds the partner of front lane i.
+TQ_AVX2_INLINE __m256 Reverse_Points(__m256 v) {
+  return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0x1B));
+}
+TQ_AVX2_INLINE __m256 Conj(__m256 v) {
+  return _mm256_xor_ps(v, _mm256_setr_ps(0.f, -0.f, 0.f, -0.f, 0.f, -0.f, 0.f, -0.f));
+}
+// v * w and v * conj(w), four complex values.
+TQ_AVX2_INLINE __m256 Mul(__m256 v, __m256 w) {
+  const __m256 swapped = _mm256_mul_ps(_mm256_permute_ps(v, 0xB1), _mm256_movehdup_ps(w));
+  return _mm256_fmaddsub_ps(v, _mm256_moveldup_ps(w), swapped);
+}
+TQ_AVX2_INLINE __m256 Mul_Conj(__m256 v, __m256 w) {
+  const __m256 swapped = _mm256_mul_ps(_mm256_permute_ps(v, 0xB1), _mm256_movehdup_ps(w));
+  return _mm256_fmsubadd_ps(v, _mm256_moveldup_ps(w), swapped);
+}
+
+// Returns the first k left to the scalar pairs.
+template <bool FWD>
+__attribute__((target("avx2,fma"))) int Split_Pairs_AVX2(float* d, int half, const float* w) {
+  const __m256 h = _mm256_set1_ps(0.5f);
+  const __m256 even_sign = _mm256_setr_ps(-0.f, 0.f, -0.f, 0.f, -0.f, 0.f, -0.f, 0.f);
+  int k = 1;
+  for (; k + 3 < half - k - 3; k += 4) {
+    float* pa = d + 2 * k;
+    float* pb = d + 2 * (half - k - 3);
+    const __m256 a = _mm256_loadu_ps(pa);
+    const __m256 cb = Conj(Reverse_Points(_mm256_loadu_ps(pb)));
+    const __m256 wk = _mm256_loadu_ps(w + 2 * k);
+    const __m256 e = _mm256_mul_ps(h, _mm256_add_ps(a, cb));
+    const __m256 f = _mm256_mul_ps(h, _mm256_sub_ps(a, cb));
+    __m256 front, back;
+    if (FWD) {
+      // O = -i F; X[k] = E + w O, X[M-k] = conj(E - w O)
+      const __m256 t = Mul(Conj(_mm256_permute_ps(f, 0xB1)), wk);
+      front = _mm256_add_ps(e, t);
+      back = Conj(_mm256_sub_ps(e, t));
+    } else {
+      // O = conj(w) F; Z[k] = E + i O, Z[M-k] = conj(E - i O)
+      const __m256 o = Mul_Conj(f, wk);
+      const __m256 io = _mm256_xor_ps(_mm256_permute_ps(o, 0xB1), even_sign);
+      front = _mm256_add_ps(e, io);
+      back = Conj(_mm256_sub_ps(e, io));
+    }
+    _mm256_storeu_ps(pa, front);
+    _mm256_storeu_ps(pb, Reverse_Points(back));
+  }
+  return k;
+}
+
+bool Has_AVX2() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+#endif
+
+void Split_Forward(float* d, int half, const float* w) {
+  const float r = d[0], i = d[1];
+  d[0] = r + i;
+  d[1] = 0.0f;
+  d[2 * half] = r - i;
+  d[2 * half + 1] = 0.0f;
+  int k = 1;
+#ifdef TQ_REAL_FFT_AVX2
+  if (Has_AVX2()) k = Split_Pairs_AVX2<true>(d, half, w);
+#endif
+  Split_Forward_Pairs(d, half, w, k);
+}
+
+void Split_Inverse(float* d, int half, const float* w) {
+  const float r0 = d[0], rm = d[2 * half];
+  d[0] = 0.5f * (r0 + rm);
+  d[1] = 0.5f * (r0 - rm);
+  int k = 1;
+#ifdef TQ_REAL_FFT_AVX2
+  if (Has_AVX2()) k = Split_Pairs_AVX2<false>(d, half, w);
+#endif
+  Split_Inverse_Pairs(d, half, w, k);
 }
 
 }  // namespace
