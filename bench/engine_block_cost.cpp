@@ -121,8 +121,8 @@ struct Engine_Block {
     Apply_Bass_Sums({1, 4, 1, 0.5f}, n, blocks);
   }
   void Stage_1() {
-    Run_Input_FFT_Step(INPUT_FFT_PORTS_A, 5, blocks, lines, n);
-    Run_Input_FFT_Step(INPUT_FFT_PORTS_B, 4, blocks, lines, n);
+    Run_Input_FFT_Step(INPUT_FFT_PORTS_A, 5, blocks, lines, n, route);
+    Run_Input_FFT_Step(INPUT_FFT_PORTS_B, 4, blocks, lines, n, route);
   }
   // Stage 2 split in its two halves (Stage_2 = Stage_2_MAC then Stage_2_Assembly per
   // worker instance; the split runs all MACs first, which costs the same work).
