@@ -151,57 +151,78 @@ struct Tiling {
 // blocks of 2^LAST points (LAST = 3 or 2) along each source row.
 template <int LAST, bool FWD>
 __attribute__((target("avx2,fma"))) void Load_Tile(const Tiling& g, float* tile, long mid) {
-  for (int c0 = 0; c0 < g.side; c0 += 4) {
+  // Locals, as in Store_Tile: the vector stores may alias anything, the tiling included.
+  const int side = g.side;
+  auto at = [side](int y, int c) { return 2 * (y * side + c); };
+  for (int c0 = 0; c0 < side; c0 += 4) {
     const float* r0 = g.Row(g.rev_t[c0], mid);
     const float* r1 = g.Row(g.rev_t[c0 + 1], mid);
     const float* r2 = g.Row(g.rev_t[c0 + 2], mid);
     const float* r3 = g.Row(g.rev_t[c0 + 3], mid);
     if (LAST == 3) {
-      for (int y0 = 0; y0 < g.side; y0 += 8) {
+      for (int y0 = 0; y0 < side; y0 += 8) {
         const int f = 2 * y0;
         __m256 a0 = Load(r0 + f), a1 = Load(r1 + f), a2 = Load(r2 + f), a3 = Load(r3 + f);
         __m256 a4 = Load(r0 + f + 8), a5 = Load(r1 + f + 8), a6 = Load(r2 + f + 8), a7 = Load(r3 + f + 8);
         Transpose4(a0, a1, a2, a3);  // a_p: point y0 + p of the four rows
         Transpose4(a4, a5, a6, a7);
         Eight<FWD>(a0, a1, a2, a3, a4, a5, a6, a7);
-        _mm256_store_ps(tile + g.At(y0, c0), a0);
-        _mm256_store_ps(tile + g.At(y0 + 1, c0), a1);
-        _mm256_store_ps(tile + g.At(y0 + 2, c0), a2);
-        _mm256_store_ps(tile + g.At(y0 + 3, c0), a3);
-        _mm256_store_ps(tile + g.At(y0 + 4, c0), a4);
-        _mm256_store_ps(tile + g.At(y0 + 5, c0), a5);
-        _mm256_store_ps(tile + g.At(y0 + 6, c0), a6);
-        _mm256_store_ps(tile + g.At(y0 + 7, c0), a7);
+        _mm256_store_ps(tile + at(y0, c0), a0);
+        _mm256_store_ps(tile + at(y0 + 1, c0), a1);
+        _mm256_store_ps(tile + at(y0 + 2, c0), a2);
+        _mm256_store_ps(tile + at(y0 + 3, c0), a3);
+        _mm256_store_ps(tile + at(y0 + 4, c0), a4);
+        _mm256_store_ps(tile + at(y0 + 5, c0), a5);
+        _mm256_store_ps(tile + at(y0 + 6, c0), a6);
+        _mm256_store_ps(tile + at(y0 + 7, c0), a7);
       }
     } else {
-      for (int y0 = 0; y0 < g.side; y0 += 4) {
+      for (int y0 = 0; y0 < side; y0 += 4) {
         const int f = 2 * y0;
         __m256 a0 = Load(r0 + f), a1 = Load(r1 + f), a2 = Load(r2 + f), a3 = Load(r3 + f);
         Transpose4(a0, a1, a2, a3);  // a_p: point y0 + p of the four rows
         Four<FWD>(a0, a1, a2, a3);
-        _mm256_store_ps(tile + g.At(y0, c0), a0);
-        _mm256_store_ps(tile + g.At(y0 + 1, c0), a1);
-        _mm256_store_ps(tile + g.At(y0 + 2, c0), a2);
-        _mm256_store_ps(tile + g.At(y0 + 3, c0), a3);
+        _mm256_store_ps(tile + at(y0, c0), a0);
+        _mm256_store_ps(tile + at(y0 + 1, c0), a1);
+        _mm256_store_ps(tile + at(y0 + 2, c0), a2);
+        _mm256_store_ps(tile + at(y0 + 3, c0), a3);
       }
     }
   }
 }
 
+// The geometry is copied into locals first: the stores go through float pointers, which the
+// compiler must otherwise assume may change the tiling and reload it after every store.
+template <bool SCALED>
 __attribute__((target("avx2,fma"))) void Store_Tile(const Tiling& g, const float* tile, long mid, float scale) {
   const __m256 k = _mm256_set1_ps(scale);
-  const int s4 = g.s4;
+  const int s4 = g.s4, side = g.side;
+  float* const x = g.x;
+  const long mid_offset = mid << g.t;
+  const int row_shift = g.row_shift;
   for (int ab = 0; ab < s4; ++ab) {
-    const int col = 4 * g.rev_s4[ab];  // columns col .. col + 3 of U feed these four rows
-    float* d0 = g.Row(ab, mid);
-    float* d1 = g.Row(ab + 2 * s4, mid);
-    float* d2 = g.Row(ab + s4, mid);
-    float* d3 = g.Row(ab + 3 * s4, mid);
-    for (int c0 = 0; c0 < g.side; c0 += 4) {
-      Store(d0 + 2 * c0, _mm256_mul_ps(_mm256_load_ps(tile + g.At(col, c0)), k));
-      Store(d1 + 2 * c0, _mm256_mul_ps(_mm256_load_ps(tile + g.At(col + 1, c0)), k));
-      Store(d2 + 2 * c0, _mm256_mul_ps(_mm256_load_ps(tile + g.At(col + 2, c0)), k));
-      Store(d3 + 2 * c0, _mm256_mul_ps(_mm256_load_ps(tile + g.At(col + 3, c0)), k));
+    const float* src = tile + 2 * (4 * g.rev_s4[ab]) * side;  // columns col .. col + 3 of U
+    float* d0 = x + 2 * ((static_cast<long>(ab) << row_shift) | mid_offset);
+    float* d1 = x + 2 * ((static_cast<long>(ab + 2 * s4) << row_shift) | mid_offset);
+    float* d2 = x + 2 * ((static_cast<long>(ab + s4) << row_shift) | mid_offset);
+    float* d3 = x + 2 * ((static_cast<long>(ab + 3 * s4) << row_shift) | mid_offset);
+    const float* s0 = src;
+    const float* s1 = src + 2 * side;
+    const float* s2 = src + 4 * side;
+    const float* s3 = src + 6 * side;
+    for (int c = 0; c < 2 * side; c += 8) {
+      __m256 v0 = _mm256_load_ps(s0 + c), v1 = _mm256_load_ps(s1 + c);
+      __m256 v2 = _mm256_load_ps(s2 + c), v3 = _mm256_load_ps(s3 + c);
+      if (SCALED) {
+        v0 = _mm256_mul_ps(v0, k);
+        v1 = _mm256_mul_ps(v1, k);
+        v2 = _mm256_mul_ps(v2, k);
+        v3 = _mm256_mul_ps(v3, k);
+      }
+      Store(d0 + c, v0);
+      Store(d1 + c, v1);
+      Store(d2 + c, v2);
+      Store(d3 + c, v3);
     }
   }
 }
@@ -223,7 +244,7 @@ Tiling Make_Tiling(float* x, int bits) {
 }
 
 // Walks the tile pairs; Load is the tile loader (plain, or with the last stage fused in).
-template <typename Loader>
+template <bool SCALED, typename Loader>
 __attribute__((target("avx2,fma"))) void Reorder_Tiles(const Tiling& g, int bits, float scale, Loader load) {
   alignas(32) float tile_a[2 << (2 * MAX_TILE_BITS)], tile_b[2 << (2 * MAX_TILE_BITS)];
   const int mid_bits = bits - 2 * g.t;
@@ -233,11 +254,11 @@ __attribute__((target("avx2,fma"))) void Reorder_Tiles(const Tiling& g, int bits
     if (rmid < mid) continue;
     load(g, tile_a, mid);
     if (rmid == mid) {
-      Store_Tile(g, tile_a, mid, scale);
+      Store_Tile<SCALED>(g, tile_a, mid, scale);
     } else {
       load(g, tile_b, rmid);
-      Store_Tile(g, tile_b, mid, scale);
-      Store_Tile(g, tile_a, rmid, scale);
+      Store_Tile<SCALED>(g, tile_b, mid, scale);
+      Store_Tile<SCALED>(g, tile_a, rmid, scale);
     }
   }
 }
@@ -248,9 +269,17 @@ template <bool FWD>
 __attribute__((target("avx2,fma"))) void Last_And_Reorder(float* x, int bits, int last_log2, float scale) {
   const Tiling g = Make_Tiling(x, bits);
   if (bits >= 4 && last_log2 == 2) {
-    Reorder_Tiles(g, bits, scale, Load_Tile<2, FWD>);
+    if (scale == 1.0f) {
+      Reorder_Tiles<false>(g, bits, scale, Load_Tile<2, FWD>);
+    } else {
+      Reorder_Tiles<true>(g, bits, scale, Load_Tile<2, FWD>);
+    }
   } else if (bits >= 6 && last_log2 == 3) {
-    Reorder_Tiles(g, bits, scale, Load_Tile<3, FWD>);
+    if (scale == 1.0f) {
+      Reorder_Tiles<false>(g, bits, scale, Load_Tile<3, FWD>);
+    } else {
+      Reorder_Tiles<true>(g, bits, scale, Load_Tile<3, FWD>);
+    }
   } else {
     FFT_Scalar_Kernels().last_and_reorder[FWD](x, bits, last_log2, scale);
   }
