@@ -86,6 +86,50 @@ __attribute__((target("avx2,fma"))) void Accumulate_Run_AVX2(
   }
   if (k < k1) Accumulate_Run_Portable(out, x, h, parts, k, k1);
 }
+
+// Two outputs fed by the same input terms (the same routed input, the same partitions
+// kept): each input value is widened once for both. Four bins per step and output.
+template <int Fixed_Parts>
+__attribute__((target("avx2,fma"))) void Accumulate_Pair_AVX2(
+    float* out0, float* out1, const float* const x[MAC_PARTITIONS], const float* const h0[MAC_PARTITIONS],
+    const float* const h1[MAC_PARTITIONS], int count, int k0, int k1) {
+  const int parts = Fixed_Parts > 0 ? Fixed_Parts : count;
+  int k = k0;
+  for (; k + 4 <= k1; k += 4) {
+    __m256d a00 = _mm256_setzero_pd(), b00 = _mm256_setzero_pd();
+    __m256d a01 = _mm256_setzero_pd(), b01 = _mm256_setzero_pd();
+    __m256d a10 = _mm256_setzero_pd(), b10 = _mm256_setzero_pd();
+    __m256d a11 = _mm256_setzero_pd(), b11 = _mm256_setzero_pd();
+    for (int p = 0; p < parts; ++p) {
+      const float* xp = x[p] + 2 * k;
+      const __m256d x0 = _mm256_cvtps_pd(_mm_loadu_ps(xp));
+      const __m256d x1 = _mm256_cvtps_pd(_mm_loadu_ps(xp + 4));
+      const __m256d s0 = _mm256_permute_pd(x0, 0x5), s1 = _mm256_permute_pd(x1, 0x5);
+      const float* hp = h0[p] + 2 * k;
+      __m256d hd = _mm256_cvtps_pd(_mm_loadu_ps(hp));
+      a00 = _mm256_fmadd_pd(x0, hd, a00);
+      b00 = _mm256_fmadd_pd(s0, hd, b00);
+      hd = _mm256_cvtps_pd(_mm_loadu_ps(hp + 4));
+      a01 = _mm256_fmadd_pd(x1, hd, a01);
+      b01 = _mm256_fmadd_pd(s1, hd, b01);
+      hp = h1[p] + 2 * k;
+      hd = _mm256_cvtps_pd(_mm_loadu_ps(hp));
+      a10 = _mm256_fmadd_pd(x0, hd, a10);
+      b10 = _mm256_fmadd_pd(s0, hd, b10);
+      hd = _mm256_cvtps_pd(_mm_loadu_ps(hp + 4));
+      a11 = _mm256_fmadd_pd(x1, hd, a11);
+      b11 = _mm256_fmadd_pd(s1, hd, b11);
+    }
+    _mm_storeu_ps(out0 + 2 * k, Finish_Pair_AVX2(a00, b00));
+    _mm_storeu_ps(out0 + 2 * k + 4, Finish_Pair_AVX2(a01, b01));
+    _mm_storeu_ps(out1 + 2 * k, Finish_Pair_AVX2(a10, b10));
+    _mm_storeu_ps(out1 + 2 * k + 4, Finish_Pair_AVX2(a11, b11));
+  }
+  if (k < k1) {
+    Accumulate_Run_AVX2<Fixed_Parts>(out0, x, h0, count, k, k1);
+    Accumulate_Run_AVX2<Fixed_Parts>(out1, x, h1, count, k, k1);
+  }
+}
 #endif
 
 void Accumulate_Run(float* out, const float* const x[MAC_PARTITIONS],
@@ -144,6 +188,29 @@ inline int Bin_Bank(const std::uint8_t* bank_of_bin, int k, int block_frames) {
   return here == mirror ? here : BOTH_BANKS;
 }
 
+bool Same_Inputs(const Mac_Terms& a, const Mac_Terms& b) {
+  if (a.count != b.count) return false;
+  for (int p = 0; p < a.count; ++p) {
+    if (a.x[p] != b.x[p]) return false;
+  }
+  return true;
+}
+
+void Accumulate_Pair(float* out0, float* out1, const Mac_Terms& t0, const Mac_Terms& t1, int bins) {
+#if defined(__x86_64__)
+  if (Cpu_Has_AVX2_FMA()) {
+    if (t0.count == MAC_PARTITIONS) {
+      Accumulate_Pair_AVX2<MAC_PARTITIONS>(out0, out1, t0.x, t0.h, t1.h, t0.count, 0, bins);
+    } else {
+      Accumulate_Pair_AVX2<0>(out0, out1, t0.x, t0.h, t1.h, t0.count, 0, bins);
+    }
+    return;
+  }
+#endif
+  Accumulate_Run(out0, t0.x, t0.h, t0.count, 0, bins);
+  Accumulate_Run(out1, t1.x, t1.h, t1.count, 0, bins);
+}
+
 // Bins [k0, k1) where the two halves of the spectrum chose different banks (only in the
 // block in which the phase mode changes), in double and rounded once.
 void Accumulate_Run_Both(float* out, const Mac_Terms& lin, const Mac_Terms& min, int k0, int k1) {
@@ -191,6 +258,10 @@ void Run_Routed_MAC(const Mac_Sources& sources, const int* output_ports, int por
   // Each bank is looked at only if some bin uses it.
   const bool uses_lin = std::memchr(bank_of_bin, 0, sampled_bins) != nullptr;
   const bool uses_min = std::memchr(bank_of_bin, 1, sampled_bins) != nullptr;
+  struct {
+    float* out = nullptr;
+    Mac_Terms terms;
+  } pending;  // an output waiting for a partner with the same input terms
   for (int i = 0; i < port_count; ++i) {
     const int o = output_ports[i];
     float* out = spectra[o - 1];
@@ -205,9 +276,17 @@ void Run_Routed_MAC(const Mac_Sources& sources, const int* output_ports, int por
     if (uses_lin) lin.count = Nonzero_Terms(slots, sources.bank_lin[o - 1], floats, lin.x, lin.h);
     if (uses_min) min.count = Nonzero_Terms(slots, sources.bank_min[o - 1], floats, min.x, min.h);
     if (!uses_min || !uses_lin) {
-      // The common case: one bank for the whole block.
+      // The common case: one bank for the whole block. Outputs fed by the same terms are
+      // done in pairs.
       const Mac_Terms& t = uses_min ? min : lin;
-      Accumulate_Run(out, t.x, t.h, t.count, 0, bins);
+      if (pending.out && Same_Inputs(pending.terms, t)) {
+        Accumulate_Pair(pending.out, out, pending.terms, t, bins);
+        pending.out = nullptr;
+      } else {
+        if (pending.out) Accumulate_Run(pending.out, pending.terms.x, pending.terms.h, pending.terms.count, 0, bins);
+        pending.out = out;
+        pending.terms = t;
+      }
       continue;
     }
     int k0 = 0;
@@ -224,4 +303,5 @@ void Run_Routed_MAC(const Mac_Sources& sources, const int* output_ports, int por
       k0 = k1;
     }
   }
+  if (pending.out) Accumulate_Run(pending.out, pending.terms.x, pending.terms.h, pending.terms.count, 0, bins);
 }

@@ -86,6 +86,11 @@ TEST(RoutedMAC, ZeroPartitionsChangeNothing) {
     for (int t = zero_from * kN; t < (zero_from == 1 ? 8 : 4) * kN; ++t) h[t] = 0.0;
     p.Set_FIR(2, h);
     p.route[0][1] = 1;
+    // Output 3 shares input 1 and the kept partitions, so the two are summed together.
+    auto h3 = h;
+    for (double& v : h3) v *= -0.5;
+    p.Set_FIR(3, h3);
+    p.route[0][2] = 1;
     const int blocks = 12;
     const auto x = Random_Signal(static_cast<std::size_t>(blocks) * kN, 5, 1000.0);
     for (int b = 0; b < blocks; ++b) {
@@ -95,6 +100,8 @@ TEST(RoutedMAC, ZeroPartitionsChangeNothing) {
       for (int j = 0; j < kN; ++j) {
         const double want = std::trunc(Direct_Convolution(x, h, b * kN + j));
         ASSERT_NEAR(p.Word(j, 2) / 256.0, want, 1.0) << "gap at " << zero_from << " block " << b << " sample " << j;
+        const double want3 = std::trunc(Direct_Convolution(x, h3, b * kN + j));
+        ASSERT_NEAR(p.Word(j, 3) / 256.0, want3, 1.0) << "gap at " << zero_from << " block " << b << " sample " << j;
       }
     }
   }
