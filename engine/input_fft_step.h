@@ -14,12 +14,8 @@ inline constexpr int INPUT_FFT_PORTS_B[4] = {4, 6, 7, 8};
 // ports: input port numbers 1..9; blocks and lines indexed by port - 1. Each block holds
 // its N samples as complex points with zero imaginary parts (floats 0..2N-1); it is read,
 // not changed. The spectrum goes straight into the line's newest slot.
-// With a routing table, a port that feeds no output (Port_Feeds_An_Output) is not
-// transformed: its line advances with a silent spectrum, as nobody reads it.
+// With a routing table, a port that is the routed input (Routed_Input_Port) of no output
+// is left alone: nobody reads its line.
 void Run_Input_FFT_Step(const int* ports, int port_count, float* const blocks[9],
                         Spectrum_Line lines[9], int block_frames,
                         const std::int32_t (*route)[16] = nullptr);
-
-// True when input port r is the routed input of some output port (the highest-numbered
-// routed one, whose convolution the output keeps).
-bool Port_Feeds_An_Output(const std::int32_t (*route)[16], int input_port);

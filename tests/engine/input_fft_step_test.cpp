@@ -75,17 +75,13 @@ TEST(InputFFTStep, LineKeepsEightNewestBlocksOldestFirst) {
   for (int s = 0; s < 8; ++s) EXPECT_EQ(t.lines[0].Slot(s)[0], 0.0f);
 }
 
-// Only lines that some output reads are transformed; the others advance with silence.
-TEST(InputFFTStep, LinesNoOutputReadsAdvanceWithSilence) {
+// Only lines that some output reads are transformed; the others are left as they were.
+TEST(InputFFTStep, LinesNoOutputReadsAreLeftAlone) {
   Lines t;
   std::int32_t route[10][16] = {};
   route[1][2] = 1;  // input 2 -> output 3, but input 4 is also routed there and wins
   route[3][2] = 1;
   route[4][9] = 1;  // input 5 -> output 10
-  EXPECT_FALSE(Port_Feeds_An_Output(route, 1));
-  EXPECT_FALSE(Port_Feeds_An_Output(route, 2));
-  EXPECT_TRUE(Port_Feeds_An_Output(route, 4));
-  EXPECT_TRUE(Port_Feeds_An_Output(route, 5));
   for (int k = 0; k < 9; ++k) {
     t.blocks[k][0] = 1.0f;
     for (int s = 0; s < 8; ++s) t.lines[k].arrays[s][0] = 5.0f;  // stale
@@ -94,8 +90,8 @@ TEST(InputFFTStep, LinesNoOutputReadsAdvanceWithSilence) {
   Run_Input_FFT_Step(INPUT_FFT_PORTS_B, 4, t.blocks.get(), t.lines, kN, route);
   for (int port = 1; port <= 9; ++port) {
     const bool read = port == 4 || port == 5;
-    EXPECT_EQ(t.lines[port - 1].Slot(7)[0], read ? 1.0f : 0.0f) << port;
-    EXPECT_EQ(t.lines[port - 1].Slot(6)[0], 5.0f) << port;  // the line advanced
+    EXPECT_EQ(t.lines[port - 1].Slot(7)[0], read ? 1.0f : 5.0f) << port;
+    EXPECT_EQ(t.lines[port - 1].oldest, read ? 1 : 0) << port;
   }
 }
 
