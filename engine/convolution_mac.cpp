@@ -11,24 +11,32 @@
 
 namespace {
 
-// One run of bins [k0, k1) with a single bank: `parts` complex multiply-adds per bin (the
-// partitions kept, in order of p), summed in double and rounded to single precision once. The sums of the four real
-// products are kept apart (Re X Re H and Im X Im H, Re X Im H and Im X Re H) and combined
-// at the end; in double precision this gives the same single-precision result.
+// Bin k summed over `parts` terms (the partitions kept, in order of p) in double. The sums
+// of the four real products are kept apart (Re X Re H and Im X Im H, Re X Im H and Im X Re H)
+// and combined at the end; in double precision this gives the same single-precision result.
+inline void Sum_Bin(const float* const x[MAC_PARTITIONS], const float* const h[MAC_PARTITIONS], int parts,
+                    int k, double& re, double& im) {
+  double rr = 0.0, ii = 0.0, ri = 0.0, ir = 0.0;
+  for (int p = 0; p < parts; ++p) {
+    const double xr = x[p][2 * k], xi = x[p][2 * k + 1];
+    const double hr = h[p][2 * k], hi = h[p][2 * k + 1];
+    rr += xr * hr;
+    ii += xi * hi;
+    ri += xr * hi;
+    ir += xi * hr;
+  }
+  re = rr - ii;
+  im = ri + ir;
+}
+
+// One run of bins [k0, k1) with a single bank, rounded to single precision once.
 void Accumulate_Run_Portable(float* out, const float* const x[MAC_PARTITIONS],
                              const float* const h[MAC_PARTITIONS], int parts, int k0, int k1) {
   for (int k = k0; k < k1; ++k) {
-    double rr = 0.0, ii = 0.0, ri = 0.0, ir = 0.0;
-    for (int p = 0; p < parts; ++p) {
-      const double xr = x[p][2 * k], xi = x[p][2 * k + 1];
-      const double hr = h[p][2 * k], hi = h[p][2 * k + 1];
-      rr += xr * hr;
-      ii += xi * hi;
-      ri += xr * hi;
-      ir += xi * hr;
-    }
-    out[2 * k] = static_cast<float>(rr - ii);
-    out[2 * k + 1] = static_cast<float>(ri + ir);
+    double re, im;
+    Sum_Bin(x, h, parts, k, re, im);
+    out[2 * k] = static_cast<float>(re);
+    out[2 * k + 1] = static_cast<float>(im);
   }
 }
 
@@ -214,23 +222,10 @@ void Accumulate_Pair(float* out0, float* out1, const Mac_Terms& t0, const Mac_Te
 // Bins [k0, k1) where the two halves of the spectrum chose different banks (only in the
 // block in which the phase mode changes), in double and rounded once.
 void Accumulate_Run_Both(float* out, const Mac_Terms& lin, const Mac_Terms& min, int k0, int k1) {
-  auto sum = [](const Mac_Terms& t, int k, double& re, double& im) {
-    double rr = 0.0, ii = 0.0, ri = 0.0, ir = 0.0;
-    for (int p = 0; p < t.count; ++p) {
-      const double xr = t.x[p][2 * k], xi = t.x[p][2 * k + 1];
-      const double hr = t.h[p][2 * k], hi = t.h[p][2 * k + 1];
-      rr += xr * hr;
-      ii += xi * hi;
-      ri += xr * hi;
-      ir += xi * hr;
-    }
-    re = rr - ii;
-    im = ri + ir;
-  };
   for (int k = k0; k < k1; ++k) {
     double lr, li, mr, mi;
-    sum(lin, k, lr, li);
-    sum(min, k, mr, mi);
+    Sum_Bin(lin.x, lin.h, lin.count, k, lr, li);
+    Sum_Bin(min.x, min.h, min.count, k, mr, mi);
     out[2 * k] = static_cast<float>(0.5 * (lr + mr));
     out[2 * k + 1] = static_cast<float>(0.5 * (li + mi));
   }
