@@ -20,10 +20,6 @@ const FFT_Kernels& Select_Kernels() {
   return FFT_Scalar_Kernels();
 }
 
-const FFT_Kernels& Kernels() {
-  static const FFT_Kernels& chosen = Select_Kernels();
-  return chosen;
-}
 
 int Log2(int v) {
   int l = 0;
@@ -63,6 +59,11 @@ void Run_Depth_First(const FFT_Kernels& k, int dir, float* x, int log2_points) {
 
 }  // namespace
 
+const FFT_Kernels& FFT_Best_Kernels() {
+  static const FFT_Kernels& chosen = Select_Kernels();
+  return chosen;
+}
+
 void Prepare_FFT_Tables(int n) { Ensure_FFT_Tables(n); }
 
 int FFT_Table_Twiddle_Floats() { return FFT_Stored_Twiddle_Floats(); }
@@ -78,4 +79,4 @@ void Run_Complex_FFT(const FFT_Kernels& kernels, float* data, int n, int sign) {
                                 dir == 1 ? 1.0f : 2.0f / static_cast<float>(n));
 }
 
-void Compute_Complex_FFT(float* data, int n, int sign) { Run_Complex_FFT(Kernels(), data, n, sign); }
+void Compute_Complex_FFT(float* data, int n, int sign) { Run_Complex_FFT(FFT_Best_Kernels(), data, n, sign); }

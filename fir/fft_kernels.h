@@ -23,6 +23,12 @@ void FFT_Last2(float* x, int blocks);
 // Null when the processor or the compiler lacks AVX2 and FMA.
 const FFT_Kernels* FFT_AVX2_Kernels();
 
+// The best set the processor has, chosen once.
+const FFT_Kernels& FFT_Best_Kernels();
+
 // The whole transform with the given kernel set (Compute_Complex_FFT uses the best one the
 // processor has; tests run every set).
 void Run_Complex_FFT(const FFT_Kernels& kernels, float* data, int n, int sign);
+// The same for the real transforms (Compute_Real_FFT); the separation pass uses vectors
+// with the vector set.
+void Run_Real_FFT(const FFT_Kernels& kernels, float* data, int m, int sign);

@@ -6,7 +6,7 @@
 // (k, M-k) once, in place.
 #include "fir/real_fft.h"
 
-#include "fir/complex_fft.h"
+#include "fir/fft_kernels.h"
 #include "fir/fft_tables.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -117,13 +117,9 @@ __attribute__((target("avx2,fma"))) int Split_Pairs_AVX2(float* d, int half, con
   return k;
 }
 
-bool Has_AVX2() {
-  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return has;
-}
 #endif
 
-void Split_Forward(float* d, int half, const float* w) {
+void Split_Forward(float* d, int half, const float* w, bool vector) {
   const float r = d[0], i = d[1];
   d[0] = r + i;
   d[1] = 0.0f;
@@ -131,34 +127,42 @@ void Split_Forward(float* d, int half, const float* w) {
   d[2 * half + 1] = 0.0f;
   int k = 1;
 #ifdef TQ_REAL_FFT_AVX2
-  if (Has_AVX2()) k = Split_Pairs_AVX2<true>(d, half, w);
+  if (vector) k = Split_Pairs_AVX2<true>(d, half, w);
 #endif
   Split_Forward_Pairs(d, half, w, k);
 }
 
-void Split_Inverse(float* d, int half, const float* w) {
+void Split_Inverse(float* d, int half, const float* w, bool vector) {
   const float r0 = d[0], rm = d[2 * half];
   d[0] = 0.5f * (r0 + rm);
   d[1] = 0.5f * (r0 - rm);
   int k = 1;
 #ifdef TQ_REAL_FFT_AVX2
-  if (Has_AVX2()) k = Split_Pairs_AVX2<false>(d, half, w);
+  if (vector) k = Split_Pairs_AVX2<false>(d, half, w);
 #endif
   Split_Inverse_Pairs(d, half, w, k);
 }
 
 }  // namespace
 
-void Compute_Real_FFT(float* data, int m, int sign) {
+void Run_Real_FFT(const FFT_Kernels& kernels, float* data, int m, int sign) {
   if (m < 4 || m > REAL_FFT_LARGEST || (m & (m - 1)) != 0) return;
   Ensure_FFT_Tables(m);
   const float* w = FFT_Real_Split_Twiddles(Log2(m));
   const int half = m / 2;
+  // The vector kernel set exists only where the processor has AVX2 and FMA.
+  bool vector = false;
+#ifdef TQ_REAL_FFT_AVX2
+  static const FFT_Kernels* const avx2 = FFT_AVX2_Kernels();
+  vector = &kernels == avx2;
+#endif
   if (sign < 0) {
-    Compute_Complex_FFT(data, m, -1);
-    Split_Forward(data, half, w);
+    Run_Complex_FFT(kernels, data, m, -1);
+    Split_Forward(data, half, w, vector);
   } else {
-    Split_Inverse(data, half, w);
-    Compute_Complex_FFT(data, m, +1);
+    Split_Inverse(data, half, w, vector);
+    Run_Complex_FFT(kernels, data, m, +1);
   }
 }
+
+void Compute_Real_FFT(float* data, int m, int sign) { Run_Real_FFT(FFT_Best_Kernels(), data, m, sign); }

@@ -8,6 +8,7 @@
 
 #include "fft_reference.h"
 #include "fir/complex_fft.h"
+#include "fir/fft_kernels.h"
 
 namespace {
 
@@ -44,6 +45,26 @@ TEST(RealFFT, ForwardGivesTheLowerHalfOfTheSpectrumAtEverySize) {
     EXPECT_EQ(x[1], 0.0f) << m;
     EXPECT_EQ(x[m + 1], 0.0f) << m;
   }
+}
+
+// The portable separation pass and the vector one (where the processor has it) each give
+// the transform, in both directions.
+TEST(RealFFT, EveryKernelSetMatchesTheReference) {
+  std::vector<const FFT_Kernels*> sets = {&FFT_Scalar_Kernels()};
+  if (const FFT_Kernels* avx2 = FFT_AVX2_Kernels()) sets.push_back(avx2);
+  for (const FFT_Kernels* set : sets)
+    for (int m = 4; m <= (1 << 14); m *= 2) {
+      std::vector<float> x = Random_Reals(m, static_cast<unsigned>(5 * m));
+      const std::vector<float> original = x;
+      const auto want = Reference_Spectrum(x, m);
+      Run_Real_FFT(*set, x.data(), m, -1);
+      for (int k = 0; k <= m / 2; ++k) {
+        ASSERT_NEAR(x[2 * k], want[k].real(), 1e-4 * std::sqrt(m)) << m << " " << k;
+        ASSERT_NEAR(x[2 * k + 1], want[k].imag(), 1e-4 * std::sqrt(m)) << m << " " << k;
+      }
+      Run_Real_FFT(*set, x.data(), m, +1);
+      for (int j = 0; j < m; ++j) ASSERT_NEAR(x[j], original[j], 2e-6 * std::log2(m)) << m << " " << j;
+    }
 }
 
 TEST(RealFFT, InverseAfterForwardReturnsTheSignal) {
