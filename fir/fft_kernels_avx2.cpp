@@ -24,14 +24,20 @@ TQ_AVX2 __m256 Twiddle(__m256 a, __m256 w) {
   return FWD ? _mm256_fmsubadd_ps(a, wr, swapped) : _mm256_fmaddsub_ps(a, wr, swapped);
 }
 
-// a * (+i) for the inverse kernel, a * (-i) for the forward one.
+// d + q t and d - q t with q = +i for the inverse kernel, -i for the forward one, from
+// swapped = t with its parts exchanged: the quarter turn's sign goes into the alternating
+// add and subtract (d * 1 + swapped rounds as the plain sum does).
 template <bool FWD>
-TQ_AVX2 __m256 Quarter_Turn(__m256 a) {
-  const __m256 swapped = _mm256_permute_ps(a, 0xB1);  // (im, re)
-  const __m256 mask = FWD ? _mm256_setr_ps(0.f, -0.f, 0.f, -0.f, 0.f, -0.f, 0.f, -0.f)
-                          : _mm256_setr_ps(-0.f, 0.f, -0.f, 0.f, -0.f, 0.f, -0.f, 0.f);
-  return _mm256_xor_ps(swapped, mask);
+TQ_AVX2 __m256 Add_Turned(__m256 d, __m256 swapped) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  return FWD ? _mm256_fmsubadd_ps(d, one, swapped) : _mm256_fmaddsub_ps(d, one, swapped);
 }
+template <bool FWD>
+TQ_AVX2 __m256 Sub_Turned(__m256 d, __m256 swapped) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  return FWD ? _mm256_fmaddsub_ps(d, one, swapped) : _mm256_fmsubadd_ps(d, one, swapped);
+}
+TQ_AVX2 __m256 Swap_Parts(__m256 a) { return _mm256_permute_ps(a, 0xB1); }
 
 // Transposes a 4 x 4 matrix of complex values (one row per register).
 TQ_AVX2 void Transpose4(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
@@ -49,11 +55,23 @@ TQ_AVX2 void Transpose4(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
 template <bool FWD>
 TQ_AVX2 void Four(__m256& a0, __m256& a1, __m256& a2, __m256& a3) {
   const __m256 s02 = _mm256_add_ps(a0, a2), s13 = _mm256_add_ps(a1, a3);
-  const __m256 d0 = _mm256_sub_ps(a0, a2), d1 = Quarter_Turn<FWD>(_mm256_sub_ps(a1, a3));
+  const __m256 d0 = _mm256_sub_ps(a0, a2), t = Swap_Parts(_mm256_sub_ps(a1, a3));
   a0 = _mm256_add_ps(s02, s13);
   a1 = _mm256_sub_ps(s02, s13);
-  a2 = _mm256_add_ps(d0, d1);
-  a3 = _mm256_sub_ps(d0, d1);
+  a2 = Add_Turned<FWD>(d0, t);
+  a3 = Sub_Turned<FWD>(d0, t);
+}
+
+// The same with a2 taken as q a2 (q as in Add_Turned).
+template <bool FWD>
+TQ_AVX2 void Four_Third_Turned(__m256& a0, __m256& a1, __m256& a2, __m256& a3) {
+  const __m256 u = Swap_Parts(a2);
+  const __m256 s02 = Add_Turned<FWD>(a0, u), s13 = _mm256_add_ps(a1, a3);
+  const __m256 d0 = Sub_Turned<FWD>(a0, u), t = Swap_Parts(_mm256_sub_ps(a1, a3));
+  a0 = _mm256_add_ps(s02, s13);
+  a1 = _mm256_sub_ps(s02, s13);
+  a2 = Add_Turned<FWD>(d0, t);
+  a3 = Sub_Turned<FWD>(d0, t);
 }
 
 template <bool FWD>
@@ -69,11 +87,11 @@ __attribute__((target("avx2,fma"))) void Radix4_Stage(float* x, int L, int block
       const int f = 2 * k;
       const __m256 a0 = Load(p0 + f), a1 = Load(p1 + f), a2 = Load(p2 + f), a3 = Load(p3 + f);
       const __m256 s02 = _mm256_add_ps(a0, a2), s13 = _mm256_add_ps(a1, a3);
-      const __m256 d0 = _mm256_sub_ps(a0, a2), d1 = Quarter_Turn<FWD>(_mm256_sub_ps(a1, a3));
+      const __m256 d0 = _mm256_sub_ps(a0, a2), t = Swap_Parts(_mm256_sub_ps(a1, a3));
       Store(p0 + f, _mm256_add_ps(s02, s13));
       Store(p1 + f, Twiddle<FWD>(_mm256_sub_ps(s02, s13), Load(w + 8)));
-      Store(p2 + f, Twiddle<FWD>(_mm256_add_ps(d0, d1), Load(w)));
-      Store(p3 + f, Twiddle<FWD>(_mm256_sub_ps(d0, d1), Load(w + 16)));
+      Store(p2 + f, Twiddle<FWD>(Add_Turned<FWD>(d0, t), Load(w)));
+      Store(p3 + f, Twiddle<FWD>(Sub_Turned<FWD>(d0, t), Load(w + 16)));
     }
   }
 }
@@ -87,11 +105,11 @@ TQ_AVX2 void Eight(__m256& a0, __m256& a1, __m256& a2, __m256& a3, __m256& a4, _
   __m256 s2 = _mm256_add_ps(a2, a6), s3 = _mm256_add_ps(a3, a7);
   __m256 d0 = _mm256_sub_ps(a0, a4), d1 = _mm256_sub_ps(a1, a5);
   __m256 d2 = _mm256_sub_ps(a2, a6), d3 = _mm256_sub_ps(a3, a7);
-  d1 = _mm256_mul_ps(_mm256_add_ps(d1, Quarter_Turn<FWD>(d1)), c);
-  d2 = Quarter_Turn<FWD>(d2);
-  d3 = _mm256_mul_ps(_mm256_sub_ps(Quarter_Turn<FWD>(d3), d3), c);
+  // d1 (1 + q) c and d3 (q - 1) c = -(d3 - q d3) c
+  d1 = _mm256_mul_ps(Add_Turned<FWD>(d1, Swap_Parts(d1)), c);
+  d3 = _mm256_mul_ps(Sub_Turned<FWD>(d3, Swap_Parts(d3)), _mm256_set1_ps(-0.70710678118654752f));
   Four<FWD>(s0, s1, s2, s3);
-  Four<FWD>(d0, d1, d2, d3);
+  Four_Third_Turned<FWD>(d0, d1, d2, d3);
   a0 = s0, a1 = s1, a2 = s2, a3 = s3;
   a4 = d0, a5 = d1, a6 = d2, a7 = d3;
 }
