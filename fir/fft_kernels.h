@@ -9,6 +9,8 @@
 // The last stage, on consecutive blocks of 8, 4 or 2 points, needs no table twiddles; the bit
 // reversal after it puts the result in natural order.
 struct FFT_Kernels {
+  // The stages read the twiddles in the vector layout (FFT_*_Twiddles_Split).
+  bool split_twiddles;
   void (*radix4_stage[2])(float* x, int L, int blocks, const float* tw);  // [0] inverse, [1] forward
   void (*radix8_stage[2])(float* x, int L, int blocks, const float* tw);
   // The last stage (blocks of 2^last_log2 points, 1 .. 3), then the bit reversal (point k of

@@ -15,13 +15,12 @@ namespace {
 TQ_AVX2 __m256 Load(const float* p) { return _mm256_loadu_ps(p); }
 TQ_AVX2 void Store(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
 
-// a * w (inverse kernel) or a * conj(w) (forward), four complex values at once.
+// a * w (inverse kernel) or a * conj(w) (forward), four complex values at once; w in the
+// vector layout of the stage tables (real parts twice, then imaginary parts twice).
 template <bool FWD>
-TQ_AVX2 __m256 Twiddle(__m256 a, __m256 w) {
-  const __m256 wr = _mm256_moveldup_ps(w);
-  const __m256 wi = _mm256_movehdup_ps(w);
-  const __m256 swapped = _mm256_mul_ps(_mm256_permute_ps(a, 0xB1), wi);
-  return FWD ? _mm256_fmsubadd_ps(a, wr, swapped) : _mm256_fmaddsub_ps(a, wr, swapped);
+TQ_AVX2 __m256 Twiddle(__m256 a, const float* w) {
+  const __m256 swapped = _mm256_mul_ps(_mm256_permute_ps(a, 0xB1), Load(w + 8));
+  return FWD ? _mm256_fmsubadd_ps(a, Load(w), swapped) : _mm256_fmaddsub_ps(a, Load(w), swapped);
 }
 
 // d + q t and d - q t with q = +i for the inverse kernel, -i for the forward one, from
@@ -83,15 +82,15 @@ __attribute__((target("avx2,fma"))) void Radix4_Stage(float* x, int L, int block
     float* p2 = p1 + 2 * q;
     float* p3 = p2 + 2 * q;
     const float* w = tw;
-    for (int k = 0; k < q; k += 4, w += FFT_STAGE_FLOATS_PER_RUN) {
+    for (int k = 0; k < q; k += 4, w += 2 * FFT_STAGE_FLOATS_PER_RUN) {
       const int f = 2 * k;
       const __m256 a0 = Load(p0 + f), a1 = Load(p1 + f), a2 = Load(p2 + f), a3 = Load(p3 + f);
       const __m256 s02 = _mm256_add_ps(a0, a2), s13 = _mm256_add_ps(a1, a3);
       const __m256 d0 = _mm256_sub_ps(a0, a2), t = Swap_Parts(_mm256_sub_ps(a1, a3));
       Store(p0 + f, _mm256_add_ps(s02, s13));
-      Store(p1 + f, Twiddle<FWD>(_mm256_sub_ps(s02, s13), Load(w + 8)));
-      Store(p2 + f, Twiddle<FWD>(Add_Turned<FWD>(d0, t), Load(w)));
-      Store(p3 + f, Twiddle<FWD>(Sub_Turned<FWD>(d0, t), Load(w + 16)));
+      Store(p1 + f, Twiddle<FWD>(_mm256_sub_ps(s02, s13), w + 16));
+      Store(p2 + f, Twiddle<FWD>(Add_Turned<FWD>(d0, t), w));
+      Store(p3 + f, Twiddle<FWD>(Sub_Turned<FWD>(d0, t), w + 32));
     }
   }
 }
@@ -120,20 +119,20 @@ __attribute__((target("avx2,fma"))) void Radix8_Stage(float* x, int L, int block
   for (int b = 0; b < blocks; ++b) {
     float* base = x + 2 * static_cast<long>(b) * L;
     const float* w = tw;
-    for (int k = 0; k < q; k += 4, w += FFT_RADIX8_FLOATS_PER_RUN) {
+    for (int k = 0; k < q; k += 4, w += 2 * FFT_RADIX8_FLOATS_PER_RUN) {
       float* p = base + 2 * k;
       __m256 a0 = Load(p), a1 = Load(p + 2 * q), a2 = Load(p + 4 * q), a3 = Load(p + 6 * q);
       __m256 a4 = Load(p + 8 * q), a5 = Load(p + 10 * q), a6 = Load(p + 12 * q), a7 = Load(p + 14 * q);
       Eight<FWD>(a0, a1, a2, a3, a4, a5, a6, a7);
-      // Output p carries w^(k r3(p)); the table holds power e at floats 8(e - 1).
+      // Output p carries w^(k r3(p)); the table holds power e at floats 16(e - 1).
       Store(p, a0);
-      Store(p + 2 * q, Twiddle<FWD>(a1, Load(w + 24)));
-      Store(p + 4 * q, Twiddle<FWD>(a2, Load(w + 8)));
-      Store(p + 6 * q, Twiddle<FWD>(a3, Load(w + 40)));
-      Store(p + 8 * q, Twiddle<FWD>(a4, Load(w)));
-      Store(p + 10 * q, Twiddle<FWD>(a5, Load(w + 32)));
-      Store(p + 12 * q, Twiddle<FWD>(a6, Load(w + 16)));
-      Store(p + 14 * q, Twiddle<FWD>(a7, Load(w + 48)));
+      Store(p + 2 * q, Twiddle<FWD>(a1, w + 48));
+      Store(p + 4 * q, Twiddle<FWD>(a2, w + 16));
+      Store(p + 6 * q, Twiddle<FWD>(a3, w + 80));
+      Store(p + 8 * q, Twiddle<FWD>(a4, w));
+      Store(p + 10 * q, Twiddle<FWD>(a5, w + 64));
+      Store(p + 12 * q, Twiddle<FWD>(a6, w + 32));
+      Store(p + 14 * q, Twiddle<FWD>(a7, w + 96));
     }
   }
 }
@@ -304,6 +303,7 @@ __attribute__((target("avx2,fma"))) void Last_And_Reorder(float* x, int bits, in
 }
 
 const FFT_Kernels avx2_kernels = {
+    true,
     {Radix4_Stage<false>, Radix4_Stage<true>},
     {Radix8_Stage<false>, Radix8_Stage<true>},
     {Last_And_Reorder<false>, Last_And_Reorder<true>},
