@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <random>
 
 #include "pipeline_fixture.h"
@@ -152,6 +154,57 @@ TEST(RoutedMAC, BankIsChosenBinByBin) {
       EXPECT_EQ(p.spectra[0][2 * k], re) << change_at << " " << k;
       EXPECT_EQ(p.spectra[0][2 * k + 1], im) << change_at << " " << k;
     }
+  }
+}
+
+// What the outputs carry in the block in which the phase mode changes: the real part of the
+// inverse of the full 2N-bin spectrum whose bins below the change use the old bank and the
+// others the new one (a double-precision transform of the same filters is the reference).
+TEST(RoutedMAC, PhaseChangeWithinABlockReachesTheOutputsBinByBin) {
+  for (const int change_at : {13, 2 * kN - 3}) {
+    Pipeline p(kN, 0);
+    std::vector<double> h_lin(8 * kN, 0.0), h_min(8 * kN, 0.0);
+    std::mt19937 gen(change_at);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    for (int t = 0; t < kN; ++t) {
+      h_lin[t] = d(gen);
+      h_min[t] = d(gen);
+    }
+    p.Set_FIR(4, h_lin, false);
+    p.Set_FIR(4, h_min, true);
+    p.route[2][3] = 1;  // input 3 -> output 4
+    std::vector<double> x(kN);
+    for (double& v : x) v = std::round(d(gen) * 1000.0);
+    // Reference: Y[k] = X[k] H_b(k)[k] over 2N bins, y = Re IDFT(Y) / 2N.
+    const int m = 2 * kN;
+    std::vector<std::complex<double>> Y(m);
+    for (int k = 0; k < m; ++k) {
+      std::complex<double> X = 0, H = 0;
+      const auto& h = k < change_at ? h_lin : h_min;
+      for (int j = 0; j < kN; ++j) {
+        const auto w = std::polar(1.0, -2.0 * M_PI * j * k / m);
+        X += x[j] * w;
+        H += h[j] * w;
+      }
+      Y[k] = X * H;
+    }
+    std::vector<double> y(m);
+    for (int j = 0; j < m; ++j) {
+      std::complex<double> s = 0;
+      for (int k = 0; k < m; ++k) s += Y[k] * std::polar(1.0, 2.0 * M_PI * j * k / m);
+      y[j] = s.real() / m;
+    }
+    p.forced_bank.assign(m, 0);
+    for (int k = change_at; k < m; ++k) p.forced_bank[k] = 1;
+    std::vector<std::vector<float>> in(9);
+    in[2].assign(x.begin(), x.end());
+    p.Run_Block(in);
+    for (int j = 0; j < kN; ++j) ASSERT_NEAR(p.Word(j, 4) / 256.0, std::trunc(y[j]), 1.0) << change_at << " " << j;
+    // The next block, silent and in one mode, carries the tail of the mixed block.
+    p.forced_bank.assign(m, 1);
+    p.Run_Block({});
+    for (int j = 0; j < kN; ++j)
+      ASSERT_NEAR(p.Word(j, 4) / 256.0, std::trunc(y[kN + j]), 1.0) << change_at << " tail " << j;
   }
 }
 
