@@ -89,6 +89,7 @@ struct Engine_Block {
     static const int allocation_failed = Allocate_Engine_Buffers();
     if (allocation_failed) std::abort();
     Reset_Engine_State(n);
+    for (int o = 0; o < 16; ++o) positions[o] = Ring_Start(o);
     const auto taps = Filter_Taps(n);
     for (int o = 0; o < 16; ++o)
       for (int p = 0; p < 8; ++p) {
