@@ -1,8 +1,9 @@
 #pragma once
 // Stage 2, second half: each owned output's spectrum becomes N interleaved 24-in-32 samples.
-// Inverse transform (a real one: the spectrum is that of a real signal), the optional "BBM Output" bass mix, overlap-add with the previous
-// block's tail, master and output gain, truncation and clamp to +-8388607, the per-output
-// delay line (CABS), and the write into the worker's slots of the frame block.
+// Inverse transform (a real one: the spectrum is that of a real signal), the optional
+// "BBM Output" bass mix, overlap-add with the previous block's tail, master and output gain,
+// truncation and clamp to +-8388607, the per-output delay line (CABS), and the write into
+// the worker's slots of the frame block.
 #include <cstdint>
 
 inline constexpr int DELAY_RING_SAMPLES = 32768;  // per output port, a power of two
