@@ -201,6 +201,19 @@ struct FFTW_Real_Convolver {
     fftwf_free(time);
   }
 
+  // Bins [k0, bins) one at a time.
+  void Multiply_Add_Bins(const fftwf_complex* const x[8], const fftwf_complex* const h[8], int k0) {
+    for (int k = k0; k < bins; ++k) {
+      float re = 0, im = 0;
+      for (int p = 0; p < 8; ++p) {
+        re += x[p][k][0] * h[p][k][0] - x[p][k][1] * h[p][k][1];
+        im += x[p][k][0] * h[p][k][1] + x[p][k][1] * h[p][k][0];
+      }
+      spectrum[k][0] = re;
+      spectrum[k][1] = im;
+    }
+  }
+
 #if defined(__x86_64__)
   // Four bins per vector; the eight terms stay in registers until the bin is done. (The
   // benchmark machines have AVX2.)
@@ -218,16 +231,10 @@ struct FFTW_Real_Convolver {
       }
       _mm256_storeu_ps(y + 2 * k, _mm256_addsub_ps(a, b));
     }
-    for (; k < bins; ++k) {
-      float re = 0, im = 0;
-      for (int p = 0; p < 8; ++p) {
-        re += x[p][k][0] * h[p][k][0] - x[p][k][1] * h[p][k][1];
-        im += x[p][k][0] * h[p][k][1] + x[p][k][1] * h[p][k][0];
-      }
-      spectrum[k][0] = re;
-      spectrum[k][1] = im;
-    }
+    Multiply_Add_Bins(x, h, k);
   }
+#else
+  void Multiply_Add(const fftwf_complex* const x[8], const fftwf_complex* const h[8]) { Multiply_Add_Bins(x, h, 0); }
 #endif
 
   // inputs: the engine's input blocks (sample j in float 2j).
