@@ -75,7 +75,7 @@ int Input_FFT_Thread_Body(Engine_Run& run, Engine_Worker& self, bool worker_b) {
   const int* ports = worker_b ? INPUT_FFT_PORTS_B : INPUT_FFT_PORTS_A;
   const int count = worker_b ? 4 : 5;
   const int n = run.settings.block_frames;
-  return Worker_Loop(self, [&] { Run_Input_FFT_Step(ports, count, input_blocks, spectrum_lines, n); });
+  return Worker_Loop(self, [&] { Run_Input_FFT_Step(ports, count, input_blocks, spectrum_lines, n, route_matrix); });
 }
 
 bool Run_Engine_Stage(Engine_Run& run, Engine_Worker* first, Engine_Worker* second) {

@@ -26,6 +26,17 @@ void Ensure_FFT_Tables(int n);
 const float* FFT_Stage_Twiddles(int log2_points);   // radix 4, log2_points 4 or 5
 const float* FFT_Radix8_Twiddles(int log2_points);  // radix 8, log2_points >= 6
 
+// The same twiddles laid out for the vector kernels: per run and power the four real parts,
+// each twice, then the four imaginary parts, each twice (16 floats), so that a complex
+// multiply needs no shuffle of the twiddle.
+const float* FFT_Stage_Twiddles_Split(int log2_points);
+const float* FFT_Radix8_Twiddles_Split(int log2_points);
+
+// Twiddles of the real transforms of m = 2^log2_real_points real points (fir/real_fft.h):
+// w^k = e^(-2 pi i k / m) for k = 0 .. m/4, interleaved complex; valid once Ensure_FFT_Tables
+// covered m floats.
+const float* FFT_Real_Split_Twiddles(int log2_real_points);
+
 // Entry 0 of the stored index table (0 before the first build), read under the growth lock.
 int FFT_Stored_Twiddle_Floats();
 
