@@ -4,9 +4,9 @@
 //
 //   Scoped_Global guard(playing_flag, 1);
 //   Scoped_Global keep(block_size);        // only restore whatever the test writes
-#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 template <typename T>
@@ -26,14 +26,14 @@ class Scoped_Global {
   T saved_;
 };
 
-// A global array (flag tables): every element is put back.
+// The same for a global array (a table of buffer pointers, say): the whole array is kept.
 template <typename T, std::size_t N>
 class Scoped_Global<T[N]> {
  public:
   explicit Scoped_Global(T (&variable)[N]) : variable_(variable) {
-    std::copy(variable, variable + N, saved_);
+    std::memcpy(saved_, variable, sizeof saved_);
   }
-  ~Scoped_Global() { std::copy(saved_, saved_ + N, variable_); }
+  ~Scoped_Global() { std::memcpy(variable_, saved_, sizeof saved_); }
   Scoped_Global(const Scoped_Global&) = delete;
   Scoped_Global& operator=(const Scoped_Global&) = delete;
 
