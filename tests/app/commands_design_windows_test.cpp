@@ -39,7 +39,8 @@ TEST_F(Design_Windows_Test, AStereoDesignOpensItsPanesAndTheToolboxWithDrawTicke
   EXPECT_EQ(edit_tool, TOOL_DRAW);
   EXPECT_EQ(Is_Dialog_Button_Checked(cad_dialog, ID_TOOL_DRAW), 1);
   EXPECT_EQ(Is_Dialog_Button_Checked(cad_dialog, ID_TOOL_WIPE_WIRE), 0);
-  EXPECT_EQ(Get_Window_Text(cad_dialog), "System Design + Player");
+  // The engine set-up titles the toolbox with its bass level (BBM_Gain 0.5 of a new project).
+  EXPECT_EQ(Get_Window_Text(cad_dialog), "BBM -6.0dB ");
 }
 
 TEST_F(Design_Windows_Test, HomeTheatreSixTurnsNodesAndRasterOff) {

@@ -19,6 +19,52 @@
 #include "platform/scripted_modals.h"
 #include "support/shown.h"
 
+// The solver's storage and the spectra it writes, from calloc; other fixtures that solve
+// channels (the players') take them the same way.
+template <typename T>
+inline void Alloc_Test_Rows(T** rows, int count, std::size_t elements) {
+  for (int i = 0; i < count; ++i) rows[i] = static_cast<T*>(std::calloc(elements, sizeof(T)));
+}
+template <typename T>
+inline void Free_Test_Rows(T** rows, int count) {
+  for (int i = 0; i < count; ++i) {
+    std::free(rows[i]);
+    rows[i] = nullptr;
+  }
+}
+
+inline void Allocate_Test_Solver_Storage() {
+  for (auto* m : {incidence_matrix, incidence_transpose, split_incidence_matrix, split_incidence_transpose})
+    Alloc_Test_Rows(m, SOLVER_SIZE, SOLVER_SIZE);
+  for (auto* m : {branch_matrix, coupling_matrix, node_matrix, load_matrix, product_matrix})
+    Alloc_Test_Rows(m, SOLVER_SIZE, 2 * SOLVER_SIZE);
+  node_voltage_vector = static_cast<float*>(std::calloc(2 * SOLVER_SIZE, sizeof(float)));
+  node_current_vector = static_cast<float*>(std::calloc(512, sizeof(float)));
+  source_vector = static_cast<float*>(std::calloc(256, sizeof(float)));
+  Alloc_Test_Rows(output_filter_spectra, FIR_OUTPUTS, 2 * OUTPUT_SPECTRUM_POINTS);
+  Alloc_Test_Rows(output_final_spectra, FIR_OUTPUTS, 2 * OUTPUT_SPECTRUM_POINTS);
+  Alloc_Test_Rows(fir_target_spectra, TARGET_SPECTRUM_COUNT, 2 * SPECTRUM_POINTS);
+  Alloc_Test_Rows(final_reference_spectra, TARGET_SPECTRUM_COUNT, 2 * SPECTRUM_POINTS);
+  for (auto& c : spl_curves) c = static_cast<Curve_Buffer*>(std::calloc(1, sizeof(Curve_Buffer)));
+  work_spectrum = static_cast<float*>(std::calloc(2 * SPECTRUM_POINTS, sizeof(float)));
+}
+
+inline void Free_Test_Solver_Storage() {
+  for (auto* m : {incidence_matrix, incidence_transpose, split_incidence_matrix, split_incidence_transpose})
+    Free_Test_Rows(m, SOLVER_SIZE);
+  for (auto* m : {branch_matrix, coupling_matrix, node_matrix, load_matrix, product_matrix})
+    Free_Test_Rows(m, SOLVER_SIZE);
+  for (float** v : {&node_voltage_vector, &node_current_vector, &source_vector, &work_spectrum}) {
+    std::free(*v);
+    *v = nullptr;
+  }
+  Free_Test_Rows(output_filter_spectra, FIR_OUTPUTS);
+  Free_Test_Rows(output_final_spectra, FIR_OUTPUTS);
+  Free_Test_Rows(fir_target_spectra, TARGET_SPECTRUM_COUNT);
+  Free_Test_Rows(final_reference_spectra, TARGET_SPECTRUM_COUNT);
+  Free_Test_Rows(spl_curves, SPL_CURVE_COUNT);
+}
+
 class Design_Test : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,49 +98,8 @@ class Design_Test : public ::testing::Test {
   }
   void Use_All_Channels() { Use_Channels({1, 2, 3, 4, 5, 6, 7, 8, 9}); }
 
-  template <typename T>
-  static void Alloc_Rows(T** rows, int count, std::size_t elements) {
-    for (int i = 0; i < count; ++i) rows[i] = static_cast<T*>(std::calloc(elements, sizeof(T)));
-  }
-  template <typename T>
-  static void Free_Rows(T** rows, int count) {
-    for (int i = 0; i < count; ++i) {
-      std::free(rows[i]);
-      rows[i] = nullptr;
-    }
-  }
-
-  void Allocate_Solver_Storage() {
-    for (auto* m : {incidence_matrix, incidence_transpose, split_incidence_matrix, split_incidence_transpose})
-      Alloc_Rows(m, SOLVER_SIZE, SOLVER_SIZE);
-    for (auto* m : {branch_matrix, coupling_matrix, node_matrix, load_matrix, product_matrix})
-      Alloc_Rows(m, SOLVER_SIZE, 2 * SOLVER_SIZE);
-    node_voltage_vector = static_cast<float*>(std::calloc(2 * SOLVER_SIZE, sizeof(float)));
-    node_current_vector = static_cast<float*>(std::calloc(512, sizeof(float)));
-    source_vector = static_cast<float*>(std::calloc(256, sizeof(float)));
-    Alloc_Rows(output_filter_spectra, FIR_OUTPUTS, 2 * OUTPUT_SPECTRUM_POINTS);
-    Alloc_Rows(output_final_spectra, FIR_OUTPUTS, 2 * OUTPUT_SPECTRUM_POINTS);
-    Alloc_Rows(fir_target_spectra, TARGET_SPECTRUM_COUNT, 2 * SPECTRUM_POINTS);
-    Alloc_Rows(final_reference_spectra, TARGET_SPECTRUM_COUNT, 2 * SPECTRUM_POINTS);
-    for (auto& c : spl_curves) c = static_cast<Curve_Buffer*>(std::calloc(1, sizeof(Curve_Buffer)));
-    work_spectrum = static_cast<float*>(std::calloc(2 * SPECTRUM_POINTS, sizeof(float)));
-  }
-
-  void Free_Solver_Storage() {
-    for (auto* m : {incidence_matrix, incidence_transpose, split_incidence_matrix, split_incidence_transpose})
-      Free_Rows(m, SOLVER_SIZE);
-    for (auto* m : {branch_matrix, coupling_matrix, node_matrix, load_matrix, product_matrix})
-      Free_Rows(m, SOLVER_SIZE);
-    for (float** v : {&node_voltage_vector, &node_current_vector, &source_vector, &work_spectrum}) {
-      std::free(*v);
-      *v = nullptr;
-    }
-    Free_Rows(output_filter_spectra, FIR_OUTPUTS);
-    Free_Rows(output_final_spectra, FIR_OUTPUTS);
-    Free_Rows(fir_target_spectra, TARGET_SPECTRUM_COUNT);
-    Free_Rows(final_reference_spectra, TARGET_SPECTRUM_COUNT);
-    Free_Rows(spl_curves, SPL_CURVE_COUNT);
-  }
+  void Allocate_Solver_Storage() { Allocate_Test_Solver_Storage(); }
+  void Free_Solver_Storage() { Free_Test_Solver_Storage(); }
 
   std::vector<std::string> Box_Texts() const {
     std::vector<std::string> texts;

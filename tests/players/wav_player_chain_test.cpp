@@ -152,7 +152,7 @@ TEST_F(Chain, A_Song_At_Another_Rate_Plays_With_Banks_Built_For_Its_Rate) {
 }
 
 TEST_F(Chain, A_Six_Channel_Song_Sets_The_Six_Input_Layout) {
-  pr_file->TQ_Sampling = 2;
+  pr_file->TQ_Sampling = 0;  // another rate than the song's that Play accepts with 512-frame blocks
   List_Song(Sox_Song("six.wav", 48000, 24, 6, kSongFrames));
   Command(ID_WAV_PLAY);
   Advance_Virtual_Clock(2000);

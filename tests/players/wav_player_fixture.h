@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "design/channel_store.h"
+#include "design/design_fixture.h"
 #include "design/frequency_grids.h"
 #include "design/solver.h"
 #include "engine/engine_buffers.h"
@@ -79,6 +81,7 @@ class Wav_Player_Test : public ::testing::Test {
     pr_file->BBM_Gain = 0.5f;
     Build_Bin_Grid(48000);
     Point_Buffers();
+    Make_Stereo_Design();
     ASSERT_EQ(Allocate_Player_Engine_Buffers(false), 0);
     playing_flag.store(0);
     new_song_request.store(0);
@@ -101,6 +104,7 @@ class Wav_Player_Test : public ::testing::Test {
     playing_flag.store(0);
     new_song_request.store(0);
     Reset_Playlist(playlist);
+    Free_Design();
     std::free(pr_file);
     Sim_Audio_Reset();
     Use_Virtual_Clock(false);
@@ -173,6 +177,35 @@ class Wav_Player_Test : public ::testing::Test {
   Scoped_Global<float*> keep_common{window_buffer};
   Scoped_Global<float*> keep_long{long_fft_buffer};
   Scoped_Global<float*> keep_work{fir_work_buffer};
+
+  Scoped_Global<std::int32_t[ROUTE_INPUTS][ROUTE_OUTPUTS]> keep_routes{route_matrix};
+  Scoped_Global<int> keep_active{active_channel};
+
+  // Play solves the configuration's channels: a stereo design that validates, left input to
+  // port 1 and right input to port 2.
+  void Make_Stereo_Design() {
+    ASSERT_EQ(Allocate_Work_Channel(), 0);
+    Allocate_Test_Solver_Storage();
+    for (int c : {CHANNEL_FL, CHANNEL_FR}) {
+      channel_records[c - 1] = static_cast<Channel_Record*>(std::calloc(1, sizeof(Channel_Record)));
+      ASSERT_NE(channel_records[c - 1], nullptr);
+      Reset_Channel(c);
+    }
+    Load_Channel(CHANNEL_FL);
+    Build_Simple(1, 1);
+    Store_Channel(CHANNEL_FL);
+    Load_Channel(CHANNEL_FR);
+    Build_Simple(3, 2);
+    Store_Channel(CHANNEL_FR);
+  }
+  void Free_Design() {
+    Free_Work_Channel();
+    for (Channel_Record*& r : channel_records) {
+      std::free(r);
+      r = nullptr;
+    }
+    Free_Test_Solver_Storage();
+  }
 
   void Point_Buffers() {
     for (int k = 0; k < 11; ++k) input_blocks[k] = blocks[k];
