@@ -7,7 +7,9 @@
 #include "app/plot_children.h"
 #include "design/spl_plot_window.h"
 #include "app/preferences_window.h"
+#include "platform/icons.h"
 #include "platform/windows.h"
+#include "records/frame_handles.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ const Class_Entry kClasses[] = {
 }  // namespace
 
 int Register_Window_Classes() {
+  app_icon = Load_Application_Icon();
   int registered = 0;
   for (const Class_Entry& entry : kClasses) {
     if (!entry.procedure) continue;
@@ -68,6 +71,7 @@ int Register_Window_Classes() {
     window_class.procedure = entry.procedure;
     window_class.background = Colour_Of(entry.background);
     window_class.window_words = entry.window_words;
+    window_class.icon = app_icon;
     if (Register_Window_Class(window_class)) ++registered;
   }
   return registered;

@@ -1,7 +1,7 @@
 #pragma once
 // Tables of the complex FFT (fir/complex_fft.h). Two kinds:
-//  - the stored tables that fft_bitrev_table and fft_twiddles point at, in the program's
-//    documented layout (kept for everything that inspects them);
+//  - the stored tables that fft_bitrev_table and fft_twiddles point at, in the layout the
+//    rest of the program reads them in (kept for everything that inspects them);
 //  - the per-stage twiddles that the butterflies actually read: one table per stage length,
 //    independent of the largest size built, so that a transform gives the same bits whatever
 //    was transformed before it.
@@ -29,7 +29,7 @@ const float* FFT_Radix8_Twiddles(int log2_points);  // radix 8, log2_points >= 6
 // Entry 0 of the stored index table (0 before the first build), read under the growth lock.
 int FFT_Stored_Twiddle_Floats();
 
-// The documented stored tables. The builders are exposed so that tests can check the layout.
+// The stored tables. The builders are exposed so that tests can check their layout.
 inline constexpr int FFT_STORED_TABLE_LENGTH = 1310720;
 void Make_FFT_Tables(int nw, std::int32_t* index_table, float* twiddles);
 // Seeds of the bit-reversal permutation of n floats, written from seeds[0]; returns m.

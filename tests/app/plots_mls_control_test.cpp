@@ -7,6 +7,7 @@
 #include "records/driver_record.h"
 #include "records/frame_globals.h"
 #include "records/frame_handles.h"
+#include "records/gdi_objects.h"
 #include "app/plot_children.h"
 #include "app/frame_window.h"
 #include "records/shared_buffers.h"
@@ -69,6 +70,14 @@ TEST_F(MLS_Control, OpeningShowsBothMeasurementWindows) {
   ASSERT_NE(mls_spl_tab, nullptr);
   EXPECT_EQ(Tab_Get_Count(mls_spl_tab), 4);
   EXPECT_EQ(Get_Window_Text(mls_spl_window).rfind("MLS Frequency Domain  ", 0), 0u);
+}
+
+TEST_F(MLS_Control, TabsAreDrawnInTheSmallFont) {
+  Scoped_Global<Font> font(small_font, Create_Font("Helv", 6, 4, WEIGHT_THIN));
+  mls_control_dialog = Create_Dialog(mls_control_template, frame_window,
+                                     TAB_MLS_Control_Dialog_Proc, 0);
+  ASSERT_NE(mls_control_tab, nullptr);
+  EXPECT_EQ(Get_Control_Font(mls_control_tab), small_font);
 }
 
 TEST_F(MLS_Control, ProcessingReopensTheWindowsAndSwitchesThePage) {

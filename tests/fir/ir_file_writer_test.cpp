@@ -83,7 +83,7 @@ TEST(IRFileWriter, SampleScalingTruncatesTowardZero) {
 }
 
 TEST(IRFileWriter, MonoWavExactBytes) {
-  const auto s = Complex_Of({1.0f, -1.0f, -2.0f, 0.0f});
+  const auto s = Complex_Of({1.0f, -1.0f, -0.5f, 0.0f});
   std::vector<std::uint8_t> b;
   ASSERT_TRUE(Build_IR_Wav(2, s.data(), s.data(), 4, 48000, b));
   ASSERT_EQ(b.size(), 46u + 12u);
@@ -101,10 +101,9 @@ TEST(IRFileWriter, MonoWavExactBytes) {
   EXPECT_EQ(std::memcmp(b.data() + 38, "data", 4), 0);
   EXPECT_EQ(U32(b, 42), 12u);
   const std::vector<std::uint8_t> data(b.begin() + 46, b.end());
-  // 8388000 = 0x7FFDA0; -8388000 = 0x800260; -16776000 is below the 24-bit range and keeps
-  // its low 24 bits (0x0004C0).
+  // 8388000 = 0x7FFDA0; -8388000 = 0x800260; -4194000 = 0xC00130.
   const std::vector<std::uint8_t> expected = {0xA0, 0xFD, 0x7F, 0x60, 0x02, 0x80,
-                                              0xC0, 0x04, 0x00, 0x00, 0x00, 0x00};
+                                              0x30, 0x01, 0xC0, 0x00, 0x00, 0x00};
   EXPECT_EQ(data, expected);
 }
 
@@ -140,14 +139,22 @@ TEST(IRFileWriter, StereoFormatsInterleaveChannels) {
 
 TEST(IRFileWriter, OverRangeSampleRefusedOnEitherChannel) {
   const auto ok = Complex_Of({0.5f, 0.5f});
-  const auto loud = Complex_Of({0.5f, 1.0001f});
-  std::vector<std::uint8_t> out = {7};
-  EXPECT_FALSE(Build_IR_Wav(2, loud.data(), ok.data(), 2, 48000, out));
-  EXPECT_FALSE(Build_IR_Wav(4, ok.data(), loud.data(), 2, 48000, out));
-  EXPECT_TRUE(Build_IR_Wav(3, ok.data(), loud.data(), 2, 48000, out));  // right unused
-  std::vector<std::uint8_t> untouched = {7};
-  EXPECT_FALSE(Build_IR_Wav(2, loud.data(), ok.data(), 2, 48000, untouched));
-  EXPECT_EQ(untouched, std::vector<std::uint8_t>{7});
+  // Above +8388500 and, as a wrapped negative sample would click with the wrong sign, below
+  // -8388500 too; the limits themselves still fit.
+  for (float loud_sample : {1.0001f, -1.0001f, -2.0f, -1e30f}) {
+    const auto loud = Complex_Of({0.5f, loud_sample});
+    std::vector<std::uint8_t> out = {7};
+    EXPECT_FALSE(Build_IR_Wav(2, loud.data(), ok.data(), 2, 48000, out)) << loud_sample;
+    EXPECT_FALSE(Build_IR_Wav(4, ok.data(), loud.data(), 2, 48000, out)) << loud_sample;
+    EXPECT_TRUE(Build_IR_Wav(3, ok.data(), loud.data(), 2, 48000, out));  // right unused
+    std::vector<std::uint8_t> untouched = {7};
+    EXPECT_FALSE(Build_IR_Wav(2, loud.data(), ok.data(), 2, 48000, untouched));
+    EXPECT_EQ(untouched, std::vector<std::uint8_t>{7});
+  }
+  const float at_limit = WAV_SAMPLE_LIMIT / 8388000.0f;
+  const auto edge = Complex_Of({-at_limit, at_limit});
+  std::vector<std::uint8_t> out;
+  EXPECT_TRUE(Build_IR_Wav(2, edge.data(), edge.data(), 2, 48000, out));
 }
 
 // The whole writer over small buffers: a private project record and export buffers for the

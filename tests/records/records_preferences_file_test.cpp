@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "records/engine_globals.h"
@@ -111,6 +112,30 @@ TEST_F(Preferences_File_Test, Window_Rectangles_Are_Sanitised_When_Saved) {
     EXPECT_EQ(s.Width, e.Width) << i;
     EXPECT_EQ(s.Height, e.Height) << i;
     EXPECT_EQ(window_placement[i].X, e.X) << "the live slot is sanitised too";
+  }
+}
+
+TEST_F(Preferences_File_Test, Window_Rectangles_Are_Brought_Into_The_Screen_When_Read) {
+  constexpr std::int32_t big = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t small = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    Window_Rect stored;
+    Window_Rect live;
+  };
+  const Case cases[] = {
+      {{big, big, big, big}, {0, 0, 1000, 700}},
+      {{small, small, small, small}, {0, 0, 50, 50}},
+      {{10, 20, 300, 200}, {10, 20, 300, 200}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) pref_data->Window_Placements[i] = cases[i].stored;
+  Unpack_Preferences();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Window_Rect& l = window_placement[i];
+    const Window_Rect& e = cases[i].live;
+    EXPECT_EQ(l.X, e.X) << i;
+    EXPECT_EQ(l.Y, e.Y) << i;
+    EXPECT_EQ(l.Width, e.Width) << i;
+    EXPECT_EQ(l.Height, e.Height) << i;
   }
 }
 

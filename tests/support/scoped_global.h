@@ -8,7 +8,6 @@
 // Several at once, as a fixture member (it is built before SetUp and undone after TearDown):
 //
 //   Scoped_Globals saved_{block_size, TQ_Buffer_Size, window_placement};
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -32,14 +31,14 @@ class Scoped_Global {
   T saved_;
 };
 
-// A global array (flag tables): every element is put back.
+// The same for a global array (a table of buffer pointers, say): the whole array is kept.
 template <typename T, std::size_t N>
 class Scoped_Global<T[N]> {
  public:
   explicit Scoped_Global(T (&variable)[N]) : variable_(variable) {
-    std::copy(variable, variable + N, saved_);
+    std::memcpy(saved_, variable, sizeof saved_);
   }
-  ~Scoped_Global() { std::copy(saved_, saved_ + N, variable_); }
+  ~Scoped_Global() { std::memcpy(variable_, saved_, sizeof saved_); }
   Scoped_Global(const Scoped_Global&) = delete;
   Scoped_Global& operator=(const Scoped_Global&) = delete;
 

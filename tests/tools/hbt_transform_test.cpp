@@ -252,6 +252,25 @@ TEST_F(Hbt_Test, Linear_High_Tail_Starting_Below_The_First_Bin) {
   for (int k = 0; k < n; ++k) ASSERT_TRUE(std::isfinite(driver_->Lin_HBT_Re[k])) << k;
 }
 
+// The linear tails' factor D follows the block size index of the design, whatever block size
+// the engine has last been set to.
+TEST_F(Hbt_Test, Linear_Tail_Factor_Follows_The_Block_Size_Index) {
+  Set_Text(driver_->LP_Start, "10000");
+  Set_Text(driver_->LP_Slope, "6");
+  const float* f = bin_freq_grid;
+  for (int index = 0; index < 4; ++index) {
+    TQ_Buffer_Size = index;
+    ASSERT_EQ(Shown(Compute_Linear_HBT(nullptr), editor_window), 0);
+    const float d = static_cast<float>(1 << index) * 0.413f;
+    int a = 0;
+    while (f[a + 1] <= 10000.0f) ++a;
+    for (int k = a + 1; k < a + 50; ++k)
+      ASSERT_FLOAT_EQ(hbt_tail_levels[k + 1],
+                      hbt_tail_levels[k] - 6.0f * 6.355f / (d * (f[k - 1] + f[k]) / 2.0f))
+          << index << " " << k;
+  }
+}
+
 // A result that would not be a number is refused whole: nothing reaches the record.
 TEST_F(Hbt_Test, Non_Finite_Results_Are_Refused) {
   struct Case {

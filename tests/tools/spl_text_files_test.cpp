@@ -160,8 +160,7 @@ TEST_F(SPL_Text_Files_Test, Bad_Files_Are_Refused_And_Change_Nothing) {
       {"empty", ""},
       {"binary", std::string("0.01 1.0 2.0\r\n\0\0\x01\x02", 18) + good},
       {"short", Text_Of(Good_Line, 100)},
-      {"header in capitals", "FREQUENCY LEVEL PHASE\r\n" + good},
-      {"lower-case exponent", "1.0e+02    3.00    4.00  \r\n" + good},
+      {"stray letter in a row", "100.00 E 4.00\r\n" + good},
       {"two columns", "100.00    3.00\r\n" + good},
       {"four columns", "100.00 3.00 4.00 5.00\r\n" + good},
       {"stray minus", "100.00 - 4.00\r\n" + good},
@@ -197,6 +196,21 @@ TEST_F(SPL_Text_Files_Test, Reader_Clamps_Phases_Skips_Wordy_Lines_And_Ignores_T
   EXPECT_FLOAT_EQ(preamp_[1].Phase_Deg, -179.9f);
   EXPECT_FLOAT_EQ(preamp_[2].Phase_Deg, -12.25f) << (comma_locale ? "comma locale" : "C");
   EXPECT_FLOAT_EQ(preamp_[0].Level_dB, -1.5f);
+}
+
+// Curves written by other programs: header and comment lines, exponents in either case, and
+// lines ended by LF alone.
+TEST_F(SPL_Text_Files_Test, Reader_Takes_Other_Programs_Curves) {
+  std::string text = "FREQUENCY LEVEL PHASE\r\n* calibration of mic 1234\n# 2024\n; note\n";
+  text += "1.0e-02 2.5E+00 1.0e+01\n";
+  text += Text_Of([](int) { return std::string("2.0    1.5    -12.25\n"); }, FFT_BINS - 1);
+  const std::string path = folder_.File("other.frd");
+  Write_Bytes(path, text.data(), text.size());
+  ASSERT_EQ(Read_Preamp_Curve_File(nullptr, path), 1)
+      << (modals_.boxes.empty() ? "" : modals_.boxes[0].text);
+  EXPECT_FLOAT_EQ(preamp_[0].Level_dB, 1.0f) << "2.5 less the 1.5 of the bin above 1 kHz";
+  EXPECT_FLOAT_EQ(preamp_[0].Phase_Deg, 10.0f);
+  EXPECT_FLOAT_EQ(preamp_[1].Phase_Deg, -12.25f);
 }
 
 TEST_F(SPL_Text_Files_Test, Choosers_Use_Their_Filters_And_Refuse_Long_Paths) {
