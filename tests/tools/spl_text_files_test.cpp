@@ -188,9 +188,13 @@ TEST_F(SPL_Text_Files_Test, Reader_Clamps_Phases_Skips_Wordy_Lines_And_Ignores_T
   text += "extra 1 2 3\r\n";  // lines past the curve are not read
   const std::string path = folder_.File("clamp.txt");
   Write_Bytes(path, text.data(), text.size());
-  const char* comma_locale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  const int result = Read_Preamp_Curve_File(nullptr, path);
-  std::setlocale(LC_NUMERIC, "C");
+  bool comma_locale = false;
+  int result = 0;
+  {
+    Scoped_Locale comma(LC_NUMERIC, "de_DE.UTF-8");
+    comma_locale = comma.applied();
+    result = Read_Preamp_Curve_File(nullptr, path);
+  }
   ASSERT_EQ(result, 1) << (modals_.boxes.empty() ? "" : modals_.boxes[0].text);
   EXPECT_FLOAT_EQ(preamp_[0].Phase_Deg, 179.9f);
   EXPECT_FLOAT_EQ(preamp_[1].Phase_Deg, -179.9f);
