@@ -19,6 +19,7 @@
 #include "records/shared_buffers.h"
 #include "records/window_placement.h"
 #include "design/edit_tool.h"
+#include "design/pane_state.h"
 #include "design/templates.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
@@ -27,6 +28,7 @@
 #include "platform/timers.h"
 #include "platform/windows.h"
 #include "resources/dialog_templates.h"
+#include "resources/toolbox_template.h"
 
 namespace {
 
@@ -197,8 +199,15 @@ void System_Design_Command(Window frame, int id) {
   edit_tool = TOOL_DRAW;
   active_channel = 0;
   if (pr_file) pr_file->Configuration_Type = design.configuration;
-  // The toolbox's tool buttons and node/raster boxes follow here once the toolbox is part
-  // of the program; while it is closed there is nothing to update.
+  if (design.clears_node_display) {
+    show_nodes = 0;
+    show_raster = 0;
+  }
+  Update_Tool_Buttons(cad_dialog);
+  if (design.clears_node_display && cad_dialog) {
+    Check_Dialog_Button(cad_dialog, ID_SHOW_NODES, 0);
+    Check_Dialog_Button(cad_dialog, ID_SHOW_RASTER, 0);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "platform/dialogs.h"
 #include "resources/dialog_templates.h"
 #include "resources/wav_player_templates.h"
+#include "resources/toolbox_template.h"
+#include "players/toolbox_dialog.h"
 #include "platform/windows.h"
 
 namespace {
@@ -28,7 +30,8 @@ struct Modeless_Dialog {
   int height;
 };
 
-const Modeless_Dialog kDesignDialog{nullptr, nullptr, &cad_dialog, SLOT_CAD_DIALOG, 232, 678};
+const Modeless_Dialog kDesignDialog{&toolbox_template, &ComponentCADSelection_Dialog_Proc,
+                                    &cad_dialog, SLOT_CAD_DIALOG, 232, 678};
 const Modeless_Dialog kPlayerDialog{nullptr, nullptr, &player_dialog, SLOT_PLAYER, 280, 445};
 const Modeless_Dialog kWavePlayerDialog{&wave_player_template, &WAVE_Player_TQ_Dialog_Proc,
                                         &wave_player_dialog, SLOT_WAVE_PLAYER, 280, 460};
@@ -98,6 +101,6 @@ void Show_Design_Windows(Window owner) {
 
 void Update_Design_Dialog_Checks() {
   if (!cad_dialog || !pr_file) return;
-  Check_Dialog_Button(cad_dialog, 4910, pr_file->SPL_Only_EQ == 1 ? 1 : 0);
-  Check_Dialog_Button(cad_dialog, 20011, wide_window == 1 ? 1 : 0);
+  Check_Dialog_Button(cad_dialog, ID_SPL_ONLY_EQ, pr_file->SPL_Only_EQ == 1 ? 1 : 0);
+  Check_Dialog_Button(cad_dialog, ID_WIDE_WINDOW, wide_window == 1 ? 1 : 0);
 }
