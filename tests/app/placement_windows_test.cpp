@@ -6,6 +6,7 @@
 #include "platform/clipboard.h"
 #include "platform/menus.h"
 #include "resources/main_menu.h"
+#include "support/scoped_global.h"
 
 namespace frame_test {
 namespace {
@@ -105,10 +106,10 @@ TEST_F(Placement_Test, ScreenCopyReportsOnlyWhatTheClipboardTook) {
 }
 
 TEST_F(Placement_Test, ScreenCopyOfNoAreaOnlyBeeps) {
-  const int saved = usable_width;
-  usable_width = 0;
-  Copy_Screen_To_Clipboard(frame_window);
-  usable_width = saved;
+  {
+    Scoped_Global no_area(usable_width, 0);
+    Copy_Screen_To_Clipboard(frame_window);
+  }
   EXPECT_TRUE(modals.boxes.empty());
   EXPECT_EQ(modals.beeps, 1);
 }

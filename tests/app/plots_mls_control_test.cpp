@@ -28,11 +28,6 @@ LResult Test_Frame_Proc(Window w, Message_Id m, WParam wp, LParam lp) {
 class MLS_Control : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_frame_ = frame_window;
-    saved_client_ = mdi_client;
-    saved_driver_ = TQ_Driver_Data;
-    saved_width_ = usable_width;
-    saved_height_ = usable_height;
     usable_width = 1600;
     usable_height = 1000;
     TQ_Driver_Data = static_cast<Driver_Record*>(std::calloc(1, sizeof(Driver_Record)));
@@ -55,11 +50,6 @@ class MLS_Control : public ::testing::Test {
     EXPECT_EQ(mls_spl_window, nullptr);
     EXPECT_EQ(mls_imp_window, nullptr);
     std::free(TQ_Driver_Data);
-    TQ_Driver_Data = saved_driver_;
-    frame_window = saved_frame_;
-    mdi_client = saved_client_;
-    usable_width = saved_width_;
-    usable_height = saved_height_;
     fresh_capture = 0;
   }
   void Choose_Tab(int tab) {
@@ -67,9 +57,7 @@ class MLS_Control : public ::testing::Test {
     Notify_Header header{mls_control_tab, 0, NOTIFY_TAB_SELCHANGE};
     Send_Message(mls_control_dialog, MSG_NOTIFY, 0, reinterpret_cast<LParam>(&header));
   }
-  Window saved_frame_ = nullptr, saved_client_ = nullptr;
-  Driver_Record* saved_driver_ = nullptr;
-  int saved_width_ = 0, saved_height_ = 0;
+  Scoped_Globals saved_{frame_window, mdi_client, TQ_Driver_Data, usable_width, usable_height};
 };
 
 TEST_F(MLS_Control, OpeningShowsBothMeasurementWindows) {

@@ -12,6 +12,7 @@
 #include "records/design_curves.h"
 #include "platform/scripted_modals.h"
 #include "records_test_support.h"
+#include "support/scoped_global.h"
 
 using namespace records_test;
 
@@ -37,7 +38,7 @@ class Preferences_File_Test : public ::testing::Test {
   Bound_Record<Preferences_Record> record_{pref_data};
   Temp_Folder dir_;
   Scripted_Modals modals_;
-  Saved_Globals saved_{output_layout,   input_layout,     capture_24_bit,
+  Scoped_Globals saved_{output_layout,   input_layout,     capture_24_bit,
                        usable_width,    usable_height,    mls_sampling_index,
                        plot_fmin_index, plot_fmax_index,  window_placement,
                        plot_families,   copy_target_text, mls_length_index};

@@ -1,13 +1,19 @@
 #pragma once
-// Sets a global for the length of a scope and puts the old value back when it ends, so a
-// test that changes shared state never leaks it into the next test:
+// Puts globals back when a scope ends, so a test that changes shared state never leaks it
+// into the next test. One global:
 //
 //   Scoped_Global guard(playing_flag, 1);
 //   Scoped_Global keep(block_size);        // only restore whatever the test writes
+//
+// Several at once, as a fixture member (it is built before SetUp and undone after TearDown):
+//
+//   Scoped_Globals saved_{block_size, TQ_Buffer_Size, window_placement};
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 template <typename T>
 class Scoped_Global {
@@ -58,4 +64,36 @@ class Scoped_Global<std::atomic<T>> {
  private:
   std::atomic<T>& variable_;
   T saved_;
+};
+
+// Several globals, each put back byte for byte. Only for trivially copyable globals (values,
+// pointers, records, arrays of them); the copies live on the heap, so a large table such as a
+// frequency grid costs no stack. Restored in reverse order, so a global named twice ends with
+// the value it had first.
+class Scoped_Globals {
+ public:
+  template <typename... T>
+  explicit Scoped_Globals(T&... globals) {
+    saved_.reserve(sizeof...(T));
+    (Save(globals), ...);
+  }
+  ~Scoped_Globals() {
+    for (auto s = saved_.rbegin(); s != saved_.rend(); ++s)
+      std::memcpy(s->where, s->bytes.data(), s->bytes.size());
+  }
+  Scoped_Globals(const Scoped_Globals&) = delete;
+  Scoped_Globals& operator=(const Scoped_Globals&) = delete;
+
+ private:
+  struct Saved {
+    void* where;
+    std::vector<unsigned char> bytes;
+  };
+  template <typename T>
+  void Save(T& global) {
+    static_assert(std::is_trivially_copyable_v<T>, "only plain data is restored byte for byte");
+    const auto* first = reinterpret_cast<const unsigned char*>(&global);
+    saved_.push_back({static_cast<void*>(&global), {first, first + sizeof(T)}});
+  }
+  std::vector<Saved> saved_;
 };

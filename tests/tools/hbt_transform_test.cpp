@@ -10,6 +10,7 @@
 #include "records/project_record.h"
 #include "records/record_settings.h"
 #include "records/records_test_support.h"
+#include "support/scoped_global.h"
 #include "records/shared_buffers.h"
 #include "design/frequency_grids.h"
 #include "platform/controls.h"
@@ -71,7 +72,7 @@ class Hbt_Test : public ::testing::Test {
     return high_pass ? std::atan(fc / f) * 180.0 / PI : -std::atan(f / fc) * 180.0 / PI;
   }
 
-  Saved_Globals globals_{plot_fmin_index, plot_fmax_index, TQ_Buffer_Size, block_size,
+  Scoped_Globals globals_{plot_fmin_index, plot_fmax_index, TQ_Buffer_Size, block_size,
                          block_floats,    spectrum_floats, log_freq_grid,  plot_freq_grid,
                          bin_freq_grid,   grid_sampling_rate};
   Bound_Record<Driver_Record> driver_{TQ_Driver_Data};

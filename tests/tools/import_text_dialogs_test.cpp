@@ -9,6 +9,7 @@
 #include "records/engine_globals.h"
 #include "records/preferences_record.h"
 #include "records/records_test_support.h"
+#include "support/scoped_global.h"
 #include "records/shared_buffers.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -17,7 +18,6 @@
 #include "tools/import_text_dialogs.h"
 
 using records_test::Bound_Record;
-using records_test::Saved_Globals;
 using records_test::Temp_Folder;
 using records_test::Write_Bytes;
 
@@ -60,7 +60,7 @@ class Import_Dialog_Test : public ::testing::Test {
 
   static void Click(Window dialog, int id) { Click_Button(Get_Dialog_Item(dialog, id)); }
 
-  Saved_Globals saved_{log_freq_grid, bin_freq_grid, block_size};
+  Scoped_Globals saved_{log_freq_grid, bin_freq_grid, block_size};
   Bound_Record<Driver_Record> driver_{TQ_Driver_Data};
   Bound_Record<Preferences_Record> prefs_{pref_data};
   Temp_Folder folder_;

@@ -11,13 +11,14 @@
 #include "records/engine_globals.h"
 #include "records/record_settings.h"
 #include "records/records_test_support.h"
+#include "support/scoped_global.h"
 #include "records/shared_buffers.h"
 #include "platform/scripted_modals.h"
 #include "tools/spl_text_files.h"
+#include "support/scoped_locale.h"
 
 using records_test::Bound_Record;
 using records_test::Read_Bytes;
-using records_test::Saved_Globals;
 using records_test::Temp_Folder;
 using records_test::Write_Bytes;
 
@@ -60,7 +61,7 @@ class SPL_Text_Files_Test : public ::testing::Test {
     return true;
   }
 
-  Saved_Globals saved_{bin_freq_grid, use_mike_cal, use_preamp_cal};
+  Scoped_Globals saved_{bin_freq_grid, use_mike_cal, use_preamp_cal};
   Bound_Record<Driver_Record> driver_{TQ_Driver_Data};
   std::vector<Level_Phase_Point> mike_ = std::vector<Level_Phase_Point>(FFT_BINS);
   std::vector<Level_Phase_Point> preamp_ = std::vector<Level_Phase_Point>(FFT_BINS);
@@ -75,13 +76,12 @@ TEST(SPL_Phase_Line, Prints_Two_Decimals_And_Fixed_Spacing_In_Any_Locale) {
       {1000.4999, -3.456, -179.994, "1000.50    -3.46    -179.99  \r\n"},
       {23999.27, 94.0, 12.5, "23999.27    94.00    12.50  \r\n"},
   };
-  const char* comma_locale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  Scoped_Locale comma(LC_NUMERIC, "de_DE.UTF-8");
   for (const Case& c : cases) {
     std::string out;
     Append_SPL_Phase_Line(out, c.f, c.level, c.phase);
-    EXPECT_EQ(out, c.text) << (comma_locale ? "decimal-comma locale" : "C locale");
+    EXPECT_EQ(out, c.text) << (comma.applied() ? "decimal-comma locale" : "C locale");
   }
-  std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST_F(SPL_Text_Files_Test, Calibration_Export_Reads_Back_Normalised_At_1kHz) {
@@ -188,9 +188,13 @@ TEST_F(SPL_Text_Files_Test, Reader_Clamps_Phases_Skips_Wordy_Lines_And_Ignores_T
   text += "extra 1 2 3\r\n";  // lines past the curve are not read
   const std::string path = folder_.File("clamp.txt");
   Write_Bytes(path, text.data(), text.size());
-  const char* comma_locale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  const int result = Read_Preamp_Curve_File(nullptr, path);
-  std::setlocale(LC_NUMERIC, "C");
+  bool comma_locale = false;
+  int result = 0;
+  {
+    Scoped_Locale comma(LC_NUMERIC, "de_DE.UTF-8");
+    comma_locale = comma.applied();
+    result = Read_Preamp_Curve_File(nullptr, path);
+  }
   ASSERT_EQ(result, 1) << (modals_.boxes.empty() ? "" : modals_.boxes[0].text);
   EXPECT_FLOAT_EQ(preamp_[0].Phase_Deg, 179.9f);
   EXPECT_FLOAT_EQ(preamp_[1].Phase_Deg, -179.9f);
