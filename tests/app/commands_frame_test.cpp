@@ -10,6 +10,7 @@
 #include "records/record_settings.h"
 #include "records/window_placement.h"
 #include "frame_fixture.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/shell.h"
@@ -265,6 +266,8 @@ TEST_F(Commands_Test, ExportImpulseResponseRunsItsDialogBetweenFreshIrWindows) {
     ir_during = ir_window;
     spl_during = ir_spl_window;
     text_during = Get_Dialog_Item_Text(dialog, ID_IR_TIME_TEXT);
+    Click_Button(Get_Dialog_Item(dialog, ID_IR_LOG_SCALE));
+    Click_Button(Get_Dialog_Item(dialog, ID_IR_OPTIMIZE));
     End_Dialog(dialog, 0);
   });
   Command(CMD_EXPORT_IMPULSE);
