@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fir/ir_plot_frame.h"
 #include "fir/ir_views_fixture.h"
 
 using namespace ir_test;
@@ -184,6 +185,39 @@ TEST_F(IR_Window_Painter, DriverViewConvolvesWithTheDriverOnThePort) {
   Paint();
   EXPECT_NEAR(conv_[2 * 4 * N], 0.5f * Tap(1, 4 * N), 1e-4f);
   EXPECT_NEAR(curves_[136][0], 20 * std::log10(0.5), 0.1) << "-6 dB at every point";
+}
+
+}  // namespace
+
+namespace {
+
+class Output_IR_Plot : public IR_Views {};
+
+TEST_F(Output_IR_Plot, SynthesisesTheSummaryOutputWithItsStoredWindow) {
+  pr_file->SPL_Only_EQ = 1;
+  ir_summary_output = 4;
+  output_delay_ms[4] = -1000.0f * 50 / 48000.0f;  // peak 50 samples before 128
+  std::fill(work_.begin(), work_.end(), 3.0f);
+  Recording_Drawing_Context dc({ir_window_width, ir_window_height});
+  Paint_Output_IR(dc);
+  EXPECT_EQ(Peak_Of(work_, 8 * N), 78);
+  for (int k = 8 * N; k < 16 * N; ++k) ASSERT_EQ(work_[2 * k], 0.0f) << k;
+  for (int k = 0; k < 32 * N; ++k) ASSERT_EQ(work_[2 * k + 1], 0.0f) << k;
+  const float stored_short = work_[2 * 78];
+  // A longer stored window fades the early peak down.
+  pr_file->Output_Windows[4].IR_Window_Length = 1024;
+  Paint_Output_IR(dc);
+  EXPECT_LT(std::fabs(work_[2 * 78]), std::fabs(stored_short));
+  EXPECT_EQ(dc.Count("text 62 20 P0"), 2);
+  EXPECT_EQ(dc.Count("text 20 10 90"), 2);
+  EXPECT_EQ(Tap(4, 78), 0.0f) << "the export entry is not written";
+}
+
+TEST_F(Output_IR_Plot, MagnitudeGainSixLiftsAUnitSample120Pixels) {
+  ir_mag_gain = 6;
+  const IR_Plot p(ir_window_width, ir_window_height, ir_time_scale);
+  EXPECT_FLOAT_EQ(p.Linear_Y(0.0, 6) - p.Linear_Y(1.0, 6), 120.0f);
+  EXPECT_FLOAT_EQ(p.Log_Y(1.0), 20.0f + p.g) << "0 dB on the line k = 1";
 }
 
 }  // namespace
