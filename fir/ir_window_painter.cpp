@@ -143,15 +143,7 @@ int Paint_IR_Window(Drawing_Context& dc, int frame_only) {
     return 0;
   }
 
-  Port_IR_Request request;
-  request.port = sel;
-  request.block_frames = N;
-  request.sampling_rate = fs;
-  request.remove_excess_phase = !spl_only;
-  request.rotation_floats = IR_Rotation_Floats(spl_only, ir_method, N);
-  request.window = window_buffer;
-  request.output_window = out_window;
-  Synthesise_Port_IR(request);
+  Synthesise_Port_IR_As_Built(sel, spl_only, out_window);
   float* stored = ir_export_buffers[sel];
   std::memcpy(stored, fir_work_buffer, sizeof(float) * 16 * N);
   for (int k = 8 * N; k < 32 * N; ++k) stored[2 * k + 1] = 0.0f;

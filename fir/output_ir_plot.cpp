@@ -48,15 +48,7 @@ int Paint_Output_IR(Drawing_Context& dc) {
   Draw_IR_Window_Curve(dc, p, pen_blue_2, window_buffer, 16 * N);
   Draw_IR_Window_Curve(dc, p, pen_dark_green, out_window, 16 * N);
 
-  Port_IR_Request request;
-  request.port = c;
-  request.block_frames = N;
-  request.sampling_rate = fs;
-  request.remove_excess_phase = !spl_only;
-  request.rotation_floats = IR_Rotation_Floats(spl_only, ir_method, N);
-  request.window = window_buffer;
-  request.output_window = out_window;
-  Synthesise_Port_IR(request);
+  Synthesise_Port_IR_As_Built(c, spl_only, out_window);
 
   const Pen old = dc.Select_Pen(pen_red_2);
   Draw_IR_Taps(dc, p, fir_work_buffer, 8 * N, 0.0, false, ir_mag_gain);

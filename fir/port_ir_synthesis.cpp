@@ -7,6 +7,8 @@
 #include "design/solver.h"
 #include "fir/complex_fft.h"
 #include "records/engine_globals.h"
+#include "records/ir_export_settings.h"
+#include "records/project_record.h"
 #include "records/shared_buffers.h"
 
 namespace {
@@ -84,4 +86,16 @@ void Synthesise_Port_IR(const Port_IR_Request& r) {
     work[j] = v;
   }
   for (int k = 0; k < 32 * N; ++k) work[2 * k + 1] = 0.0f;
+}
+
+void Synthesise_Port_IR_As_Built(int port, bool spl_only, const float* output_window) {
+  Port_IR_Request request;
+  request.port = port;
+  request.block_frames = block_size;
+  request.sampling_rate = Project_Sampling_Rate(pr_file->TQ_Sampling);
+  request.remove_excess_phase = !spl_only;
+  request.rotation_floats = IR_Rotation_Floats(spl_only, ir_method, block_size);
+  request.window = window_buffer;
+  request.output_window = output_window;
+  Synthesise_Port_IR(request);
 }

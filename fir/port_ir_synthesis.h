@@ -19,6 +19,10 @@ struct Port_IR_Request {
 
 void Synthesise_Port_IR(const Port_IR_Request& request);
 
+// The synthesis of the bank builder for `port` with the settings in force (block_size, the
+// project's rate, ir_method, the common window in window_buffer) and the given output window.
+void Synthesise_Port_IR_As_Built(int port, bool spl_only, const float* output_window);
+
 // The rotation (in floats) that puts the FIR's main peak where the bank builder puts it:
 // 8N floats without "SPL Only EQ"; with it 256 (Method 1) or N / 2 (Method 2).
 int IR_Rotation_Floats(bool spl_only, int method, int block_frames);
