@@ -19,6 +19,7 @@
 #include "records/shared_buffers.h"
 #include "records/window_placement.h"
 #include "design/edit_tool.h"
+#include "design/pane_state.h"
 #include "design/templates.h"
 #include "fir/export_ir_dialog.h"
 #include "platform/dialogs.h"
@@ -28,6 +29,7 @@
 #include "platform/timers.h"
 #include "platform/windows.h"
 #include "resources/dialog_templates.h"
+#include "resources/toolbox_template.h"
 
 namespace {
 
@@ -36,9 +38,12 @@ namespace {
 
 bool Is_System_Design(int id) {
   switch (id) {
-    case 200: case 201: case 202: case 210: case 211: case 212: case 213: case 214:
-    case 220: case 221: case 230: case 231: case 232: case 235: case 236: case 237:
-    case 238: case 239:
+    case CMD_STEREO_2X2_WAY: case CMD_STEREO_2X3_WAY: case CMD_STEREO_2X4_WAY:
+    case CMD_STEREO_2X2_WAY_SUBS: case CMD_HOME_THEATRE_1: case CMD_HOME_THEATRE_2:
+    case CMD_HOME_THEATRE_3: case CMD_HOME_THEATRE_4: case CMD_HOME_THEATRE_5:
+    case CMD_HOME_THEATRE_6X1_WAY: case CMD_HOME_THEATRE_6X2_WAY: case CMD_BBM_HOME_THEATRE_2:
+    case CMD_BLANK_STEREO: case CMD_BLANK_HOME_THEATRE: case CMD_BLANK_QUADRO:
+    case CMD_BLANK_5_2_BBM: case CMD_HOME_THEATRE_7_2_BBM: case CMD_HOME_THEATRE_7_2_BBM_CABS:
       return true;
     default:
       return false;
@@ -126,6 +131,15 @@ void Current_System_Command(Window frame) {
   if (spl_plot_window) Bring_Window_To_Top(spl_plot_window);
 }
 
+void Wave_Player_Mode_Command() {
+  Close_Settings_Windows();
+  Close_Tool_Windows();
+  Close_Design_Windows();
+  // The editor first: the player selects its rows as songs load.
+  Open_Play_List_Dialog();
+  Open_Wave_Player_Dialog();
+}
+
 void Assign_Profiles_Command(Window frame) {
   modal_dialog_open = 1;
   Dialog_Box(profile_file_template, frame, &ProjectFile_Dialog_Proc, 0);
@@ -158,27 +172,10 @@ void Help_Command(Window frame) {
 
 // ---- System designs --------------------------------------------------------------------
 
-struct Layout_Window {
-  Window* handle;
-  void (*open)();
-};
-
-Layout_Window Layout_For_Type(int type) {
-  switch (type) {
-    case 0: return {&splitter1_window, &Open_Splitter1};
-    case 1: return {&splitter_window, &Open_Splitter};
-    case 2: return {&splitter2_window, &Open_Splitter2};
-    case 3: return {&splitter3_window, &Open_Splitter3};
-    case 4:
-    case 5: return {&splitter4_window, &Open_Splitter4};
-    case 6: return {&splitter5_window, &Open_Splitter5};
-    default: return {nullptr, nullptr};
-  }
-}
-
 // The blank designs and the 2.2 design start without the design plot.
 bool Design_Closes_SPL_Plot(int id) {
-  return id == 239 || id == 230 || id == 231 || id == 232 || id == 235;
+  return id == CMD_STEREO_2X2_WAY_SUBS || id == CMD_BLANK_STEREO ||
+         id == CMD_BLANK_HOME_THEATRE || id == CMD_BLANK_QUADRO || id == CMD_BLANK_5_2_BBM;
 }
 
 void System_Design_Command(Window frame, int id) {
@@ -187,7 +184,7 @@ void System_Design_Command(Window frame, int id) {
   System_Design_Result design;
   if (Build_System_Design(id, &design) != 0) return;
 
-  const Layout_Window layout = Layout_For_Type(design.configuration);
+  const Layout_Window layout = Configuration_Layout_Window(design.configuration);
   for (Window* other : {&splitter_window, &splitter1_window, &splitter2_window,
                         &splitter3_window, &splitter4_window, &splitter5_window})
     if (other != layout.handle) Mdi_Destroy(other);
@@ -203,8 +200,15 @@ void System_Design_Command(Window frame, int id) {
   edit_tool = TOOL_DRAW;
   active_channel = 0;
   if (pr_file) pr_file->Configuration_Type = design.configuration;
-  // The toolbox's tool buttons and node/raster boxes follow here once the toolbox is part
-  // of the program; while it is closed there is nothing to update.
+  if (design.clears_node_display) {
+    show_nodes = 0;
+    show_raster = 0;
+  }
+  Update_Tool_Buttons(cad_dialog);
+  if (design.clears_node_display && cad_dialog) {
+    Check_Dialog_Button(cad_dialog, ID_SHOW_NODES, 0);
+    Check_Dialog_Button(cad_dialog, ID_SHOW_RASTER, 0);
+  }
 }
 
 }  // namespace
@@ -275,6 +279,9 @@ bool Run_Frame_Command(Window frame, int id, LResult* result) {
       break;
     case CMD_DIGITAL_MLS:
       Digital_MLS_Command();
+      break;
+    case CMD_WAVE_PLAYER_MODE:
+      Wave_Player_Mode_Command();
       break;
     default:
       // The commands whose windows belong to modules not yet in the program (players,

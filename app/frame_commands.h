@@ -4,40 +4,8 @@
 #include <cstddef>
 
 #include "platform/window_types.h"
+#include "resources/main_menu.h"
 
-// Command ids of the main menu (and 406, which only the keyboard of old versions sent).
-enum Frame_Command : int {
-  CMD_NEW = 100,
-  CMD_OPEN_DRIVER = 101,
-  CMD_SAVE_DRIVER_AS = 102,
-  CMD_OPEN_PROJECT = 103,
-  CMD_SAVE_PROJECT_AS = 104,
-  CMD_PRINT = 105,
-  CMD_EXIT = 106,
-  CMD_ABOUT = 107,
-  CMD_COPY = 108,
-  CMD_COPY_SCREEN = 109,
-  CMD_PREFERENCES = 110,
-  CMD_LAST_DRIVER = 113,
-  CMD_LAST_PROJECT = 114,
-  CMD_CURRENT_SYSTEM = 240,
-  CMD_ASSIGN_PROFILES = 233,
-  CMD_PLAYER_MODE = 234,
-  CMD_WAVE_PLAYER_MODE = 250,
-  CMD_DIFFRACTION_MODEL = 306,
-  CMD_FILE_EDITOR = 308,
-  CMD_PEN_COLOURS = 310,
-  CMD_IMPORT_IMP = 401,
-  CMD_IMPORT_LMS = 402,
-  CMD_IMPORT_CLIO = 403,
-  CMD_IMPORT_MLSSA = 404,
-  CMD_IMPORT_LMS_KEY = 406,
-  CMD_EXPORT_SPL_PHASE = 501,
-  CMD_EXPORT_IMPULSE = 502,
-  CMD_POSITION_IR_WINDOWS = 503,
-  CMD_DIGITAL_MLS = 1102,
-  CMD_HELP = 1201,
-};
 
 // "all": refused while audio runs or a player dialog or the playlist is open; "play":
 // refused only while audio runs; "none": never refused.

@@ -1,13 +1,20 @@
 #include "app/frame_dialogs.h"
 
+#include <iterator>
+
 #include "records/frame_handles.h"
 #include "app/plot_children.h"
 #include "records/project_record.h"
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
 #include "records/window_placement.h"
+#include "players/playlist_editor.h"
+#include "players/wav_player_dialog.h"
 #include "platform/dialogs.h"
 #include "resources/dialog_templates.h"
+#include "resources/wav_player_templates.h"
+#include "resources/toolbox_template.h"
+#include "players/toolbox_dialog.h"
 #include "platform/windows.h"
 
 namespace {
@@ -23,12 +30,13 @@ struct Modeless_Dialog {
   int height;
 };
 
-const Modeless_Dialog kDesignDialog{nullptr, nullptr, &cad_dialog, SLOT_CAD_DIALOG, 232, 678};
+const Modeless_Dialog kDesignDialog{&toolbox_template, &ComponentCADSelection_Dialog_Proc,
+                                    &cad_dialog, SLOT_CAD_DIALOG, 232, 678};
 const Modeless_Dialog kPlayerDialog{nullptr, nullptr, &player_dialog, SLOT_PLAYER, 280, 445};
-const Modeless_Dialog kWavePlayerDialog{nullptr, nullptr, &wave_player_dialog, SLOT_WAVE_PLAYER,
-                                        280, 460};
-const Modeless_Dialog kPlayListDialog{nullptr, nullptr, &play_list_dialog, SLOT_PLAY_LIST, 960,
-                                      459};
+const Modeless_Dialog kWavePlayerDialog{&wave_player_template, &WAVE_Player_TQ_Dialog_Proc,
+                                        &wave_player_dialog, SLOT_WAVE_PLAYER, 280, 460};
+const Modeless_Dialog kPlayListDialog{&play_list_template, &Play_List_Dialog_Proc,
+                                      &play_list_dialog, SLOT_PLAY_LIST, 960, 459};
 const Modeless_Dialog kTransferFunctionDialog{nullptr, nullptr, &transfer_function_dialog,
                                               SLOT_TRANSFER_FUNCTION, 600, 242};
 const Modeless_Dialog kDiffractionDialog{nullptr, nullptr, &diffraction_dialog,
@@ -61,18 +69,25 @@ void Open_HBT_Editor_Pair() {
   Open_Transfer_Function_Dialog();
 }
 
+Layout_Window Configuration_Layout_Window(int configuration) {
+  // Both 7.2 configurations share one layout; the CABS cabinets live inside its panes.
+  static const Layout_Window layouts[] = {
+      {&splitter1_window, &Open_Splitter1},  // stereo
+      {&splitter_window, &Open_Splitter},    // home theatre
+      {&splitter2_window, &Open_Splitter2},  // quadro
+      {&splitter3_window, &Open_Splitter3},  // 5.2 BBM
+      {&splitter4_window, &Open_Splitter4},  // 7.2 BBM
+      {&splitter4_window, &Open_Splitter4},  // 7.2 BBM + CABS
+      {&splitter5_window, &Open_Splitter5},  // 2.2 BBM
+  };
+  if (configuration < 0 || configuration >= static_cast<int>(std::size(layouts))) return {};
+  return layouts[configuration];
+}
+
 void Open_Configuration_Layout() {
   if (!pr_file) return;
-  switch (pr_file->Configuration_Type) {
-    case 0: if (!splitter1_window) Open_Splitter1(); break;
-    case 1: if (!splitter_window) Open_Splitter(); break;
-    case 2: if (!splitter2_window) Open_Splitter2(); break;
-    case 3: if (!splitter3_window) Open_Splitter3(); break;
-    case 4:
-    case 5: if (!splitter4_window) Open_Splitter4(); break;
-    case 6: if (!splitter5_window) Open_Splitter5(); break;
-    default: break;
-  }
+  const Layout_Window layout = Configuration_Layout_Window(pr_file->Configuration_Type);
+  if (layout.handle && !*layout.handle) layout.open();
 }
 
 void Show_Design_Windows(Window owner) {
@@ -86,6 +101,6 @@ void Show_Design_Windows(Window owner) {
 
 void Update_Design_Dialog_Checks() {
   if (!cad_dialog || !pr_file) return;
-  Check_Dialog_Button(cad_dialog, 4910, pr_file->SPL_Only_EQ == 1 ? 1 : 0);
-  Check_Dialog_Button(cad_dialog, 20011, wide_window == 1 ? 1 : 0);
+  Check_Dialog_Button(cad_dialog, ID_SPL_ONLY_EQ, pr_file->SPL_Only_EQ == 1 ? 1 : 0);
+  Check_Dialog_Button(cad_dialog, ID_WIDE_WINDOW, wide_window == 1 ? 1 : 0);
 }

@@ -17,6 +17,8 @@
 #include "records/shared_buffers.h"
 #include "records/window_placement.h"
 #include "design/channel_store.h"
+#include "records/message_boxes.h"
+#include "tools/driver_response_repair.h"
 #include "platform/modal_dialogs.h"
 #include "platform/timers.h"
 #include "platform/windows.h"
@@ -52,7 +54,9 @@ void Open_Driver_Command(Window frame) {
   Close_Tool_Windows();
   Close_Settings_Windows();
   Close_Design_Windows();
-  // The driver repair of the response tools runs here once that module is part of the program.
+  // Close the holes of the new response before any window draws or uses it. An efficiency
+  // the repair refuses is told to the user; the driver stays loaded as it was read.
+  Show_If_Failed(editor_window, Repair_Driver_Response());
   if (editor_window)
     Invalidate_Window(editor_window, nullptr, true);
   else

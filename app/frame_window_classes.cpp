@@ -8,7 +8,11 @@
 #include "fir/ir_child_windows.h"
 #include "design/spl_plot_window.h"
 #include "app/preferences_window.h"
+#include "platform/icons.h"
 #include "platform/windows.h"
+#include "records/frame_handles.h"
+#include "design/channel_panes.h"
+#include "design/layout_windows.h"
 
 namespace {
 
@@ -33,21 +37,21 @@ Colour Colour_Of(Background background) {
 const Class_Entry kClasses[] = {
     {FRAME_CLASS, &Frame_Proc, Background::button_face, 0},
     {"SPL_Plotting", &SPL_Plotting_Proc, Background::plot, 0},
-    {"Splitter", nullptr, Background::window, 2},
-    {"Splitter1", nullptr, Background::window, 2},
-    {"Splitter2", nullptr, Background::window, 2},
-    {"Splitter3", nullptr, Background::window, 2},
-    {"Splitter4", nullptr, Background::window, 2},
-    {"Splitter5", nullptr, Background::window, 2},
-    {"Pane 1", nullptr, Background::window, 2},
-    {"Pane 2", nullptr, Background::window, 2},
-    {"Pane 3", nullptr, Background::window, 2},
-    {"Pane 4", nullptr, Background::window, 2},
-    {"Pane 5", nullptr, Background::window, 2},
-    {"Pane 6", nullptr, Background::window, 2},
-    {"Pane 7", nullptr, Background::window, 2},
-    {"Pane 8", nullptr, Background::window, 2},
-    {"Pane 9", nullptr, Background::window, 2},
+    {"Splitter", &Splitter_Proc, Background::window, 2},
+    {"Splitter1", &Splitter1_Proc, Background::window, 2},
+    {"Splitter2", &Splitter2_Proc, Background::window, 2},
+    {"Splitter3", &Splitter3_Proc, Background::window, 2},
+    {"Splitter4", &Splitter4_Proc, Background::window, 2},
+    {"Splitter5", &Splitter5_Proc, Background::window, 2},
+    {"Pane 1", &Pane_Proc_FL, Background::window, 2},
+    {"Pane 2", &Pane_Proc_CC, Background::window, 2},
+    {"Pane 3", &Pane_Proc_FR, Background::window, 2},
+    {"Pane 4", &Pane_Proc_RL, Background::window, 2},
+    {"Pane 5", &Pane_Proc_SB, Background::window, 2},
+    {"Pane 6", &Pane_Proc_RR, Background::window, 2},
+    {"Pane 7", &Pane_Proc_SB2, Background::window, 2},
+    {"Pane 8", &Pane_Proc_SL, Background::window, 2},
+    {"Pane 9", &Pane_Proc_SR, Background::window, 2},
     {"Editor_Child", &Editor_Child_Proc, Background::plot, 2},
     {"Diffraction_Child", &Diffraction_Child_Proc, Background::plot, 2},
     {"PenColour_Child", &PenColour_Child_Proc, Background::button_face, 2},
@@ -61,6 +65,7 @@ const Class_Entry kClasses[] = {
 }  // namespace
 
 int Register_Window_Classes() {
+  app_icon = Load_Application_Icon();
   int registered = 0;
   for (const Class_Entry& entry : kClasses) {
     if (!entry.procedure) continue;
@@ -69,6 +74,7 @@ int Register_Window_Classes() {
     window_class.procedure = entry.procedure;
     window_class.background = Colour_Of(entry.background);
     window_class.window_words = entry.window_words;
+    window_class.icon = app_icon;
     if (Register_Window_Class(window_class)) ++registered;
   }
   return registered;

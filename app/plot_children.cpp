@@ -8,6 +8,7 @@
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
+#include "records/gdi_objects.h"
 #include "app/plot_child_readouts.h"
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
@@ -292,6 +293,7 @@ LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wp
       mls_control_tab = Create_Control(Control_Kind::Tab_Control, nullptr,
                                        STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP, 1, 1, 290,
                                        741, dialog, 0);
+      Set_Control_Font(mls_control_tab, small_font);
       Tab_Insert_Item(mls_control_tab, 0, "MLS");
       Tab_Insert_Item(mls_control_tab, 1, "Processing");
       // The measurement pages join here once they are part of the program.

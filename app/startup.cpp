@@ -80,7 +80,7 @@ bool Allocate_Everything() {
          Allocate_Engine_Buffers() == 0 && Allocate_Work_Channel() == 0;
 }
 
-// Steps 5 to 9 of start-up: every record and setting gets its built-in value.
+// After the buffers are allocated: every record and setting gets its built-in value.
 void Set_Defaults() {
   plot_fmin_index = 3;  // 10 Hz; before the preferences defaults, which copy the range
   plot_fmax_index = 6;  // 50 kHz

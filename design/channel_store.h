@@ -20,6 +20,9 @@ Channel_Record* Channel_Record_Of(int channel);
 // The defaults: `channel` 1..9 selects the channel defaults (whose driver title differs for
 // channel 4), 0 the working defaults. Writes every byte of the record.
 void Reset_Channel_Record(Channel_Record* record, int channel);
+// The same defaults for one element slot (0..31): parameters, geometry, correction
+// spectrum, driver response, title and path. Other slots and the wires are untouched.
+void Reset_Channel_Slot(Channel_Record* record, int slot, int channel);
 
 // Each returns 0 (and does nothing for a channel outside 1..9 or an unallocated record).
 int Reset_Channel(int channel);

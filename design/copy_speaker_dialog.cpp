@@ -1,6 +1,6 @@
 // "Quillon_Copy_Speaker": copies the whole design of one channel onto others.
 #include "design/channel_store.h"
-#include "design/copy_speaker_panes_pending.h"
+#include "design/pane_state.h"
 #include "design/element_dialogs.h"
 #include "design/flag_dialogs.h"
 #include "platform/dialogs.h"

@@ -39,7 +39,7 @@ float Clamp_Edge(float f) {
   return f > 49000.0f ? 49000.0f : f;
 }
 
-// Steps 1 to 4: levels, flat extension outside the band, tail levels.
+// Before the integral: the levels, their flat extension outside the band, and the tails.
 void Prepare(const Driver_Response& response, float f1, float f2) {
   const int m = 16 * block_size;
   hbt_bins = m;
@@ -69,7 +69,7 @@ void Prepare(const Driver_Response& response, float f1, float f2) {
   hbt_a_hi = (KAPPA * L[a] * lnb - KAPPA * L[b] * lna) / (lnb - lna);
 }
 
-// Step 5's interval term with both points given.
+// The integral's term over one interval, with both of its end points given.
 inline float Term(float va, float la, float vb, float lb, float lk, float wk2) {
   return HALF_KAPPA * (vb - va) * ((la - lk) / (va * va - wk2) + (lb - lk) / (vb * vb - wk2));
 }

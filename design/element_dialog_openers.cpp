@@ -1,7 +1,7 @@
 // Where the element, copy-speaker and plot-control dialogs are opened from: the channel
 // panes (a right click on an element) and the toolbox's buttons.
 #include "design/channel_store.h"
-#include "design/copy_speaker_panes_pending.h"
+#include "design/pane_state.h"
 #include "design/element_dialogs.h"
 #include "design/validation.h"
 #include "platform/dialogs.h"

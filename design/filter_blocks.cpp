@@ -133,8 +133,7 @@ Complex_D Linkwitz(int type, double x) {
 Complex_D Q_Parametric(float q_r, double gain_db, double x) {
   // Compared in single precision, so that a stored 0.001 counts as "no filter".
   if (!(q_r > 0.001f)) return {};
-  double q = q_r;
-  q = Clamp(q, 0.001, FILTER_Q_MAX);
+  const double q = q_r;
   const double a = std::pow(10.0, gain_db / 40);
   const double l = gain_db >= 0 ? q / a : q * a;
   const double alpha = static_cast<float>(a / l);
@@ -203,9 +202,13 @@ float* Filter_Params_Response(float out[2], float frequency_hz, Element_Params& 
   if (p[P_BYPASS] == 1.0f) return out;
   const int configuration = Truncated_Index(p[P_FILTER_CONFIGURATION], FILTER_CONFIGURATION_COUNT);
   if (configuration < 0) return out;
-  const double f = Clamp(frequency_hz, EVALUATION_FREQUENCY_MIN, 1e9);
-  const double fc = Clamp(p[P_FILTER_FREQUENCY], FILTER_FREQUENCY_MIN, FILTER_FREQUENCY_MAX);
-  const double gain = Clamp(p[P_FILTER_GAIN_DB], FILTER_GAIN_MIN_DB, FILTER_GAIN_MAX_DB);
+  const double f = frequency_hz;
+  const double fc = p[P_FILTER_FREQUENCY];
+  const double gain = p[P_FILTER_GAIN_DB];
+  // Only what leaves a formula undefined is refused; every other value is evaluated as stored.
+  if (!Filter_Frequency_Usable(f) || !Filter_Frequency_Usable(fc)) return out;
+  const bool uses_gain = configuration >= 3 && configuration <= 7;
+  if (uses_gain && !Filter_Value_Usable(gain)) return out;
   const double x = f / fc;
   Complex_D h;
   if (configuration <= 2) {

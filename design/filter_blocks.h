@@ -14,17 +14,9 @@ extern const char* const filter_type_names[FILTER_TYPE_COUNT];
 const char* Filter_Configuration_Name(float configuration);
 const char* Filter_Type_Name(float type);
 
-// Ranges inside which every formula is finite. The block keeps its inputs inside them
-// (the dialog refuses values outside); the parameters themselves are not rewritten, except
-// the Keele R, which the block clamps and writes back as it always has.
-inline constexpr double FILTER_FREQUENCY_MIN = 1.0;       // Hz
-inline constexpr double FILTER_FREQUENCY_MAX = 200000.0;  // Hz
-inline constexpr double FILTER_GAIN_MIN_DB = -60.0;
-inline constexpr double FILTER_Q_MAX = 100.0;
-inline constexpr double EVALUATION_FREQUENCY_MIN = 0.01;  // Hz, the grid's first entry
-
 // Response of the filter described by `params` at `frequency_hz`, computed in double and
-// stored as two floats (re, im) in out. Always finite. May clamp Q_R (Keele configurations).
+// stored as two floats (re, im) in out. Always finite: a frequency, Fc, gain or Q/R a formula
+// cannot use (see filter_limits.h) gives 1 + 0j. May clamp Q_R (Keele configurations).
 float* Filter_Params_Response(float out[2], float frequency_hz, Element_Params& params);
 
 // The same for element `element_index` of the working copy; out = 1 + 0j for an index

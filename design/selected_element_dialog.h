@@ -3,7 +3,7 @@
 // else (no working copy, an index outside 0..31) a dialog ends at once with IDCANCEL and
 // changes nothing.
 #include "design/channel_store.h"
-#include "design/copy_speaker_panes_pending.h"
+#include "design/pane_state.h"
 #include "platform/dialogs.h"
 #include "platform/modal_dialogs.h"
 

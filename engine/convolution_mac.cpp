@@ -11,24 +11,32 @@
 
 namespace {
 
-// One run of bins [k0, k1) with a single bank: `parts` complex multiply-adds per bin (the
-// partitions kept, in order of p), summed in double and rounded to single precision once. The sums of the four real
-// products are kept apart (Re X Re H and Im X Im H, Re X Im H and Im X Re H) and combined
-// at the end; in double precision this gives the same single-precision result.
+// Bin k summed over `parts` terms (the partitions kept, in order of p) in double. The sums
+// of the four real products are kept apart (Re X Re H and Im X Im H, Re X Im H and Im X Re H)
+// and combined at the end; in double precision this gives the same single-precision result.
+inline void Sum_Bin(const float* const x[MAC_PARTITIONS], const float* const h[MAC_PARTITIONS], int parts,
+                    int k, double& re, double& im) {
+  double rr = 0.0, ii = 0.0, ri = 0.0, ir = 0.0;
+  for (int p = 0; p < parts; ++p) {
+    const double xr = x[p][2 * k], xi = x[p][2 * k + 1];
+    const double hr = h[p][2 * k], hi = h[p][2 * k + 1];
+    rr += xr * hr;
+    ii += xi * hi;
+    ri += xr * hi;
+    ir += xi * hr;
+  }
+  re = rr - ii;
+  im = ri + ir;
+}
+
+// One run of bins [k0, k1) with a single bank, rounded to single precision once.
 void Accumulate_Run_Portable(float* out, const float* const x[MAC_PARTITIONS],
                              const float* const h[MAC_PARTITIONS], int parts, int k0, int k1) {
   for (int k = k0; k < k1; ++k) {
-    double rr = 0.0, ii = 0.0, ri = 0.0, ir = 0.0;
-    for (int p = 0; p < parts; ++p) {
-      const double xr = x[p][2 * k], xi = x[p][2 * k + 1];
-      const double hr = h[p][2 * k], hi = h[p][2 * k + 1];
-      rr += xr * hr;
-      ii += xi * hi;
-      ri += xr * hi;
-      ir += xi * hr;
-    }
-    out[2 * k] = static_cast<float>(rr - ii);
-    out[2 * k + 1] = static_cast<float>(ri + ir);
+    double re, im;
+    Sum_Bin(x, h, parts, k, re, im);
+    out[2 * k] = static_cast<float>(re);
+    out[2 * k + 1] = static_cast<float>(im);
   }
 }
 
@@ -86,6 +94,50 @@ __attribute__((target("avx2,fma"))) void Accumulate_Run_AVX2(
   }
   if (k < k1) Accumulate_Run_Portable(out, x, h, parts, k, k1);
 }
+
+// Two outputs fed by the same input terms (the same routed input, the same partitions
+// kept): each input value is widened once for both. Four bins per step and output.
+template <int Fixed_Parts>
+__attribute__((target("avx2,fma"))) void Accumulate_Pair_AVX2(
+    float* out0, float* out1, const float* const x[MAC_PARTITIONS], const float* const h0[MAC_PARTITIONS],
+    const float* const h1[MAC_PARTITIONS], int count, int k0, int k1) {
+  const int parts = Fixed_Parts > 0 ? Fixed_Parts : count;
+  int k = k0;
+  for (; k + 4 <= k1; k += 4) {
+    __m256d a00 = _mm256_setzero_pd(), b00 = _mm256_setzero_pd();
+    __m256d a01 = _mm256_setzero_pd(), b01 = _mm256_setzero_pd();
+    __m256d a10 = _mm256_setzero_pd(), b10 = _mm256_setzero_pd();
+    __m256d a11 = _mm256_setzero_pd(), b11 = _mm256_setzero_pd();
+    for (int p = 0; p < parts; ++p) {
+      const float* xp = x[p] + 2 * k;
+      const __m256d x0 = _mm256_cvtps_pd(_mm_loadu_ps(xp));
+      const __m256d x1 = _mm256_cvtps_pd(_mm_loadu_ps(xp + 4));
+      const __m256d s0 = _mm256_permute_pd(x0, 0x5), s1 = _mm256_permute_pd(x1, 0x5);
+      const float* hp = h0[p] + 2 * k;
+      __m256d hd = _mm256_cvtps_pd(_mm_loadu_ps(hp));
+      a00 = _mm256_fmadd_pd(x0, hd, a00);
+      b00 = _mm256_fmadd_pd(s0, hd, b00);
+      hd = _mm256_cvtps_pd(_mm_loadu_ps(hp + 4));
+      a01 = _mm256_fmadd_pd(x1, hd, a01);
+      b01 = _mm256_fmadd_pd(s1, hd, b01);
+      hp = h1[p] + 2 * k;
+      hd = _mm256_cvtps_pd(_mm_loadu_ps(hp));
+      a10 = _mm256_fmadd_pd(x0, hd, a10);
+      b10 = _mm256_fmadd_pd(s0, hd, b10);
+      hd = _mm256_cvtps_pd(_mm_loadu_ps(hp + 4));
+      a11 = _mm256_fmadd_pd(x1, hd, a11);
+      b11 = _mm256_fmadd_pd(s1, hd, b11);
+    }
+    _mm_storeu_ps(out0 + 2 * k, Finish_Pair_AVX2(a00, b00));
+    _mm_storeu_ps(out0 + 2 * k + 4, Finish_Pair_AVX2(a01, b01));
+    _mm_storeu_ps(out1 + 2 * k, Finish_Pair_AVX2(a10, b10));
+    _mm_storeu_ps(out1 + 2 * k + 4, Finish_Pair_AVX2(a11, b11));
+  }
+  if (k < k1) {
+    Accumulate_Run_AVX2<Fixed_Parts>(out0, x, h0, count, k, k1);
+    Accumulate_Run_AVX2<Fixed_Parts>(out1, x, h1, count, k, k1);
+  }
+}
 #endif
 
 void Accumulate_Run(float* out, const float* const x[MAC_PARTITIONS],
@@ -127,6 +179,58 @@ int Nonzero_Terms(const float* const line_slots[MAC_PARTITIONS], float* const* b
   return kept;
 }
 
+struct Mac_Terms {
+  const float* x[MAC_PARTITIONS];
+  const float* h[MAC_PARTITIONS];
+  int count = 0;
+};
+
+// The bank of bin k of the half spectrum: bin k and its mirror 2N - k each sampled the
+// phase mode. When they differ, the spectrum of the whole block is not conjugate-symmetric
+// there, and what reaches the outputs (the real part of its inverse) is the inverse of its
+// symmetric part: half the product with each bank.
+constexpr int BOTH_BANKS = 2;
+inline int Bin_Bank(const std::uint8_t* bank_of_bin, int k, int block_frames) {
+  const std::uint8_t here = bank_of_bin[k];
+  const std::uint8_t mirror = bank_of_bin[k == 0 ? 0 : 2 * block_frames - k];
+  return here == mirror ? here : BOTH_BANKS;
+}
+
+bool Same_Inputs(const Mac_Terms& a, const Mac_Terms& b) {
+  if (a.count != b.count) return false;
+  for (int p = 0; p < a.count; ++p) {
+    if (a.x[p] != b.x[p]) return false;
+  }
+  return true;
+}
+
+void Accumulate_Pair(float* out0, float* out1, const Mac_Terms& t0, const Mac_Terms& t1, int bins) {
+#if defined(__x86_64__)
+  if (Cpu_Has_AVX2_FMA()) {
+    if (t0.count == MAC_PARTITIONS) {
+      Accumulate_Pair_AVX2<MAC_PARTITIONS>(out0, out1, t0.x, t0.h, t1.h, t0.count, 0, bins);
+    } else {
+      Accumulate_Pair_AVX2<0>(out0, out1, t0.x, t0.h, t1.h, t0.count, 0, bins);
+    }
+    return;
+  }
+#endif
+  Accumulate_Run(out0, t0.x, t0.h, t0.count, 0, bins);
+  Accumulate_Run(out1, t1.x, t1.h, t1.count, 0, bins);
+}
+
+// Bins [k0, k1) where the two halves of the spectrum chose different banks (only in the
+// block in which the phase mode changes), in double and rounded once.
+void Accumulate_Run_Both(float* out, const Mac_Terms& lin, const Mac_Terms& min, int k0, int k1) {
+  for (int k = k0; k < k1; ++k) {
+    double lr, li, mr, mi;
+    Sum_Bin(lin.x, lin.h, lin.count, k, lr, li);
+    Sum_Bin(min.x, min.h, min.count, k, mr, mi);
+    out[2 * k] = static_cast<float>(0.5 * (lr + mr));
+    out[2 * k + 1] = static_cast<float>(0.5 * (li + mi));
+  }
+}
+
 }  // namespace
 
 int Routed_Input_Port(const std::int32_t (*route)[16], int output_port) {
@@ -143,38 +247,56 @@ void Sample_Phase_Mode_Per_Bin(std::int32_t* phase_mode, std::uint8_t* bank_of_b
 
 void Run_Routed_MAC(const Mac_Sources& sources, const int* output_ports, int port_count,
                     const std::uint8_t* bank_of_bin, float* const spectra[16], int block_frames) {
-  const int bins = 2 * block_frames;
+  const int sampled_bins = 2 * block_frames;
+  const int bins = block_frames + 1;
+  const int floats = Spectrum_Floats(block_frames);
+  // Each bank is looked at only if some bin uses it.
+  const bool uses_lin = std::memchr(bank_of_bin, 0, sampled_bins) != nullptr;
+  const bool uses_min = std::memchr(bank_of_bin, 1, sampled_bins) != nullptr;
+  struct {
+    float* out = nullptr;
+    Mac_Terms terms;
+  } pending;  // an output waiting for a partner with the same input terms
   for (int i = 0; i < port_count; ++i) {
     const int o = output_ports[i];
     float* out = spectra[o - 1];
     const int r = Routed_Input_Port(sources.route, o);
     if (r == 0) {
-      std::memset(out, 0, static_cast<std::size_t>(2 * bins) * sizeof(float));
+      std::memset(out, 0, static_cast<std::size_t>(floats) * sizeof(float));
       continue;
     }
     const float* slots[MAC_PARTITIONS];
     for (int p = 0; p < MAC_PARTITIONS; ++p) slots[p] = sources.lines[r - 1].Slot(SPECTRUM_LINE_SLOTS - 1 - p);
-    // Each bank is looked at only if some bin uses it.
-    const bool uses_lin = std::memchr(bank_of_bin, 0, bins) != nullptr;
-    const bool uses_min = std::memchr(bank_of_bin, 1, bins) != nullptr;
-    const float* x_lin[MAC_PARTITIONS];
-    const float* h_lin[MAC_PARTITIONS];
-    const float* x_min[MAC_PARTITIONS];
-    const float* h_min[MAC_PARTITIONS];
-    const int parts_lin = uses_lin ? Nonzero_Terms(slots, sources.bank_lin[o - 1], 2 * bins, x_lin, h_lin) : 0;
-    const int parts_min = uses_min ? Nonzero_Terms(slots, sources.bank_min[o - 1], 2 * bins, x_min, h_min) : 0;
-    // Split the bins into runs of one bank; normally the whole block is one run.
+    Mac_Terms lin, min;
+    if (uses_lin) lin.count = Nonzero_Terms(slots, sources.bank_lin[o - 1], floats, lin.x, lin.h);
+    if (uses_min) min.count = Nonzero_Terms(slots, sources.bank_min[o - 1], floats, min.x, min.h);
+    if (!uses_min || !uses_lin) {
+      // The common case: one bank for the whole block. Outputs fed by the same terms are
+      // done in pairs.
+      const Mac_Terms& t = uses_min ? min : lin;
+      if (pending.out && Same_Inputs(pending.terms, t)) {
+        Accumulate_Pair(pending.out, out, pending.terms, t, bins);
+        pending.out = nullptr;
+      } else {
+        if (pending.out) Accumulate_Run(pending.out, pending.terms.x, pending.terms.h, pending.terms.count, 0, bins);
+        pending.out = out;
+        pending.terms = t;
+      }
+      continue;
+    }
     int k0 = 0;
     while (k0 < bins) {
-      const std::uint8_t bank = bank_of_bin[k0];
-      const void* change = std::memchr(bank_of_bin + k0, bank ? 0 : 1, bins - k0);
-      const int k1 = change ? static_cast<int>(static_cast<const std::uint8_t*>(change) - bank_of_bin) : bins;
-      if (bank) {
-        Accumulate_Run(out, x_min, h_min, parts_min, k0, k1);
+      const int kind = Bin_Bank(bank_of_bin, k0, block_frames);
+      int k1 = k0 + 1;
+      while (k1 < bins && Bin_Bank(bank_of_bin, k1, block_frames) == kind) ++k1;
+      if (kind == BOTH_BANKS) {
+        Accumulate_Run_Both(out, lin, min, k0, k1);
       } else {
-        Accumulate_Run(out, x_lin, h_lin, parts_lin, k0, k1);
+        const Mac_Terms& t = kind == 1 ? min : lin;
+        Accumulate_Run(out, t.x, t.h, t.count, k0, k1);
       }
       k0 = k1;
     }
   }
+  if (pending.out) Accumulate_Run(pending.out, pending.terms.x, pending.terms.h, pending.terms.count, 0, bins);
 }

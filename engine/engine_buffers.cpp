@@ -74,7 +74,7 @@ void Reset_Engine_State(int n) {
     if (overlap_tails[o]) std::memset(overlap_tails[o], 0, static_cast<std::size_t>(n) * sizeof(float));
   }
   std::memset(delay_rings, 0, sizeof(delay_rings));
-  std::memset(delay_ring_positions, 0, sizeof(delay_ring_positions));
+  for (int o = 0; o < 16; ++o) delay_ring_positions[o] = Ring_Start(o);
   if (output_queue) std::memset(output_queue, 0, static_cast<std::size_t>(1360) * n);
   if (output_frames) std::memset(output_frames, 0, static_cast<std::size_t>(136) * n);
   if (capture_buffer) std::memset(capture_buffer, 0, static_cast<std::size_t>(48) * n);

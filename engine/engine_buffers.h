@@ -23,6 +23,11 @@ extern std::uint8_t* output_queue;
 
 // Per output port: the delay line of finished samples (circular; see output_assembly.h)
 // and the ring index of the current block's first sample.
+//
+// The rings lie a power of two apart, so the same index in every ring falls into the same
+// cache set; a run starts each ring at its own place (Ring_Start), so that the block's
+// interleave, which reads eight rings side by side, does not evict its own lines.
+inline constexpr int Ring_Start(int port_index) { return port_index * 208; }  // 13 lines apart
 extern std::int32_t delay_rings[16][DELAY_RING_SAMPLES];
 extern int delay_ring_positions[16];
 

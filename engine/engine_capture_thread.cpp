@@ -21,17 +21,6 @@ constexpr int kExitCode = 10;
 
 bool Playing() { return playing_flag.load(std::memory_order_acquire) != 0; }
 
-void Measure_Output_Peaks(const std::int32_t* frames, int n, int slots, float peaks[16]) {
-  for (int k = 0; k < 16; ++k) peaks[k] = 0.0f;
-  for (int j = 0; j < n; ++j) {
-    const std::int32_t* frame = frames + static_cast<std::size_t>(j) * slots;
-    for (int k = 0; k < slots; ++k) {
-      const float v = static_cast<float>(frame[k]);
-      if (v > peaks[k]) peaks[k] = v;
-    }
-  }
-}
-
 // One block from the assembled frames to the hand-over. False when the run must end.
 bool Run_Block(Engine_Run& run, const std::uint8_t* frames, std::int64_t block_index,
                std::uint32_t& previous_start) {
@@ -45,12 +34,7 @@ bool Run_Block(Engine_Run& run, const std::uint8_t* frames, std::int64_t block_i
   conversion.center_to_lr = std::atomic_ref<int>(center_to_lr).load(std::memory_order_relaxed) != 0;
   Convert_Capture_Block(frames, n, n, conversion, input_blocks, input_peaks);
 
-  Bass_Management bass;
-  bass.input_layout = s.input_layout;
-  bass.configuration_type = s.configuration_type;
-  bass.bass_mode = std::atomic_ref<int>(bass_mode).load(std::memory_order_relaxed);
-  bass.bbm_gain = pr_file ? Load_Shared(pr_file->BBM_Gain) : 0.5f;
-  Apply_Bass_Sums(bass, n, input_blocks);
+  Apply_Bass_Sums(Block_Bass_Management(s), n, input_blocks);
   Draw_Input_Meters(input_peaks);
 
   // Stage 1, then stage 2, by the output layout.

@@ -11,6 +11,7 @@
 #include "engine/engine_buffers.h"
 #include "engine/engine_controls.h"
 #include "engine/engine_run_state.h"
+#include "engine/wav_run.h"
 #include "fir/complex_fft.h"
 #include "platform/device_reservation.h"
 
@@ -38,8 +39,11 @@ void Wake_All(Engine_Run& run) {
 
 int Join(Platform_Thread& t) { return t.Joinable() ? t.Join() : -1; }
 
-void Join_Run(Engine_Run& run) {
-  playing_flag.store(0, std::memory_order_release);
+// A WAV song's end leaves playing_flag set (clear_playing false): the run's own flag tells
+// its workers to end.
+void Join_Run(Engine_Run& run, bool clear_playing = true) {
+  run.ending.store(true, std::memory_order_release);
+  if (clear_playing) playing_flag.store(0, std::memory_order_release);
   Wake_All(run);
   last_exit_codes.capture = Join(run.capture_thread);
   last_exit_codes.render = Join(run.render_thread);
@@ -64,8 +68,9 @@ bool Settings_Valid(const Engine_Start_Settings& s) {
          s.queue_depth >= 0 && s.queue_depth <= 4;
 }
 
-bool Buffers_Present() {
-  if (!capture_buffer || !output_frames || !output_queue) return false;
+// The WAV run has no output queue.
+bool Buffers_Present(bool wav_mode) {
+  if (!capture_buffer || !output_frames || (!wav_mode && !output_queue)) return false;
   for (int k = 0; k < 9; ++k) {
     if (!input_blocks[k]) return false;
     const int base = SPECTRUM_LINE_POSITION[k] * INPUT_SPECTRA_SLOTS_PER_LINE;
@@ -83,6 +88,15 @@ bool Buffers_Present() {
 }
 
 }  // namespace
+
+Bass_Management Block_Bass_Management(const Engine_Start_Settings& s) {
+  Bass_Management bass;
+  bass.input_layout = s.input_layout;
+  bass.configuration_type = s.configuration_type;
+  bass.bass_mode = std::atomic_ref<int>(bass_mode).load(std::memory_order_relaxed);
+  bass.bbm_gain = pr_file ? Load_Shared(pr_file->BBM_Gain) : 0.5f;
+  return bass;
+}
 
 float Counter_Difference_Ms(std::uint32_t later, std::uint32_t earlier) {
   const auto ticks = static_cast<std::int32_t>(later - earlier);
@@ -122,18 +136,29 @@ Engine_Start_Settings Engine_Settings_From_Globals() {
 
 Engine_Start_Result Start_Engine_Threads() { return Start_Engine_Threads(Engine_Settings_From_Globals()); }
 
-Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings) {
-  std::lock_guard<std::mutex> lock(run_mutex);
+namespace {
+
+// Starts a live run (wav null) or a WAV run. run_mutex is held.
+Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_Run_Settings* wav) {
   if (current_run) {
-    if (playing_flag.load() != 0) return Engine_Start_Result::Already_Running;
-    Join_Run(*current_run);  // the previous run's threads end before anything is reused
+    // A live run plays until playing_flag falls; a WAV run until its song ends.
+    const bool still_running = wav ? !current_run->ending.load() : playing_flag.load() != 0;
+    if (still_running) return Engine_Start_Result::Already_Running;
+    Join_Run(*current_run, !wav);  // the previous run's threads end before anything is reused
     current_run.reset();
   }
   if (!Settings_Valid(settings)) return Engine_Start_Result::Bad_Settings;
-  if (!Buffers_Present()) return Engine_Start_Result::Missing_Buffers;
+  if (wav && (settings.input_layout != 0 && settings.input_layout != 3)) return Engine_Start_Result::Bad_Settings;
+  if (wav && (!wav->song.data || wav->song.size == 0)) return Engine_Start_Result::Bad_Settings;
+  if (wav && playing_flag.load() == 0) return Engine_Start_Result::Not_Playing;
+  if (!Buffers_Present(wav != nullptr)) return Engine_Start_Result::Missing_Buffers;
 
   auto run = std::make_unique<Engine_Run>();
   run->settings = settings;
+  if (wav) {
+    run->wav_mode = true;
+    run->wav = *wav;
+  }
   const int n = settings.block_frames;
   run->frame_slots = Output_Frame_Slots(settings.output_layout);
   run->block_bytes = Output_Block_Bytes(n, settings.output_layout);
@@ -148,12 +173,17 @@ Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings) 
   run->fft_b.busy = &input_fft_busy_b;
   run->fft_a.exit_code = 3;
   run->fft_b.exit_code = 4;
+  for (Engine_Worker* w : {&run->conv_a, &run->conv_b, &run->fft_a, &run->fft_b}) {
+    w->run_ending = &run->ending;
+  }
 
   // Everything the audio threads touch is ready before they exist: the transform tables
   // (so no transform allocates), the line views and the hand-over storage.
   Prepare_FFT_Tables(4 * n);
   Bind_Spectrum_Lines();
-  if (settings.queue_depth > 0) {
+  if (wav) {
+    // The WAV render thread writes the workers' frames to the card itself.
+  } else if (settings.queue_depth > 0) {
     output_block_queue.Bind(output_queue, OUTPUT_QUEUE_BYTES, run->block_bytes);
   } else {
     output_block_mailbox.Bind(output_queue, run->block_bytes);
@@ -170,9 +200,20 @@ Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings) 
   engine_status.record_full.store(0);
   last_exit_codes = Engine_Exit_Codes{};
 
+  if (wav) {
+    wav_run_status.end.store(static_cast<int>(Wav_Run_End::Running));
+    wav_run_status.played_tenths.store(0);
+    wav_run_status.frame.store(0);
+    wav_run_status.lt_control.store(5032);
+  }
   // Ask the desktop's sound server for the cards here, on the UI thread, before any audio
-  // thread opens them; a refusal makes their set-up report the card in use.
-  Reserve_Audio_Devices({settings.capture_id, settings.render_id});
+  // thread opens them; a refusal makes their set-up report the card in use. A WAV run
+  // opens the render side only.
+  if (wav) {
+    Reserve_Audio_Devices({settings.render_id});
+  } else {
+    Reserve_Audio_Devices({settings.capture_id, settings.render_id});
+  }
 
   playing_flag.store(1, std::memory_order_release);
   conv_busy_a.store(1);
@@ -193,10 +234,15 @@ Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings) 
   start_worker(r.conv_b, "tq-conv-b", [&r] { return Convolution_Thread_Body(r, r.conv_b, true); });
   start_worker(r.fft_a, "tq-fft-a", [&r] { return Input_FFT_Thread_Body(r, r.fft_a, false); });
   start_worker(r.fft_b, "tq-fft-b", [&r] { return Input_FFT_Thread_Body(r, r.fft_b, true); });
-  if (ok) ok = r.capture_thread.Start("tq-capture", Thread_Priority::Time_Critical,
-                                      [&r] { return Engine_Capture_Thread_Body(r); });
-  if (ok) ok = r.render_thread.Start("tq-render", Thread_Priority::Time_Critical,
-                                     [&r] { return Engine_Render_Thread_Body(r); });
+  if (wav) {
+    if (ok) ok = r.render_thread.Start("tq-wav-render", Thread_Priority::Time_Critical,
+                                       [&r] { return Wav_Render_Thread_Body(r); });
+  } else {
+    if (ok) ok = r.capture_thread.Start("tq-capture", Thread_Priority::Time_Critical,
+                                        [&r] { return Engine_Capture_Thread_Body(r); });
+    if (ok) ok = r.render_thread.Start("tq-render", Thread_Priority::Time_Critical,
+                                       [&r] { return Engine_Render_Thread_Body(r); });
+  }
   current_run = std::move(run);
   if (!ok) {
     Join_Run(*current_run);
@@ -204,6 +250,39 @@ Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings) 
     return Engine_Start_Result::Thread_Failed;
   }
   return Engine_Start_Result::Ok;
+}
+
+}  // namespace
+
+Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings) {
+  std::lock_guard<std::mutex> lock(run_mutex);
+  return Start_Run(settings, nullptr);
+}
+
+Engine_Start_Result Start_Wav_Engine_Threads(const Wav_Run_Settings& settings) {
+  std::lock_guard<std::mutex> lock(run_mutex);
+  Engine_Start_Settings engine = settings.engine;
+  engine.input_layout = settings.song.input_layout;
+  engine.queue_depth = 0;
+  return Start_Run(engine, &settings);
+}
+
+void Join_Ended_Engine_Run() {
+  std::lock_guard<std::mutex> lock(run_mutex);
+  if (!current_run) return;
+  Join_Run(*current_run, false);
+  current_run.reset();
+}
+
+void Signal_Engine_Stop() {
+  std::lock_guard<std::mutex> lock(run_mutex);
+  playing_flag.store(0, std::memory_order_release);
+  if (current_run) Wake_All(*current_run);
+}
+
+void End_Wav_Run(Engine_Run& run) {
+  run.ending.store(true, std::memory_order_release);
+  Wake_All(run);
 }
 
 void Stop_Engine_Threads() {

@@ -37,6 +37,7 @@ enum class Engine_Start_Result {
   Bad_Settings,      // block size, layout, rate or queue depth out of range
   Missing_Buffers,   // a buffer the run needs is not allocated
   Thread_Failed,     // a thread could not be created (the others are ended and joined)
+  Not_Playing,       // a WAV run asked for while playing_flag is 0 (STOP came first)
 };
 
 // Sets playing_flag and the busy flags, makes the events and starts the six threads in the

@@ -7,7 +7,9 @@
 
 #include "engine/engine_run.h"
 #include "engine/engine_status.h"
+#include "engine/input_conversion.h"
 #include "engine/output_assembly.h"
+#include "engine/wav_run.h"
 #include "platform/threads.h"
 
 // One worker thread with its wake-up and its "block done" signal.
@@ -17,6 +19,8 @@ struct Engine_Worker {
   Auto_Reset_Event done;
   std::atomic<int>* busy = nullptr;
   std::atomic<bool> alive{false};
+  // Set when the run ends without clearing playing_flag (a WAV song's end).
+  const std::atomic<bool>* run_ending = nullptr;
   int exit_code = 1;
 };
 
@@ -35,6 +39,11 @@ struct Engine_Run {
   std::uint8_t bank_of_bin_a[2 * 4096] = {};
   std::uint8_t bank_of_bin_b[2 * 4096] = {};
   std::int32_t re_record_mix[2 * 4096] = {};  // one block of stereo pairs
+
+  // WAV run: the song, whom to tell at the end, and the end that leaves playing_flag set.
+  bool wav_mode = false;
+  Wav_Run_Settings wav;
+  std::atomic<bool> ending{false};
 
   std::atomic<std::int64_t> capture_blocks{0};
   std::atomic<std::int64_t> render_packets{0};
@@ -64,6 +73,14 @@ int Convolution_Thread_Body(Engine_Run& run, Engine_Worker& self, bool worker_b)
 int Input_FFT_Thread_Body(Engine_Run& run, Engine_Worker& self, bool worker_b);
 int Engine_Capture_Thread_Body(Engine_Run& run);
 int Engine_Render_Thread_Body(Engine_Run& run);
+int Wav_Render_Thread_Body(Engine_Run& run);
+
+// A WAV run ending by itself: the workers are told to end and woken; playing_flag stays.
+void End_Wav_Run(Engine_Run& run);
+
+// The bass sums of this block: the run's layout and configuration, the bass mode and level
+// as the hot keys have left them.
+Bass_Management Block_Bass_Management(const Engine_Start_Settings& settings);
 
 // Milliseconds between two counter values, on their low 32 bits as a signed difference.
 float Counter_Difference_Ms(std::uint32_t later, std::uint32_t earlier);

@@ -13,15 +13,19 @@ namespace {
 
 bool Playing() { return playing_flag.load(std::memory_order_acquire) != 0; }
 
+bool Worker_Active(const Engine_Worker& self) {
+  return Playing() && !(self.run_ending && self.run_ending->load(std::memory_order_acquire));
+}
+
 // Waits for a block or the stop signal; never ends on a quiet spell alone.
 template <typename Work>
 int Worker_Loop(Engine_Worker& self, Work work) {
   // alive was set by the start, before this thread existed, so an early stage never
   // mistakes a worker that has not yet run for a dead one.
   std::int64_t blocks = 0;
-  while (Playing()) {
+  while (Worker_Active(self)) {
     if (self.wake.Wait(WORKER_IDLE_WAIT_MS) != Wait_Result::Signalled) continue;
-    if (!Playing()) break;
+    if (!Worker_Active(self)) break;
     work();
     self.busy->store(0, std::memory_order_release);
     self.done.Signal();
@@ -71,7 +75,7 @@ int Input_FFT_Thread_Body(Engine_Run& run, Engine_Worker& self, bool worker_b) {
   const int* ports = worker_b ? INPUT_FFT_PORTS_B : INPUT_FFT_PORTS_A;
   const int count = worker_b ? 4 : 5;
   const int n = run.settings.block_frames;
-  return Worker_Loop(self, [&] { Run_Input_FFT_Step(ports, count, input_blocks, spectrum_lines, n); });
+  return Worker_Loop(self, [&] { Run_Input_FFT_Step(ports, count, input_blocks, spectrum_lines, n, route_matrix); });
 }
 
 bool Run_Engine_Stage(Engine_Run& run, Engine_Worker* first, Engine_Worker* second) {

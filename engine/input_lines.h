@@ -3,7 +3,14 @@
 // slot 7 - p the block p blocks earlier, slot 0 the oldest. Advancing a line moves the
 // slot numbering, not the spectra: the arrays stay where they are and `oldest` names the
 // array that holds slot 0, so a block costs one spectrum copy instead of eight.
+//
+// The engine's blocks and filters are real, so their 2N-point spectra are conjugate-
+// symmetric (bin 2N - k is the conjugate of bin k). Input spectra, filter products and
+// output spectra are kept and computed for bins 0..N only: Spectrum_Floats floats,
+// interleaved re, im.
 inline constexpr int SPECTRUM_LINE_SLOTS = 8;
+
+inline constexpr int Spectrum_Floats(int block_frames) { return 2 * block_frames + 2; }
 
 struct Spectrum_Line {
   float* arrays[SPECTRUM_LINE_SLOTS] = {};  // each at least 4N floats
@@ -11,9 +18,6 @@ struct Spectrum_Line {
 
   float* Slot(int slot) const { return arrays[(oldest + slot) & (SPECTRUM_LINE_SLOTS - 1)]; }
 };
-
-// Drops slot 0, renumbers slots 1..7 as 0..6 and copies `spectrum` (floats) into slot 7.
-void Push_Spectrum(Spectrum_Line& line, const float* spectrum, int floats);
 
 // Sets the first `floats` floats of every slot to 0 and restarts the numbering.
 void Clear_Spectrum_Line(Spectrum_Line& line, int floats);

@@ -21,8 +21,12 @@ struct Output_Steps {
 Output_Steps Make_Output_Steps() {
   Output_Steps s{};
   s.v[0] = METER_RESET;
-  for (int j = 0; j <= 44; ++j) {
-    s.v[1 + j] = static_cast<float>(std::floor(2010624000.0 * std::pow(0.85, 45 - j)));
+  // Each step down is one more factor 0.85 on the step above it, starting from the clip level;
+  // pow rounds differently and puts two of the top thresholds one unit lower.
+  double level = 2010624000.0;
+  for (int j = 44; j >= 0; --j) {
+    level *= 0.85;
+    s.v[1 + j] = static_cast<float>(std::floor(level));
   }
   s.v[46] = OUTPUT_METER_CLIP;
   return s;
@@ -151,6 +155,17 @@ std::vector<Meter_Line> Build_Output_Meter_Lines(const float levels[16],
 
 void Draw_Input_Meters(const float levels[8]) { Publish(input_meter_mailbox, levels, 8); }
 void Draw_Output_Meters(const float levels[16]) { Publish(output_meter_mailbox, levels, 16); }
+
+void Measure_Output_Peaks(const std::int32_t* frames, int n, int slots, float peaks[16]) {
+  for (int k = 0; k < 16; ++k) peaks[k] = 0.0f;
+  for (int j = 0; j < n; ++j) {
+    const std::int32_t* frame = frames + static_cast<std::size_t>(j) * slots;
+    for (int k = 0; k < slots; ++k) {
+      const float v = static_cast<float>(frame[k]);
+      if (v > peaks[k]) peaks[k] = v;
+    }
+  }
+}
 
 bool Take_Meter_Levels(Meter_Mailbox& box, int n, float* levels, bool& erase) {
   const bool fresh = box.fresh.exchange(0, std::memory_order_acquire) != 0;

@@ -68,6 +68,10 @@ extern Meter_Mailbox output_meter_mailbox;
 void Draw_Input_Meters(const float levels[8]);
 void Draw_Output_Meters(const float levels[16]);
 
+// Block cycle: each frame slot's largest value above 0 over the N frames of `frames`
+// (`slots` int32 per frame); the peaks of slots beyond `slots` are 0.
+void Measure_Output_Peaks(const std::int32_t* frames, int n, int slots, float peaks[16]);
+
 // UI side: copies the published levels (n of them) and clears the mailbox's hold; returns
 // true when anything was published since the last take. `erase` tells whether the control
 // must be erased before drawing.

@@ -1,7 +1,8 @@
 #include "engine/output_assembly.h"
 
 #include "engine/cpu_features.h"
-#include "fir/complex_fft.h"
+#include "engine/input_lines.h"
+#include "fir/real_fft.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -28,8 +29,8 @@ bool All_Zero(const float* v, int floats) {
 void Overlap_Add_Portable(const float* y, float* tail, std::int32_t* ring, double gain,
                           int write_at, int j0, int n) {
   for (int j = j0; j < n; ++j) {
-    const double v = (static_cast<double>(y[2 * j]) + tail[j]) * gain;
-    tail[j] = y[2 * (n + j)];
+    const double v = (static_cast<double>(y[j]) + tail[j]) * gain;
+    tail[j] = y[n + j];
     ring[(write_at + j) & RING_MASK] = Output_Sample_Word(v);
   }
 }
@@ -40,16 +41,13 @@ void Overlap_Add_Portable(const float* y, float* tail, std::int32_t* ring, doubl
 __attribute__((target("avx2,fma"))) void Overlap_Add_AVX2(const float* y, float* tail,
                                                           std::int32_t* ring, double gain,
                                                           int write_at, int n) {
-  const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256d g = _mm256_set1_pd(gain);
   const __m256d hi = _mm256_set1_pd(OUTPUT_SAMPLE_LIMIT);
   const __m256d lo = _mm256_set1_pd(-OUTPUT_SAMPLE_LIMIT);
   int j = 0;
   for (; j + 4 <= n; j += 4) {
-    const __m128 re = _mm256_castps256_ps128(
-        _mm256_permutevar8x32_ps(_mm256_loadu_ps(y + 2 * j), even));
-    const __m128 next = _mm256_castps256_ps128(
-        _mm256_permutevar8x32_ps(_mm256_loadu_ps(y + 2 * (n + j)), even));
+    const __m128 re = _mm_loadu_ps(y + j);
+    const __m128 next = _mm_loadu_ps(y + n + j);
     const __m256d v = _mm256_mul_pd(
         _mm256_add_pd(_mm256_cvtps_pd(re), _mm256_cvtps_pd(_mm_loadu_ps(tail + j))), g);
     _mm_storeu_ps(tail + j, next);
@@ -80,6 +78,75 @@ void Overlap_Add(const float* y, float* tail, std::int32_t* ring, double gain, i
   Overlap_Add_Portable(y, tail, ring, gain, write_at, 0, n);
 }
 
+// Moves the N samples of port o due now from its ring into its slot of every frame and
+// clears their ring places.
+void Interleave_Port(const Assembly_Buffers& b, int o, int stride, int n) {
+  std::int32_t* ring = b.rings[o - 1];
+  const int read_at = b.ring_positions[o - 1];
+  std::int32_t* slot = b.frames + (o - 1);
+  for (int j = 0; j < n; ++j) {
+    std::int32_t& cell = ring[(read_at + j) & RING_MASK];
+    slot[static_cast<std::size_t>(j) * stride] = cell;
+    cell = 0;
+  }
+  b.ring_positions[o - 1] = (read_at + n) & RING_MASK;
+}
+
+#if defined(__x86_64__)
+// Eight neighbouring ports at once: eight samples of each are transposed in registers, so
+// each frame gets its eight slots in one store instead of eight scattered ones.
+__attribute__((target("avx2,fma"))) void Interleave_Eight_AVX2(const Assembly_Buffers& b, int first, int stride,
+                                                               int n) {
+  std::int32_t* ring[8];
+  int read_at[8];
+  for (int i = 0; i < 8; ++i) {
+    ring[i] = b.rings[first - 1 + i];
+    read_at[i] = b.ring_positions[first - 1 + i];
+  }
+  const __m256i zero = _mm256_setzero_si256();
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    bool contiguous = true;
+    for (int i = 0; i < 8; ++i) contiguous = contiguous && ((read_at[i] + j) & RING_MASK) + 8 <= DELAY_RING_SAMPLES;
+    if (!contiguous) break;
+    __m256 r[8];
+    for (int i = 0; i < 8; ++i) {
+      std::int32_t* cells = ring[i] + ((read_at[i] + j) & RING_MASK);
+      r[i] = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells), zero);
+    }
+    // 8 x 8 transpose: row i = port i's samples j..j+7 -> row t = frame j + t's eight slots.
+    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    const __m256 rows[8] = {
+        _mm256_permute2f128_ps(u0, u4, 0x20), _mm256_permute2f128_ps(u1, u5, 0x20),
+        _mm256_permute2f128_ps(u2, u6, 0x20), _mm256_permute2f128_ps(u3, u7, 0x20),
+        _mm256_permute2f128_ps(u0, u4, 0x31), _mm256_permute2f128_ps(u1, u5, 0x31),
+        _mm256_permute2f128_ps(u2, u6, 0x31), _mm256_permute2f128_ps(u3, u7, 0x31)};
+    for (int t = 0; t < 8; ++t) {
+      std::int32_t* frame = b.frames + static_cast<std::size_t>(j + t) * stride + (first - 1);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(frame), _mm256_castps_si256(rows[t]));
+    }
+  }
+  // Near the end of a ring, and for what is left of the block, one sample at a time.
+  for (int i = 0; i < 8; ++i) {
+    std::int32_t* slot = b.frames + (first - 1 + i);
+    for (int k = j; k < n; ++k) {
+      std::int32_t& cell = ring[i][(read_at[i] + k) & RING_MASK];
+      slot[static_cast<std::size_t>(k) * stride] = cell;
+      cell = 0;
+    }
+    b.ring_positions[first - 1 + i] = (read_at[i] + n) & RING_MASK;
+  }
+}
+#endif
+
 }  // namespace
 
 Assembly_Instance Worker_A_Instance(int output_layout) {
@@ -98,7 +165,7 @@ void Mix_BBM_Output(const Assembly_Instance& instance, const Assembly_Settings& 
   const bool dst1 = In_Range(instance, u1), dst2 = In_Range(instance, u2);
   if (!(src1 && dst1) && !(src2 && dst2)) return;
   const double g2 = 2.0 * static_cast<double>(settings.bbm_gain);
-  const int floats = 4 * block_frames;
+  const int floats = 2 * block_frames;
   for (int i = 0; i < floats; ++i) {
     const float t1 = src1 ? static_cast<float>(g2 * y[s1 - 1][i]) : 0.0f;
     if (dst1) y[u1 - 1][i] += t1;
@@ -111,11 +178,10 @@ void Assemble_Output_Block(const Assembly_Instance& instance, const Assembly_Set
                            const Assembly_Buffers& b, int block_frames) {
   const int n = block_frames;
   const int first = instance.first_port, last = instance.last_port;
-  constexpr int mask = DELAY_RING_SAMPLES - 1;
 
   // An all-zero spectrum (an output with nothing routed) is already its own time signal.
   for (int o = first; o <= last; ++o) {
-    if (!All_Zero(b.spectra[o - 1], 4 * n)) Compute_Complex_FFT(b.spectra[o - 1], 4 * n, +1);
+    if (!All_Zero(b.spectra[o - 1], Spectrum_Floats(n))) Compute_Real_FFT(b.spectra[o - 1], 2 * n, +1);
   }
   Mix_BBM_Output(instance, settings, b.spectra, n);
 
@@ -132,16 +198,11 @@ void Assemble_Output_Block(const Assembly_Instance& instance, const Assembly_Set
   }
 
   // Interleave the samples due now and free their ring places for later blocks.
-  const int stride = instance.frame_slots;
-  for (int o = first; o <= last; ++o) {
-    std::int32_t* ring = b.rings[o - 1];
-    const int read_at = b.ring_positions[o - 1];
-    std::int32_t* slot = b.frames + (o - 1);
-    for (int j = 0; j < n; ++j) {
-      std::int32_t& cell = ring[(read_at + j) & mask];
-      slot[static_cast<std::size_t>(j) * stride] = cell;
-      cell = 0;
-    }
-    b.ring_positions[o - 1] = (read_at + n) & mask;
+  int o = first;
+#if defined(__x86_64__)
+  if (Cpu_Has_AVX2_FMA()) {
+    for (; o + 8 <= last + 1; o += 8) Interleave_Eight_AVX2(b, o, instance.frame_slots, n);
   }
+#endif
+  for (; o <= last; ++o) Interleave_Port(b, o, instance.frame_slots, n);
 }

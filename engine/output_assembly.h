@@ -1,8 +1,9 @@
 #pragma once
 // Stage 2, second half: each owned output's spectrum becomes N interleaved 24-in-32 samples.
-// Inverse transform, the optional "BBM Output" bass mix, overlap-add with the previous
-// block's tail, master and output gain, truncation and clamp to +-8388607, the per-output
-// delay line (CABS), and the write into the worker's slots of the frame block.
+// Inverse transform (a real one: the spectrum is that of a real signal), the optional
+// "BBM Output" bass mix, overlap-add with the previous block's tail, master and output gain,
+// truncation and clamp to +-8388607, the per-output delay line (CABS), and the write into
+// the worker's slots of the frame block.
 #include <cstdint>
 
 inline constexpr int DELAY_RING_SAMPLES = 32768;  // per output port, a power of two
@@ -49,14 +50,15 @@ struct Assembly_Settings {
 };
 
 struct Assembly_Buffers {
-  float* const* spectra = nullptr;  // [16]: 4N floats; spectrum on entry, time signal after
+  // [16]: bins 0..N on entry (Spectrum_Floats), after the inverse the 2N real samples
+  float* const* spectra = nullptr;
   float* const* tails = nullptr;    // [16]: N floats, Re of points N..2N-1 of the last block
   std::int32_t (*rings)[DELAY_RING_SAMPLES] = nullptr;  // [16]
   int* ring_positions = nullptr;    // [16]: ring index of the current block's first sample
   std::int32_t* frames = nullptr;   // N frames of instance.frame_slots slots
 };
 
-// The "BBM Output" mix over all 4N floats of the time signals (step by step as the two
+// The "BBM Output" mix over all 2N samples of the time signals (step by step as the two
 // pairs are read, so a sub port that is also the second source is read after the first add).
 void Mix_BBM_Output(const Assembly_Instance& instance, const Assembly_Settings& settings,
                     float* const* time_signals, int block_frames);

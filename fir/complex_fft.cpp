@@ -20,9 +20,9 @@ const FFT_Kernels& Select_Kernels() {
   return FFT_Scalar_Kernels();
 }
 
-const FFT_Kernels& Kernels() {
-  static const FFT_Kernels& chosen = Select_Kernels();
-  return chosen;
+
+const float* Radix8_Table(const FFT_Kernels& k, int log2_points) {
+  return k.split_twiddles ? FFT_Radix8_Twiddles_Split(log2_points) : FFT_Radix8_Twiddles(log2_points);
 }
 
 int Log2(int v) {
@@ -37,10 +37,13 @@ int Log2(int v) {
 void Run_Stages(const FFT_Kernels& k, int dir, float* x, int log2_points, int blocks) {
   int l = log2_points;
   while (l >= 6) {
-    k.radix8_stage[dir](x, 1 << l, blocks << (log2_points - l), FFT_Radix8_Twiddles(l));
+    k.radix8_stage[dir](x, 1 << l, blocks << (log2_points - l), Radix8_Table(k, l));
     l -= 3;
   }
-  if (l >= 4) k.radix4_stage[dir](x, 1 << l, blocks << (log2_points - l), FFT_Stage_Twiddles(l));
+  if (l >= 4) {
+    const float* tw = k.split_twiddles ? FFT_Stage_Twiddles_Split(l) : FFT_Stage_Twiddles(l);
+    k.radix4_stage[dir](x, 1 << l, blocks << (log2_points - l), tw);
+  }
 }
 
 // log2 of the last stage's size for a transform of 2^log2_points points, as Run_Stages leaves it.
@@ -56,12 +59,17 @@ void Run_Depth_First(const FFT_Kernels& k, int dir, float* x, int log2_points) {
     Run_Stages(k, dir, x, log2_points, 1);
     return;
   }
-  k.radix8_stage[dir](x, 1 << log2_points, 1, FFT_Radix8_Twiddles(log2_points));
+  k.radix8_stage[dir](x, 1 << log2_points, 1, Radix8_Table(k, log2_points));
   const long eighth_floats = 2L << (log2_points - 3);
   for (int e = 0; e < 8; ++e) Run_Depth_First(k, dir, x + e * eighth_floats, log2_points - 3);
 }
 
 }  // namespace
+
+const FFT_Kernels& FFT_Best_Kernels() {
+  static const FFT_Kernels& chosen = Select_Kernels();
+  return chosen;
+}
 
 void Prepare_FFT_Tables(int n) { Ensure_FFT_Tables(n); }
 
@@ -78,4 +86,4 @@ void Run_Complex_FFT(const FFT_Kernels& kernels, float* data, int n, int sign) {
                                 dir == 1 ? 1.0f : 2.0f / static_cast<float>(n));
 }
 
-void Compute_Complex_FFT(float* data, int n, int sign) { Run_Complex_FFT(Kernels(), data, n, sign); }
+void Compute_Complex_FFT(float* data, int n, int sign) { Run_Complex_FFT(FFT_Best_Kernels(), data, n, sign); }

@@ -15,23 +15,28 @@ namespace {
 TQ_AVX2 __m256 Load(const float* p) { return _mm256_loadu_ps(p); }
 TQ_AVX2 void Store(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
 
-// a * w (inverse kernel) or a * conj(w) (forward), four complex values at once.
+// a * w (inverse kernel) or a * conj(w) (forward), four complex values at once; w in the
+// vector layout of the stage tables (real parts twice, then imaginary parts twice).
 template <bool FWD>
-TQ_AVX2 __m256 Twiddle(__m256 a, __m256 w) {
-  const __m256 wr = _mm256_moveldup_ps(w);
-  const __m256 wi = _mm256_movehdup_ps(w);
-  const __m256 swapped = _mm256_mul_ps(_mm256_permute_ps(a, 0xB1), wi);
-  return FWD ? _mm256_fmsubadd_ps(a, wr, swapped) : _mm256_fmaddsub_ps(a, wr, swapped);
+TQ_AVX2 __m256 Twiddle(__m256 a, const float* w) {
+  const __m256 swapped = _mm256_mul_ps(_mm256_permute_ps(a, 0xB1), Load(w + 8));
+  return FWD ? _mm256_fmsubadd_ps(a, Load(w), swapped) : _mm256_fmaddsub_ps(a, Load(w), swapped);
 }
 
-// a * (+i) for the inverse kernel, a * (-i) for the forward one.
+// d + q t and d - q t with q = +i for the inverse kernel, -i for the forward one, from
+// swapped = t with its parts exchanged: the quarter turn's sign goes into the alternating
+// add and subtract (d * 1 + swapped rounds as the plain sum does).
 template <bool FWD>
-TQ_AVX2 __m256 Quarter_Turn(__m256 a) {
-  const __m256 swapped = _mm256_permute_ps(a, 0xB1);  // (im, re)
-  const __m256 mask = FWD ? _mm256_setr_ps(0.f, -0.f, 0.f, -0.f, 0.f, -0.f, 0.f, -0.f)
-                          : _mm256_setr_ps(-0.f, 0.f, -0.f, 0.f, -0.f, 0.f, -0.f, 0.f);
-  return _mm256_xor_ps(swapped, mask);
+TQ_AVX2 __m256 Add_Turned(__m256 d, __m256 swapped) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  return FWD ? _mm256_fmsubadd_ps(d, one, swapped) : _mm256_fmaddsub_ps(d, one, swapped);
 }
+template <bool FWD>
+TQ_AVX2 __m256 Sub_Turned(__m256 d, __m256 swapped) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  return FWD ? _mm256_fmaddsub_ps(d, one, swapped) : _mm256_fmsubadd_ps(d, one, swapped);
+}
+TQ_AVX2 __m256 Swap_Parts(__m256 a) { return _mm256_permute_ps(a, 0xB1); }
 
 // Transposes a 4 x 4 matrix of complex values (one row per register).
 TQ_AVX2 void Transpose4(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
@@ -49,11 +54,23 @@ TQ_AVX2 void Transpose4(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
 template <bool FWD>
 TQ_AVX2 void Four(__m256& a0, __m256& a1, __m256& a2, __m256& a3) {
   const __m256 s02 = _mm256_add_ps(a0, a2), s13 = _mm256_add_ps(a1, a3);
-  const __m256 d0 = _mm256_sub_ps(a0, a2), d1 = Quarter_Turn<FWD>(_mm256_sub_ps(a1, a3));
+  const __m256 d0 = _mm256_sub_ps(a0, a2), t = Swap_Parts(_mm256_sub_ps(a1, a3));
   a0 = _mm256_add_ps(s02, s13);
   a1 = _mm256_sub_ps(s02, s13);
-  a2 = _mm256_add_ps(d0, d1);
-  a3 = _mm256_sub_ps(d0, d1);
+  a2 = Add_Turned<FWD>(d0, t);
+  a3 = Sub_Turned<FWD>(d0, t);
+}
+
+// The same with a2 taken as q a2 (q as in Add_Turned).
+template <bool FWD>
+TQ_AVX2 void Four_Third_Turned(__m256& a0, __m256& a1, __m256& a2, __m256& a3) {
+  const __m256 u = Swap_Parts(a2);
+  const __m256 s02 = Add_Turned<FWD>(a0, u), s13 = _mm256_add_ps(a1, a3);
+  const __m256 d0 = Sub_Turned<FWD>(a0, u), t = Swap_Parts(_mm256_sub_ps(a1, a3));
+  a0 = _mm256_add_ps(s02, s13);
+  a1 = _mm256_sub_ps(s02, s13);
+  a2 = Add_Turned<FWD>(d0, t);
+  a3 = Sub_Turned<FWD>(d0, t);
 }
 
 template <bool FWD>
@@ -65,15 +82,15 @@ __attribute__((target("avx2,fma"))) void Radix4_Stage(float* x, int L, int block
     float* p2 = p1 + 2 * q;
     float* p3 = p2 + 2 * q;
     const float* w = tw;
-    for (int k = 0; k < q; k += 4, w += FFT_STAGE_FLOATS_PER_RUN) {
+    for (int k = 0; k < q; k += 4, w += 2 * FFT_STAGE_FLOATS_PER_RUN) {
       const int f = 2 * k;
       const __m256 a0 = Load(p0 + f), a1 = Load(p1 + f), a2 = Load(p2 + f), a3 = Load(p3 + f);
       const __m256 s02 = _mm256_add_ps(a0, a2), s13 = _mm256_add_ps(a1, a3);
-      const __m256 d0 = _mm256_sub_ps(a0, a2), d1 = Quarter_Turn<FWD>(_mm256_sub_ps(a1, a3));
+      const __m256 d0 = _mm256_sub_ps(a0, a2), t = Swap_Parts(_mm256_sub_ps(a1, a3));
       Store(p0 + f, _mm256_add_ps(s02, s13));
-      Store(p1 + f, Twiddle<FWD>(_mm256_sub_ps(s02, s13), Load(w + 8)));
-      Store(p2 + f, Twiddle<FWD>(_mm256_add_ps(d0, d1), Load(w)));
-      Store(p3 + f, Twiddle<FWD>(_mm256_sub_ps(d0, d1), Load(w + 16)));
+      Store(p1 + f, Twiddle<FWD>(_mm256_sub_ps(s02, s13), w + 16));
+      Store(p2 + f, Twiddle<FWD>(Add_Turned<FWD>(d0, t), w));
+      Store(p3 + f, Twiddle<FWD>(Sub_Turned<FWD>(d0, t), w + 32));
     }
   }
 }
@@ -87,11 +104,11 @@ TQ_AVX2 void Eight(__m256& a0, __m256& a1, __m256& a2, __m256& a3, __m256& a4, _
   __m256 s2 = _mm256_add_ps(a2, a6), s3 = _mm256_add_ps(a3, a7);
   __m256 d0 = _mm256_sub_ps(a0, a4), d1 = _mm256_sub_ps(a1, a5);
   __m256 d2 = _mm256_sub_ps(a2, a6), d3 = _mm256_sub_ps(a3, a7);
-  d1 = _mm256_mul_ps(_mm256_add_ps(d1, Quarter_Turn<FWD>(d1)), c);
-  d2 = Quarter_Turn<FWD>(d2);
-  d3 = _mm256_mul_ps(_mm256_sub_ps(Quarter_Turn<FWD>(d3), d3), c);
+  // d1 (1 + q) c and d3 (q - 1) c = -(d3 - q d3) c
+  d1 = _mm256_mul_ps(Add_Turned<FWD>(d1, Swap_Parts(d1)), c);
+  d3 = _mm256_mul_ps(Sub_Turned<FWD>(d3, Swap_Parts(d3)), _mm256_set1_ps(-0.70710678118654752f));
   Four<FWD>(s0, s1, s2, s3);
-  Four<FWD>(d0, d1, d2, d3);
+  Four_Third_Turned<FWD>(d0, d1, d2, d3);
   a0 = s0, a1 = s1, a2 = s2, a3 = s3;
   a4 = d0, a5 = d1, a6 = d2, a7 = d3;
 }
@@ -102,20 +119,20 @@ __attribute__((target("avx2,fma"))) void Radix8_Stage(float* x, int L, int block
   for (int b = 0; b < blocks; ++b) {
     float* base = x + 2 * static_cast<long>(b) * L;
     const float* w = tw;
-    for (int k = 0; k < q; k += 4, w += FFT_RADIX8_FLOATS_PER_RUN) {
+    for (int k = 0; k < q; k += 4, w += 2 * FFT_RADIX8_FLOATS_PER_RUN) {
       float* p = base + 2 * k;
       __m256 a0 = Load(p), a1 = Load(p + 2 * q), a2 = Load(p + 4 * q), a3 = Load(p + 6 * q);
       __m256 a4 = Load(p + 8 * q), a5 = Load(p + 10 * q), a6 = Load(p + 12 * q), a7 = Load(p + 14 * q);
       Eight<FWD>(a0, a1, a2, a3, a4, a5, a6, a7);
-      // Output p carries w^(k r3(p)); the table holds power e at floats 8(e - 1).
+      // Output p carries w^(k r3(p)); the table holds power e at floats 16(e - 1).
       Store(p, a0);
-      Store(p + 2 * q, Twiddle<FWD>(a1, Load(w + 24)));
-      Store(p + 4 * q, Twiddle<FWD>(a2, Load(w + 8)));
-      Store(p + 6 * q, Twiddle<FWD>(a3, Load(w + 40)));
-      Store(p + 8 * q, Twiddle<FWD>(a4, Load(w)));
-      Store(p + 10 * q, Twiddle<FWD>(a5, Load(w + 32)));
-      Store(p + 12 * q, Twiddle<FWD>(a6, Load(w + 16)));
-      Store(p + 14 * q, Twiddle<FWD>(a7, Load(w + 48)));
+      Store(p + 2 * q, Twiddle<FWD>(a1, w + 48));
+      Store(p + 4 * q, Twiddle<FWD>(a2, w + 16));
+      Store(p + 6 * q, Twiddle<FWD>(a3, w + 80));
+      Store(p + 8 * q, Twiddle<FWD>(a4, w));
+      Store(p + 10 * q, Twiddle<FWD>(a5, w + 64));
+      Store(p + 12 * q, Twiddle<FWD>(a6, w + 32));
+      Store(p + 14 * q, Twiddle<FWD>(a7, w + 96));
     }
   }
 }
@@ -151,57 +168,78 @@ struct Tiling {
 // blocks of 2^LAST points (LAST = 3 or 2) along each source row.
 template <int LAST, bool FWD>
 __attribute__((target("avx2,fma"))) void Load_Tile(const Tiling& g, float* tile, long mid) {
-  for (int c0 = 0; c0 < g.side; c0 += 4) {
+  // Locals, as in Store_Tile: the vector stores may alias anything, the tiling included.
+  const int side = g.side;
+  auto at = [side](int y, int c) { return 2 * (y * side + c); };
+  for (int c0 = 0; c0 < side; c0 += 4) {
     const float* r0 = g.Row(g.rev_t[c0], mid);
     const float* r1 = g.Row(g.rev_t[c0 + 1], mid);
     const float* r2 = g.Row(g.rev_t[c0 + 2], mid);
     const float* r3 = g.Row(g.rev_t[c0 + 3], mid);
     if (LAST == 3) {
-      for (int y0 = 0; y0 < g.side; y0 += 8) {
+      for (int y0 = 0; y0 < side; y0 += 8) {
         const int f = 2 * y0;
         __m256 a0 = Load(r0 + f), a1 = Load(r1 + f), a2 = Load(r2 + f), a3 = Load(r3 + f);
         __m256 a4 = Load(r0 + f + 8), a5 = Load(r1 + f + 8), a6 = Load(r2 + f + 8), a7 = Load(r3 + f + 8);
         Transpose4(a0, a1, a2, a3);  // a_p: point y0 + p of the four rows
         Transpose4(a4, a5, a6, a7);
         Eight<FWD>(a0, a1, a2, a3, a4, a5, a6, a7);
-        _mm256_store_ps(tile + g.At(y0, c0), a0);
-        _mm256_store_ps(tile + g.At(y0 + 1, c0), a1);
-        _mm256_store_ps(tile + g.At(y0 + 2, c0), a2);
-        _mm256_store_ps(tile + g.At(y0 + 3, c0), a3);
-        _mm256_store_ps(tile + g.At(y0 + 4, c0), a4);
-        _mm256_store_ps(tile + g.At(y0 + 5, c0), a5);
-        _mm256_store_ps(tile + g.At(y0 + 6, c0), a6);
-        _mm256_store_ps(tile + g.At(y0 + 7, c0), a7);
+        _mm256_store_ps(tile + at(y0, c0), a0);
+        _mm256_store_ps(tile + at(y0 + 1, c0), a1);
+        _mm256_store_ps(tile + at(y0 + 2, c0), a2);
+        _mm256_store_ps(tile + at(y0 + 3, c0), a3);
+        _mm256_store_ps(tile + at(y0 + 4, c0), a4);
+        _mm256_store_ps(tile + at(y0 + 5, c0), a5);
+        _mm256_store_ps(tile + at(y0 + 6, c0), a6);
+        _mm256_store_ps(tile + at(y0 + 7, c0), a7);
       }
     } else {
-      for (int y0 = 0; y0 < g.side; y0 += 4) {
+      for (int y0 = 0; y0 < side; y0 += 4) {
         const int f = 2 * y0;
         __m256 a0 = Load(r0 + f), a1 = Load(r1 + f), a2 = Load(r2 + f), a3 = Load(r3 + f);
         Transpose4(a0, a1, a2, a3);  // a_p: point y0 + p of the four rows
         Four<FWD>(a0, a1, a2, a3);
-        _mm256_store_ps(tile + g.At(y0, c0), a0);
-        _mm256_store_ps(tile + g.At(y0 + 1, c0), a1);
-        _mm256_store_ps(tile + g.At(y0 + 2, c0), a2);
-        _mm256_store_ps(tile + g.At(y0 + 3, c0), a3);
+        _mm256_store_ps(tile + at(y0, c0), a0);
+        _mm256_store_ps(tile + at(y0 + 1, c0), a1);
+        _mm256_store_ps(tile + at(y0 + 2, c0), a2);
+        _mm256_store_ps(tile + at(y0 + 3, c0), a3);
       }
     }
   }
 }
 
+// The geometry is copied into locals first: the stores go through float pointers, which the
+// compiler must otherwise assume may change the tiling and reload it after every store.
+template <bool SCALED>
 __attribute__((target("avx2,fma"))) void Store_Tile(const Tiling& g, const float* tile, long mid, float scale) {
   const __m256 k = _mm256_set1_ps(scale);
-  const int s4 = g.s4;
+  const int s4 = g.s4, side = g.side;
+  float* const x = g.x;
+  const long mid_offset = mid << g.t;
+  const int row_shift = g.row_shift;
   for (int ab = 0; ab < s4; ++ab) {
-    const int col = 4 * g.rev_s4[ab];  // columns col .. col + 3 of U feed these four rows
-    float* d0 = g.Row(ab, mid);
-    float* d1 = g.Row(ab + 2 * s4, mid);
-    float* d2 = g.Row(ab + s4, mid);
-    float* d3 = g.Row(ab + 3 * s4, mid);
-    for (int c0 = 0; c0 < g.side; c0 += 4) {
-      Store(d0 + 2 * c0, _mm256_mul_ps(_mm256_load_ps(tile + g.At(col, c0)), k));
-      Store(d1 + 2 * c0, _mm256_mul_ps(_mm256_load_ps(tile + g.At(col + 1, c0)), k));
-      Store(d2 + 2 * c0, _mm256_mul_ps(_mm256_load_ps(tile + g.At(col + 2, c0)), k));
-      Store(d3 + 2 * c0, _mm256_mul_ps(_mm256_load_ps(tile + g.At(col + 3, c0)), k));
+    const float* src = tile + 2 * (4 * g.rev_s4[ab]) * side;  // columns col .. col + 3 of U
+    float* d0 = x + 2 * ((static_cast<long>(ab) << row_shift) | mid_offset);
+    float* d1 = x + 2 * ((static_cast<long>(ab + 2 * s4) << row_shift) | mid_offset);
+    float* d2 = x + 2 * ((static_cast<long>(ab + s4) << row_shift) | mid_offset);
+    float* d3 = x + 2 * ((static_cast<long>(ab + 3 * s4) << row_shift) | mid_offset);
+    const float* s0 = src;
+    const float* s1 = src + 2 * side;
+    const float* s2 = src + 4 * side;
+    const float* s3 = src + 6 * side;
+    for (int c = 0; c < 2 * side; c += 8) {
+      __m256 v0 = _mm256_load_ps(s0 + c), v1 = _mm256_load_ps(s1 + c);
+      __m256 v2 = _mm256_load_ps(s2 + c), v3 = _mm256_load_ps(s3 + c);
+      if (SCALED) {
+        v0 = _mm256_mul_ps(v0, k);
+        v1 = _mm256_mul_ps(v1, k);
+        v2 = _mm256_mul_ps(v2, k);
+        v3 = _mm256_mul_ps(v3, k);
+      }
+      Store(d0 + c, v0);
+      Store(d1 + c, v1);
+      Store(d2 + c, v2);
+      Store(d3 + c, v3);
     }
   }
 }
@@ -223,7 +261,7 @@ Tiling Make_Tiling(float* x, int bits) {
 }
 
 // Walks the tile pairs; Load is the tile loader (plain, or with the last stage fused in).
-template <typename Loader>
+template <bool SCALED, typename Loader>
 __attribute__((target("avx2,fma"))) void Reorder_Tiles(const Tiling& g, int bits, float scale, Loader load) {
   alignas(32) float tile_a[2 << (2 * MAX_TILE_BITS)], tile_b[2 << (2 * MAX_TILE_BITS)];
   const int mid_bits = bits - 2 * g.t;
@@ -233,11 +271,11 @@ __attribute__((target("avx2,fma"))) void Reorder_Tiles(const Tiling& g, int bits
     if (rmid < mid) continue;
     load(g, tile_a, mid);
     if (rmid == mid) {
-      Store_Tile(g, tile_a, mid, scale);
+      Store_Tile<SCALED>(g, tile_a, mid, scale);
     } else {
       load(g, tile_b, rmid);
-      Store_Tile(g, tile_b, mid, scale);
-      Store_Tile(g, tile_a, rmid, scale);
+      Store_Tile<SCALED>(g, tile_b, mid, scale);
+      Store_Tile<SCALED>(g, tile_a, rmid, scale);
     }
   }
 }
@@ -248,15 +286,24 @@ template <bool FWD>
 __attribute__((target("avx2,fma"))) void Last_And_Reorder(float* x, int bits, int last_log2, float scale) {
   const Tiling g = Make_Tiling(x, bits);
   if (bits >= 4 && last_log2 == 2) {
-    Reorder_Tiles(g, bits, scale, Load_Tile<2, FWD>);
+    if (scale == 1.0f) {
+      Reorder_Tiles<false>(g, bits, scale, Load_Tile<2, FWD>);
+    } else {
+      Reorder_Tiles<true>(g, bits, scale, Load_Tile<2, FWD>);
+    }
   } else if (bits >= 6 && last_log2 == 3) {
-    Reorder_Tiles(g, bits, scale, Load_Tile<3, FWD>);
+    if (scale == 1.0f) {
+      Reorder_Tiles<false>(g, bits, scale, Load_Tile<3, FWD>);
+    } else {
+      Reorder_Tiles<true>(g, bits, scale, Load_Tile<3, FWD>);
+    }
   } else {
     FFT_Scalar_Kernels().last_and_reorder[FWD](x, bits, last_log2, scale);
   }
 }
 
 const FFT_Kernels avx2_kernels = {
+    true,
     {Radix4_Stage<false>, Radix4_Stage<true>},
     {Radix8_Stage<false>, Radix8_Stage<true>},
     {Last_And_Reorder<false>, Last_And_Reorder<true>},

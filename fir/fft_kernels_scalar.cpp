@@ -198,6 +198,7 @@ void Last_And_Reorder(float* x, int bits, int last_log2, float scale) {
 }
 
 const FFT_Kernels scalar_kernels = {
+    false,
     {Radix4_Stage<false>, Radix4_Stage<true>},
     {Radix8_Stage<false>, Radix8_Stage<true>},
     {Last_And_Reorder<false>, Last_And_Reorder<true>},

@@ -20,6 +20,9 @@ std::mutex growth_lock;
 std::atomic<int> covered_floats{0};
 const float* stage_tables[MAX_LOG2_POINTS + 1] = {};
 const float* radix8_tables[MAX_LOG2_POINTS + 1] = {};
+const float* real_split_tables[MAX_LOG2_POINTS + 2] = {};
+const float* stage_split_tables[MAX_LOG2_POINTS + 1] = {};
+const float* radix8_split_tables[MAX_LOG2_POINTS + 1] = {};
 std::int32_t* stored_index = nullptr;
 float* stored_twiddles = nullptr;
 
@@ -53,6 +56,36 @@ const float* Build_Stage_Table(int log2_points, int radix) {
       run[8 * (p - 1)] = static_cast<float>(std::cos(a));
       run[8 * (p - 1) + 1] = static_cast<float>(std::sin(a));
     }
+  }
+  return t;
+}
+
+// The vector layout of a stage table (see FFT_Stage_Twiddles_Split).
+const float* Split_Stage_Table(const float* t, int log2_points, int radix) {
+  const long runs = ((1L << log2_points) / radix + 3) / 4;
+  const int run_floats = 8 * (radix - 1);
+  float* v = static_cast<float*>(std::malloc(sizeof(float) * 2 * run_floats * runs));
+  if (!v) std::abort();
+  for (long r = 0; r < runs; ++r)
+    for (int e = 0; e < radix - 1; ++e)
+      for (int i = 0; i < 4; ++i) {
+        const float* w = t + run_floats * r + 8 * e + 2 * i;
+        float* out = v + 2 * run_floats * r + 16 * e;
+        out[2 * i] = out[2 * i + 1] = w[0];
+        out[8 + 2 * i] = out[8 + 2 * i + 1] = w[1];
+      }
+  return v;
+}
+
+const float* Build_Real_Split_Table(int log2_real_points) {
+  const long points = 1L << log2_real_points;
+  const long ks = points / 4 + 1;
+  float* t = static_cast<float*>(std::malloc(sizeof(float) * 2 * ks));
+  if (!t) std::abort();
+  for (long k = 0; k < ks; ++k) {
+    const double a = 2.0 * M_PI * static_cast<double>(k) / static_cast<double>(points);
+    t[2 * k] = static_cast<float>(std::cos(a));
+    t[2 * k + 1] = static_cast<float>(-std::sin(a));
   }
   return t;
 }
@@ -128,8 +161,18 @@ void Ensure_FFT_Tables(int n) {
   if (covered_floats.load(std::memory_order_relaxed) >= n) return;
   const int log2_points = Log2(n / 2);
   for (int l = 4; l <= log2_points && l <= MAX_LOG2_POINTS; ++l) {
-    if (l <= FFT_LAST_RADIX4_LOG2 && !stage_tables[l]) stage_tables[l] = Build_Stage_Table(l, 4);
-    if (l > FFT_LAST_RADIX4_LOG2 && !radix8_tables[l]) radix8_tables[l] = Build_Stage_Table(l, 8);
+    if (l <= FFT_LAST_RADIX4_LOG2 && !stage_tables[l]) {
+      stage_tables[l] = Build_Stage_Table(l, 4);
+      stage_split_tables[l] = Split_Stage_Table(stage_tables[l], l, 4);
+    }
+    if (l > FFT_LAST_RADIX4_LOG2 && !radix8_tables[l]) {
+      radix8_tables[l] = Build_Stage_Table(l, 8);
+      radix8_split_tables[l] = Split_Stage_Table(radix8_tables[l], l, 8);
+    }
+  }
+  // A real transform of m points runs the complex transform of m floats.
+  for (int l = 2; l <= log2_points + 1 && l <= MAX_LOG2_POINTS + 1; ++l) {
+    if (!real_split_tables[l]) real_split_tables[l] = Build_Real_Split_Table(l);
   }
   Build_Stored_Tables(n);
   covered_floats.store(n, std::memory_order_release);
@@ -137,6 +180,9 @@ void Ensure_FFT_Tables(int n) {
 
 const float* FFT_Stage_Twiddles(int log2_points) { return stage_tables[log2_points]; }
 const float* FFT_Radix8_Twiddles(int log2_points) { return radix8_tables[log2_points]; }
+const float* FFT_Stage_Twiddles_Split(int log2_points) { return stage_split_tables[log2_points]; }
+const float* FFT_Radix8_Twiddles_Split(int log2_points) { return radix8_split_tables[log2_points]; }
+const float* FFT_Real_Split_Twiddles(int log2_real_points) { return real_split_tables[log2_real_points]; }
 
 int FFT_Stored_Twiddle_Floats() {
   std::lock_guard<std::mutex> lock(growth_lock);

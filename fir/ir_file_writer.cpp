@@ -96,9 +96,14 @@ long long WAV_Sample_Value(float sample) {
   const long double v = std::trunc(static_cast<long double>(sample) * WAV_SAMPLE_SCALE);
   // Only the low 24 bits are stored; keep the conversion defined for absurd values.
   if (!(v < 4.0e18L)) return WAV_SAMPLE_LIMIT + 1;  // also NaN: not representable
-  if (v < -4.0e18L) return 0;
+  if (v < -4.0e18L) return -(WAV_SAMPLE_LIMIT + 1);
   return static_cast<long long>(v);
 }
+
+namespace {
+// Beyond the limit on either side the low 24 bits would wrap to a sample of the other sign.
+bool Fits_24_Bits(long long v) { return v <= WAV_SAMPLE_LIMIT && v >= -WAV_SAMPLE_LIMIT; }
+}  // namespace
 
 bool Build_IR_Wav(int format, const float* left, const float* right, int frames,
                   std::uint32_t samples_per_second, std::vector<std::uint8_t>& out) {
@@ -112,11 +117,11 @@ bool Build_IR_Wav(int format, const float* left, const float* right, int frames,
   for (int k = 0; k < frames; ++k) {
     const std::size_t i = 2 * static_cast<std::size_t>(k);
     const long long l = WAV_Sample_Value(left[i]);
-    if (l > WAV_SAMPLE_LIMIT) return false;
+    if (!Fits_24_Bits(l)) return false;
     long long r = l;
     if (format == 4) {
       r = WAV_Sample_Value(right[i]);
-      if (r > WAV_SAMPLE_LIMIT) return false;
+      if (!Fits_24_Bits(r)) return false;
     }
     Put_Sample(file, at, l);
     at += 3;

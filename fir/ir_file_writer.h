@@ -32,7 +32,7 @@ long long WAV_Sample_Value(float sample);
 
 // Whole WAV file image of formats 2..4 for `frames` frames taken from the interleaved complex
 // buffers `left` and `right` (right is used by format 4 only). False, with `out` untouched,
-// when a scaled sample exceeds WAV_SAMPLE_LIMIT or the format is not a WAV format.
+// when a scaled sample lies beyond ±WAV_SAMPLE_LIMIT or the format is not a WAV format.
 bool Build_IR_Wav(int format, const float* left, const float* right, int frames,
                   std::uint32_t samples_per_second, std::vector<std::uint8_t>& out);
 

@@ -1,8 +1,9 @@
 #pragma once
 // State of the room equaliser that outlives its dialog, and the layout of its curve table
-// (room_eq_curves, app/shared_buffers.h). UI thread only.
+// (room_eq_curves, app/shared_buffers.h). UI thread only. The element the equaliser works
+// on, selected_element, is the panes' (design/pane_state.h).
+#include "design/pane_state.h"
 
-#include "design/copy_speaker_panes_pending.h"  // selected_element: the element whose dialog is open
 // Position of the threshold scroll bar, 35..125; the threshold is 70 - position dB relative
 // to the 90-dB reference. 70 at start-up.
 extern int eq_threshold_position;

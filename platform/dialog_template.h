@@ -18,7 +18,8 @@ enum class Control_Kind : std::uint8_t {
   Auto_Radio_Button,    // unchecks the other automatic radios of its group
   Group_Box,
   Static_Text,          // a label (TEXT_CENTER / TEXT_RIGHT align it)
-  Static_Canvas,        // an empty area the program draws on (Get_DC)
+  Static_Canvas,        // an empty area the program draws on (Get_DC); clicks pass through
+                        //   to the window under it
   Edit,
   Drop_Down_List,
   List_Box,

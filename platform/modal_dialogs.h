@@ -44,6 +44,8 @@ struct File_Dialog_Request {
   bool prompt_overwrite = false;  // save: ask before replacing an existing file
   bool prompt_create = false;     // open: ask before naming a file that does not exist
   bool must_exist = false;        // open: the file must exist
+  // save: a name without an extension takes the chosen filter's (see file_filters.h)
+  bool extension_from_filter = false;
 };
 
 class Modal_Provider {

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/application.h"
+#include "platform/file_filters.h"
 #include "platform/modal_dialogs.h"
 #include "platform/printing.h"
 #include "platform/qt_printer.h"
@@ -29,15 +30,15 @@ int Default_Answer(std::uint32_t style) {
   return IDCANCEL;
 }
 
-QString Filter_Text(const File_Dialog_Request& r) {
+QStringList Filter_Texts(const File_Dialog_Request& r) {
   QStringList parts;
-  for (const auto& [description, patterns] : r.filter) {
-    QString p = QString::fromStdString(patterns);
-    p.replace(';', ' ');
-    parts << QString::fromStdString(description) + " (" + p + ")";
-  }
-  return parts.join(";;");
+  for (const auto& [description, patterns] : r.filter)
+    parts << QString::fromStdString(description) + " (" +
+                 QString::fromStdString(Case_Free_Patterns(patterns)) + ")";
+  return parts;
 }
+
+QString Filter_Text(const File_Dialog_Request& r) { return Filter_Texts(r).join(";;"); }
 
 std::optional<std::string> Checked_Path(QString path, const File_Dialog_Request& r) {
   if (path.isEmpty()) return std::nullopt;
@@ -104,7 +105,10 @@ class Qt_Provider final : public Modal_Provider {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.prompt_overwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return Checked_Path(dialog.selectedFiles().front(), r);
+    const int chosen = static_cast<int>(Filter_Texts(r).indexOf(dialog.selectedNameFilter()));
+    const std::string named =
+        Name_With_Filter_Extension(dialog.selectedFiles().front().toStdString(), r, chosen);
+    return Checked_Path(QString::fromStdString(named), r);
   }
   std::string Default_Printer_Name() override {
     return QPrinterInfo::defaultPrinterName().toStdString();

@@ -2,6 +2,7 @@
 
 #include "platform/dialog_template.h"
 #include "platform/dialogs.h"
+#include "platform/file_filters.h"
 
 int Scripted_Modals::Message_Box(Window owner, const std::string& text,
                                  const std::string& caption, std::uint32_t style) {
@@ -33,7 +34,14 @@ std::optional<std::string> Scripted_Modals::Open_File(const File_Dialog_Request&
 
 std::optional<std::string> Scripted_Modals::Save_File(const File_Dialog_Request& request) {
   save_requests.push_back(request);
-  return Take(save_answers);
+  int filter = 0;
+  if (!save_filter_choices.empty()) {
+    filter = save_filter_choices.front();
+    save_filter_choices.pop_front();
+  }
+  std::optional<std::string> answer = Take(save_answers);
+  if (answer && !answer->empty()) *answer = Name_With_Filter_Extension(*answer, request, filter);
+  return answer;
 }
 
 std::unique_ptr<Printer_Context> Scripted_Modals::Print_Dialog(Window) {

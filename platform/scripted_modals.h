@@ -35,6 +35,9 @@ class Scripted_Modals final : public Modal_Provider {
   std::deque<int> box_answers;
   std::deque<std::optional<std::string>> open_answers;
   std::deque<std::optional<std::string>> save_answers;
+  // The filter the user picks in each save dialog (empty: the first, the dialog's default);
+  // a name without an extension then takes that filter's, as the real dialog does.
+  std::deque<int> save_filter_choices;
   std::deque<std::function<void(Window dialog)>> dialog_scripts;
   // true: the print dialog returns a memory printer (A4 at 300 dpi) whose pages are kept
   // in printed_pages; false or empty: cancelled.

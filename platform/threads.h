@@ -16,7 +16,8 @@
 
 // ---------------------------------------------------------------------------------------
 // High-resolution counter: a monotonic tick count and its fixed frequency (ticks per
-// second). Callers take differences; the Parts' timing texts use the low 32 bits.
+// second). Callers take differences; the timing read-outs of the audio threads show the
+// low 32 bits.
 inline constexpr std::uint64_t PERFORMANCE_COUNTER_FREQUENCY = 10'000'000;  // 100-ns ticks
 std::uint64_t Read_Performance_Counter();
 std::uint64_t Performance_Counter_Frequency();  // PERFORMANCE_COUNTER_FREQUENCY

@@ -54,9 +54,10 @@ void Init_Driver_File_Dialog(Window owner) {
       {"S/Tweeter Files (*.STW)", "*.stw"},
       {"All Drivers (*.WFR;*.UBA;*.MRD;*.TWE;*.STW;)", "*.wfr;*.uba;*.mrd;*.twe;*.stw;"},
   };
-  // No default extension: the driver kind is the user's choice of extension, and a pattern
-  // such as "*.*" appended to a bare name would make a name no dialog lists again.
+  // No fixed default extension: the driver kind is the user's choice. A bare name takes the
+  // extension of the kind chosen in the save dialog, so that the open dialog lists it again.
   driver_file_dialog.default_extension = "";
+  driver_file_dialog.extension_from_filter = true;
 }
 
 int Open_Driver_File(Window owner, char* file_buffer, char* title_buffer) {

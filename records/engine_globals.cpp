@@ -11,7 +11,7 @@ int spectrum_floats = 2048;
 const char* const sampling_rate_texts[SAMPLING_RATE_COUNT] = {"44100", "48000", "96000"};
 
 int input_layout = 0;
-int output_layout = 0;
+int output_layout = 1;  // "16 Outputs" until the preferences or a project say otherwise
 int bass_mode = 0;
 int center_to_lr = 0;
 int capture_24_bit = 1;

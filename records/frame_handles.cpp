@@ -1,5 +1,6 @@
 #include "records/frame_handles.h"
 
+Icon app_icon = nullptr;
 Window frame_window = nullptr;
 Window mdi_client = nullptr;
 Menu main_menu = nullptr;

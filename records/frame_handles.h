@@ -4,6 +4,10 @@
 // is destroyed; the close routines clear the handles of the dialogs they destroy.
 #include "platform/window_types.h"
 
+// The program's icon, the class icon of every window class (set when the classes are
+// registered): frames and MDI children show it in their captions.
+extern Icon app_icon;
+
 // The frame and its MDI client.
 extern Window frame_window;
 extern Window mdi_client;

@@ -202,6 +202,8 @@ void Unpack_Preferences() {
   Copy_Common_Settings(p, Copy_Way::to_live);
   std::copy_n(p.Pens, PEN_COUNT, pen_table);
   std::copy_n(p.Window_Placements, PLACEMENT_SLOTS, window_placement);
+  // A stored extreme would overflow the placement sums or ask for a huge window at start-up.
+  for (Window_Rect& w : window_placement) Sanitise_Window_Rect(w);
   Copy_MLS_Settings(p, Copy_Way::to_live);
 }
 

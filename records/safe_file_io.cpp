@@ -56,6 +56,42 @@ std::string Folder_Of(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string Name_Of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a save really replaces: a symbolic link is followed (link by link, so that a link
+// to a file not yet created works too), so the link stays and its target gets the new content.
+std::string Save_Target(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit on links in a row
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4095) + 1, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return target;
+    link.resize(static_cast<std::size_t>(n));
+    target = link[0] == '/' ? link : Folder_Of(target) + "/" + link;
+  }
+  return target;
+}
+
+// Opens a file for reading only when it is a regular file: a FIFO or device in its place
+// would block the open or the read for ever. Non-blocking, so that a FIFO swapped in after
+// the check cannot block either; fstat then confirms what was opened. -1 when refused.
+int Open_Regular_For_Reading(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Makes the rename itself durable; a failure here does not undo a completed save.
 void Sync_Folder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -66,18 +102,23 @@ void Sync_Folder(const std::string& folder) {
 
 }  // namespace
 
-File_Result Write_File_Atomically(const std::string& path, const void* data, std::size_t size) {
-  if (path.empty()) return File_Result::cannot_open;
+File_Result Write_File_Atomically(const std::string& link_or_path, const void* data,
+                                  std::size_t size) {
+  if (link_or_path.empty()) return File_Result::cannot_open;
+  const std::string path = Save_Target(link_or_path);
+  if (Name_Of(path).empty()) return File_Result::cannot_open;
+  const std::string folder = Folder_Of(path);
   // A write beyond the process's file-size limit must fail as a checked write (EFBIG), not
   // end the program with SIGXFSZ and take the user's other unsaved work with it.
   static const bool xfsz_ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)xfsz_ignored;
-  // A new name next to the target, created with the usual 0666 less the umask.
+  // A new short name beside the target (a target name near the length limit leaves no room
+  // for a suffix), created with the usual 0666 less the umask.
   static unsigned serial = 0;
   std::string name;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    name = path + ".tq-save-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    name = folder + "/.tq-save-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
     fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -96,21 +137,21 @@ File_Result Write_File_Atomically(const std::string& path, const void* data, std
     ::unlink(name.c_str());
     return File_Result::io_error;
   }
-  Sync_Folder(Folder_Of(path));
+  Sync_Folder(folder);
   return File_Result::ok;
 }
 
 File_Result Read_File_Exact(const std::string& path, void* scratch, std::size_t size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = Open_Regular_For_Reading(path);
   if (fd < 0) return File_Result::cannot_open;
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     ::close(fd);
     return File_Result::io_error;
   }
-  if (!S_ISREG(info.st_mode) || static_cast<unsigned long long>(info.st_size) != size) {
+  if (static_cast<unsigned long long>(info.st_size) != size) {
     ::close(fd);
-    return S_ISREG(info.st_mode) ? File_Result::wrong_size : File_Result::cannot_open;
+    return File_Result::wrong_size;
   }
   const long long got = Read_Up_To(fd, static_cast<unsigned char*>(scratch), size);
   // One more byte tells a file that grew while it was read from one of the right size.
@@ -125,13 +166,8 @@ File_Result Read_File_Exact(const std::string& path, void* scratch, std::size_t 
 File_Result Read_File_Prefix(const std::string& path, void* scratch, std::size_t size,
                              std::size_t* bytes_read) {
   *bytes_read = 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = Open_Regular_For_Reading(path);
   if (fd < 0) return File_Result::cannot_open;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return File_Result::cannot_open;
-  }
   const long long got = Read_Up_To(fd, static_cast<unsigned char*>(scratch), size);
   ::close(fd);
   if (got < 0) return File_Result::io_error;

@@ -3,8 +3,12 @@
 //
 // Saving writes a temporary file in the same folder as the target, checks every write, the
 // flush to disk and the close, and only then renames it over the target; on any failure the
-// temporary file is removed and the old file is untouched. Loading reads into the caller's
-// scratch memory, so the caller copies into the live record only once the read is complete.
+// temporary file is removed and the old file is untouched. A save through a symbolic link
+// replaces the file the link points to (the temporary file goes beside that file, under a
+// short name of its own, so any legal target name saves) and keeps the file's permission bits.
+// Loading refuses anything but a regular file before reading (a FIFO would block), and reads
+// into the caller's scratch memory, so the caller copies into the live record only once the
+// read is complete.
 #include <cstddef>
 #include <string>
 
@@ -19,11 +23,11 @@ enum class File_Result {
 // the file it replaces (new files get the usual 0666 less the umask).
 File_Result Write_File_Atomically(const std::string& path, const void* data, std::size_t size);
 
-// Reads a file whose size must be exactly `size` into `scratch` (at least `size` bytes).
+// Reads a regular file (anything else: cannot_open) whose size must be exactly `size` into `scratch` (at least `size` bytes).
 // On any result but ok the content of `scratch` is unspecified.
 File_Result Read_File_Exact(const std::string& path, void* scratch, std::size_t size);
 
-// Reads at most `size` bytes from the start of the file into `scratch`; `*bytes_read` tells
+// Reads at most `size` bytes from the start of a regular file (anything else: cannot_open) into `scratch`; `*bytes_read` tells
 // how many arrived (the bytes behind them are left as they were). A shorter file is not an
 // error; a failing read is.
 File_Result Read_File_Prefix(const std::string& path, void* scratch, std::size_t size,

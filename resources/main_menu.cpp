@@ -3,71 +3,78 @@
 namespace {
 
 constexpr Menu_Item_Template kFileItems[] = {
-    {100, "  New   "},
-    {101, "Open Driver File"},
-    {102, "Save Driver As"},
-    {103, "Open Project File "},
-    {104, "Save Project As  "},
-    {105, "  Print  "},
-    {106, "  Exit   "},
-    {107, "  About  "},
-    {108, "  Copy  "},
-    {109, "  Copy Screen  "},
-    {110, "  Preferences "},
-    {113, "Last Driver File"},
-    {114, "Last Project File"},
+    {CMD_NEW, "  New   "},
+    {CMD_OPEN_DRIVER, "Open Driver File"},
+    {CMD_SAVE_DRIVER_AS, "Save Driver As"},
+    {CMD_OPEN_PROJECT, "Open Project File "},
+    {CMD_SAVE_PROJECT_AS, "Save Project As  "},
+    {CMD_PRINT, "  Print  "},
+    {CMD_EXIT, "  Exit   "},
+    {CMD_ABOUT, "  About  "},
+    {CMD_COPY, "  Copy  "},
+    {CMD_COPY_SCREEN, "  Copy Screen  "},
+    {CMD_PREFERENCES, "  Preferences "},
+    {CMD_LAST_DRIVER, "Last Driver File"},
+    {CMD_LAST_PROJECT, "Last Project File"},
 };
 
 constexpr Menu_Item_Template kImportExportItems[] = {
-    {401, "Import IMP SPL, Z [Ref=0dB]"},
-    {402, "Import LMS SPL, Z, TS [Ref=SPLdB]"},
-    {403, "Import CLIO SPL, Z, TS"},
-    {404, "Import MLSSA SPL, Z"},
-    {501, "Export SPL/Phase At 0.0dB [.TRG/.TXT]"},
-    {502, "Optimize / Export Impulse Response"},
-    {503, "Position IR Windows"},
+    {CMD_IMPORT_IMP, "Import IMP SPL, Z [Ref=0dB]"},
+    {CMD_IMPORT_LMS, "Import LMS SPL, Z, TS [Ref=SPLdB]"},
+    {CMD_IMPORT_CLIO, "Import CLIO SPL, Z, TS"},
+    {CMD_IMPORT_MLSSA, "Import MLSSA SPL, Z"},
+    {CMD_EXPORT_SPL_PHASE, "Export SPL/Phase At 0.0dB [.TRG/.TXT]"},
+    {CMD_EXPORT_IMPULSE, "Optimize / Export Impulse Response"},
+    {CMD_POSITION_IR_WINDOWS, "Position IR Windows"},
 };
 
 constexpr Menu_Item_Template kDriverFilesItems[] = {
-    {306, "Diffraction Model"},
-    {308, "File Editor"},
-    {310, "Pen Colours"},
+    {CMD_DIFFRACTION_MODEL, "Diffraction Model"},
+    {CMD_FILE_EDITOR, "File Editor"},
+    {CMD_PEN_COLOURS, "Pen Colours"},
 };
 
+// Separators part the current system, the stereo, home theatre, blank and 7.2 designs, and
+// the profile assignment.
 constexpr Menu_Item_Template kSystemDesignItems[] = {
-    {240, "Current System"},
-    {202, "Stereo 2 x 2 Way (Delta1010LT)"},
-    {200, "Stereo 2 x 3 Way (Delta1010LT)"},
-    {201, "Stereo 2 x 4 Way (Delta1010LT)"},
-    {239, "Stereo 2 x 2 Way + Subs"},
-    {210, "Home Theatre 1: FL2-C1-FR2-RR1-SUB1-RL1 (Delta1010LT)"},
-    {211, "Home Theatre 2: FL2-C2-FR2-RR2-SUB1-RL2"},
-    {212, "Home Theatre 3: FL3-C3-FR3-RR2-SUB1-RL2"},
-    {213, "Home Theatre 4: FL3-C3-FR3-RR3-SUB1-RL3"},
-    {214, "Home Theatre 5: FL4-C3-FR4-RR2-SUB1-RL2"},
-    {220, "Home Theatre 5: 6 x 1 Way (Delta1010LT)"},
-    {221, "Home Theatre 6: 6 x 2 Way"},
-    {236, "BBM Home Theatre 2: FL2-C2-FR2-RR2-SUB1-SUB2-RL2"},
-    {230, "BLANK Stereo"},
-    {231, "BLANK Home Theatre"},
-    {232, "BLANK Quadro"},
-    {235, "Blank 5.2 BBM"},
-    {237, "7.2 Home Theatre + BBM"},
-    {238, "7.2 Home Theatre + BBM + CABS"},
-    {233, "Assign Profiles Remote"},
+    {CMD_CURRENT_SYSTEM, "Current System"},
+    {0, nullptr, MENU_SEPARATOR},
+    {CMD_STEREO_2X2_WAY, "Stereo 2 x 2 Way (Delta1010LT)"},
+    {CMD_STEREO_2X3_WAY, "Stereo 2 x 3 Way (Delta1010LT)"},
+    {CMD_STEREO_2X4_WAY, "Stereo 2 x 4 Way (Delta1010LT)"},
+    {CMD_STEREO_2X2_WAY_SUBS, "Stereo 2 x 2 Way + Subs"},
+    {0, nullptr, MENU_SEPARATOR},
+    {CMD_HOME_THEATRE_1, "Home Theatre 1: FL2-C1-FR2-RR1-SUB1-RL1 (Delta1010LT)"},
+    {CMD_HOME_THEATRE_2, "Home Theatre 2: FL2-C2-FR2-RR2-SUB1-RL2"},
+    {CMD_HOME_THEATRE_3, "Home Theatre 3: FL3-C3-FR3-RR2-SUB1-RL2"},
+    {CMD_HOME_THEATRE_4, "Home Theatre 4: FL3-C3-FR3-RR3-SUB1-RL3"},
+    {CMD_HOME_THEATRE_5, "Home Theatre 5: FL4-C3-FR4-RR2-SUB1-RL2"},
+    {CMD_HOME_THEATRE_6X1_WAY, "Home Theatre 5: 6 x 1 Way (Delta1010LT)"},
+    {CMD_HOME_THEATRE_6X2_WAY, "Home Theatre 6: 6 x 2 Way"},
+    {CMD_BBM_HOME_THEATRE_2, "BBM Home Theatre 2: FL2-C2-FR2-RR2-SUB1-SUB2-RL2"},
+    {0, nullptr, MENU_SEPARATOR},
+    {CMD_BLANK_STEREO, "BLANK Stereo"},
+    {CMD_BLANK_HOME_THEATRE, "BLANK Home Theatre"},
+    {CMD_BLANK_QUADRO, "BLANK Quadro"},
+    {CMD_BLANK_5_2_BBM, "Blank 5.2 BBM"},
+    {0, nullptr, MENU_SEPARATOR},
+    {CMD_HOME_THEATRE_7_2_BBM, "7.2 Home Theatre + BBM"},
+    {CMD_HOME_THEATRE_7_2_BBM_CABS, "7.2 Home Theatre + BBM + CABS"},
+    {0, nullptr, MENU_SEPARATOR},
+    {CMD_ASSIGN_PROFILES, "Assign Profiles Remote"},
 };
 
 constexpr Menu_Item_Template kPlaybackItems[] = {
-    {234, "Player Mode"},
-    {250, "Wave Player Mode"},
+    {CMD_PLAYER_MODE, "Player Mode"},
+    {CMD_WAVE_PLAYER_MODE, "Wave Player Mode"},
 };
 
 constexpr Menu_Item_Template kMeasurementsItems[] = {
-    {1102, "Digital - MLS"},
+    {CMD_DIGITAL_MLS, "Digital - MLS"},
 };
 
 constexpr Menu_Item_Template kHelpItems[] = {
-    {1201, "TQ Help"},
+    {CMD_HELP, "TQ Help"},
 };
 
 constexpr Menu_Popup_Template kPopups[] = {

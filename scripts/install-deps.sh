@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libqt6opengl6-dev libgl-dev
   libasound2-dev alsa-utils
-  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev sox
   fonts-liberation2 fonts-dejavu-core fontconfig locales
   xvfb xauth xdotool libxcb-cursor0
   dbus-daemon

@@ -1,5 +1,6 @@
 #include "tools/hbt_transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -70,8 +71,9 @@ void Linear_Tail_Factors(float* d_low, float* d_high) {
   float r_low = 0.411f, r_high = 0.413f;
   if (sampling == 1) r_low = r_high = 0.375f;
   if (sampling == 2) r_low = r_high = 0.1875f;
-  // 2^TQ_Buffer_Size, taken from the block size the bin grid was built with.
-  const float blocks = static_cast<float>(block_size / 512);
+  // 2^TQ_Buffer_Size: the block size index of the design (a project's own, once loaded), which
+  // the engine's block_size follows only when a player opens.
+  const float blocks = static_cast<float>(1 << std::clamp(TQ_Buffer_Size, 0, 3));
   *d_low = blocks * r_low;
   *d_high = blocks * r_high;
 }

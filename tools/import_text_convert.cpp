@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <string_view>
 
 #include "tools/spl_text_numbers.h"
+#include "tools/text_lines.h"
 
 namespace {
 
@@ -33,17 +35,9 @@ void Column_Map(const Import_Format& format, int* f, int* a, int* p) {
 std::size_t Import_Data_Start(const char* data, std::size_t length, int skip_lines) {
   std::size_t start = 0;
   for (int line = 0; line < skip_lines; ++line) {
-    bool found = false;
-    for (std::size_t i = 0; i < kLineScan; ++i) {
-      const std::size_t cr = start + i + 1;
-      if (cr + 1 >= length) break;  // the data ends before this line does
-      if (data[cr] == '\r' && data[cr + 1] == '\n') {
-        start = cr + 2;
-        found = true;
-        break;
-      }
-    }
-    if (!found) break;
+    std::size_t at = 0, next = 0;
+    if (!Find_Line_Break(data, length, start, kLineScan, &at, &next)) break;
+    start = next;
   }
   return start;
 }
@@ -65,37 +59,44 @@ std::string Parse_Import_Rows(const char* data, std::size_t length, std::size_t 
   std::size_t line = 1;
   for (std::size_t i = 0; i < start && i < length; ++i)
     if (data[i] == '\n') ++line;
-  std::size_t line_start = start;
-  while (line_start < length) {
-    const void* lf = std::memchr(data + line_start, '\n', length - line_start);
-    const std::size_t line_end =
-        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : length;
-    if (line_end - line_start > kLongestLine) return Line_Text(line) + " is too long.";
-    float values[5] = {0, 0, 0, 0, 0};
+  // Rows are read as a stream of numbers: a row may run over line breaks, as other programs'
+  // exports sometimes do. Comment and header lines between them are passed over.
+  float values[5] = {0, 0, 0, 0, 0};
+  int pending = 0;
+  std::size_t pending_line = line;
+  for (std::size_t at = start; at < length; ++line) {
+    const Text_Line text = Next_Text_Line(data, length, at);
+    at = text.next;
+    if (text.end - text.begin > kLongestLine) return Line_Text(line) + " is too long.";
+    if (Is_Comment_Line(data, text)) continue;
+    float numbers[kLongestLine / 2 + 1];
     int count = 0;
-    const std::string_view bad =
-        Scan_Number_Line(data, line_start, line_end, true, longest_number, values, 5, &count);
+    const std::string_view bad = Scan_Number_Line(data, text.begin, text.end, longest_number,
+                                                  numbers, static_cast<int>(std::size(numbers)),
+                                                  &count);
     if (!bad.empty())
       return Line_Text(line) + ": \"" + std::string(bad.substr(0, 40)) +
              "\" is not a number (erase header lines with \"Erase Lines\").";
-    if (count != 0 && count != columns)
-      return Line_Text(line) + " holds " + std::to_string(count) + " numbers, not the " +
-             std::to_string(columns) + " of \"Total Number of Columns\".";
-    if (count != 0) {
-      Import_Row row{values[f_column], a_column >= 0 && a_column < columns ? values[a_column] : 0,
-                     p_column >= 0 && p_column < columns ? values[p_column] : 0};
-      rows->push_back(row);
+    for (int n = 0; n < count; ++n) {
+      if (pending == 0) pending_line = line;
+      values[pending++] = numbers[n];
+      if (pending < columns) continue;
+      rows->push_back({values[f_column], a_column >= 0 && a_column < columns ? values[a_column] : 0,
+                       p_column >= 0 && p_column < columns ? values[p_column] : 0});
+      pending = 0;
     }
-    line_start = line_end + 1;
-    ++line;
   }
+  if (pending != 0)
+    return Line_Text(pending_line) + " starts a row of " + std::to_string(pending) +
+           " numbers that the file does not complete to the " + std::to_string(columns) +
+           " of \"Total Number of Columns\".";
   if (rows->empty()) return "The file holds no rows of numbers.";
   return {};
 }
 
 void Convert_Import_Cells(const std::vector<Import_Row>& rows, const float* grid,
                           int grid_size, int point_count, const Import_Corrections& corrections,
-                          float* levels, float* phases) {
+                          float* levels, float* phases, const Import_Progress& progress) {
   const std::size_t n = rows.size();
   // A cell reads rows in file order until one lies above its upper end; with the running
   // maximum of the frequencies that stop is a binary search, and the rows inside the cell
@@ -110,10 +111,9 @@ void Convert_Import_Cells(const std::vector<Import_Row>& rows, const float* grid
   });
 
   constexpr float kDegToRad = 0.017453286279273523f;
-  for (int k = 0; k < point_count; ++k) {
-    levels[k] = 1.0f;
-    phases[k] = 0.0f;
-    if (k + 1 >= grid_size) continue;
+  // The rows of cell k averaged into levels[k] and phases[k]; an empty cell leaves them as set.
+  const auto convert_cell = [&](int k) {
+    if (k + 1 >= grid_size) return;
     const float low = grid[k], high = grid[k + 1];
     const std::size_t stop = static_cast<std::size_t>(
         std::upper_bound(running_max.begin(), running_max.end(), high) - running_max.begin());
@@ -128,7 +128,7 @@ void Convert_Import_Cells(const std::vector<Import_Row>& rows, const float* grid
       sum += rows[*it].level;
       last = std::max(last, *it + 1);
     }
-    if (count == 0) continue;
+    if (count == 0) return;
     float level = static_cast<float>(sum / count + corrections.scale_db + corrections.efficiency_db);
     const float phi = static_cast<float>(corrections.delay_ms * 0.001 * 360.0 * low +
                                          rows[last - 1].phase);
@@ -136,5 +136,11 @@ void Convert_Import_Cells(const std::vector<Import_Row>& rows, const float* grid
     if (c == 0.0f) c = 1e-9f;
     levels[k] = level < 1.0f ? 1.0f : level;
     phases[k] = std::atan2(std::sin(phi * kDegToRad), c) * 57.288f;
+  };
+  for (int k = 0; k < point_count; ++k) {
+    levels[k] = 1.0f;
+    phases[k] = 0.0f;
+    convert_cell(k);
+    if (progress) progress(k, grid[k], levels[k], phases[k]);
   }
 }

@@ -4,6 +4,7 @@
 // user's delay, scale and efficiency corrections. Pure functions over caller memory.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,18 @@ struct Import_Corrections {
   double efficiency_db = 0;  // added to every level as well (IMP only; 0 for the others)
 };
 
-// Where the data starts after erasing `skip_lines` CR LF lines from the start. A line is
-// seen to end only at a CR LF after its first character; a line with no CR LF within 128
-// characters (or before the end of the data) stops the skipping at its start.
+// Where the data starts after erasing `skip_lines` lines from the start. A line ends at an LF,
+// with or without a CR before it, after its first character (an empty line joins the next);
+// a line with no line end within 128 characters (or before the end of the data) stops the
+// skipping at its start.
 std::size_t Import_Data_Start(const char* data, std::size_t length, int skip_lines);
 
-// Reads every row from `start` on. Each line that holds number characters ('0'..'9', '+',
-// '-', '.', 'E', 'e') must hold exactly `column_count` numbers, each no longer than
-// `longest_number` characters. A column not ticked, or beyond the row, gives 0. Returns an
-// empty text on success, else the reason (and `rows` is unspecified).
+// Reads every row from `start` on: the numbers of the data lines as one stream, each
+// `column_count` of them a row (line breaks do not matter). Comment and header lines (see
+// text_lines.h) are passed over. Every token of number characters ('0'..'9', '+', '-', '.',
+// 'E', 'e') in a data line must be a number no longer than `longest_number` characters, and
+// the last row must be complete; a refusal names the line. A column not ticked, or beyond the
+// row, gives 0. Returns an empty text on success, else the reason (`rows` is unspecified).
 std::string Parse_Import_Rows(const char* data, std::size_t length, std::size_t start,
                               const Import_Format& format, std::size_t longest_number,
                               std::vector<Import_Row>* rows);
@@ -44,6 +48,9 @@ std::string Parse_Import_Rows(const char* data, std::size_t length, std::size_t 
 // the last one's phase is taken, corrections applied and the phase wrapped to -180..180.
 // A point with no row, or without an upper neighbour (k + 1 >= grid_size), gets 1.0 dB and
 // 0 degrees; levels below 1.0 dB become 1.0.
+// `progress`, when given, is told each point as it is converted (its frequency grid[k], then
+// its level and phase), in point order.
+using Import_Progress = std::function<void(int k, float frequency, float level, float phase)>;
 void Convert_Import_Cells(const std::vector<Import_Row>& rows, const float* grid,
                           int grid_size, int point_count, const Import_Corrections& corrections,
-                          float* levels, float* phases);
+                          float* levels, float* phases, const Import_Progress& progress = {});

@@ -22,6 +22,7 @@
 #include "tools/import_text_convert.h"
 #include "tools/spl_text_numbers.h"
 #include "tools/spl_text_read_file.h"
+#include "tools/text_lines.h"
 
 File_Dialog_Request imp_file_dialog;
 File_Dialog_Request lms_file_dialog;
@@ -139,18 +140,18 @@ void Convert(const Import_Variant& variant, Window dialog) {
     Warn(dialog, "Not enough memory to convert the file.\nNothing was converted.");
     return;
   }
+  // The statics follow the point being converted.
+  const Import_Progress show_point = [&](int, float frequency, float level, float phase) {
+    Show_Readouts(dialog, variant, frequency, level, phase);
+  };
   Convert_Import_Cells(rows, log_freq_grid, LOG_GRID_POINTS, LOG_GRID_POINTS, corrections,
-                       log_level.get(), log_phase.get());
-  Show_Readouts(dialog, variant, log_freq_grid[LOG_GRID_POINTS - 2],
-                log_level[LOG_GRID_POINTS - 2], log_phase[LOG_GRID_POINTS - 2]);
+                       log_level.get(), log_phase.get(), show_point);
   // Bins 0..8N carry the design's band; those above stay at 1.0 dB and 0 degrees.
   const int bins = std::clamp(8 * block_size + 1, 1, FFT_BINS);
   std::fill(lin_level.get(), lin_level.get() + FFT_BINS, 1.0f);
   std::fill(lin_phase.get(), lin_phase.get() + FFT_BINS, 0.0f);
   Convert_Import_Cells(rows, bin_freq_grid, FFT_BINS, bins, corrections, lin_level.get(),
-                       lin_phase.get());
-  Show_Readouts(dialog, variant, bin_freq_grid[bins - 1], lin_level[bins - 1],
-                lin_phase[bins - 1]);
+                       lin_phase.get(), show_point);
 
   Driver_Record& d = *TQ_Driver_Data;
   std::copy(log_level.get(), log_level.get() + LOG_GRID_POINTS, d.Log_SPL);
@@ -203,27 +204,22 @@ void Init_Dialog(Window dialog) {
 
 std::vector<Import_Preview_Text> Import_Preview_Layout(const char* data, std::size_t length) {
   constexpr const char* kMarker = "[.......]";
+  constexpr std::size_t kLineChars = 128;
   std::vector<Import_Preview_Text> items;
   std::size_t start = 0;
   for (int r = 0; r < 21; ++r) {
-    bool ended = false;
-    for (std::size_t q = 0; q < 128; ++q) {
-      const std::size_t at = start + q;
-      if (at >= length) {  // the data ends inside this line
-        items.push_back({5, 12 * (r + 1) + 5, kMarker});
-        return items;
-      }
-      items.push_back({static_cast<int>(8 * q + 5), 12 * r + 5, std::string(1, data[at])});
-      if (at + 2 < length && data[at + 1] == '\r' && data[at + 2] == '\n') {
-        start = at + 3;
-        ended = true;
-        break;
-      }
-    }
+    std::size_t at = 0, next = 0;
+    const bool ended = Find_Line_Break(data, length, start, kLineChars, &at, &next);
+    const std::size_t stop = ended ? at : std::min(length, start + kLineChars);
+    for (std::size_t q = start; q < stop; ++q)
+      items.push_back({static_cast<int>(8 * (q - start) + 5), 12 * r + 5, std::string(1, data[q])});
     if (!ended) {
-      items.push_back({5, 12 * r + 5, kMarker});
+      // The data ends inside this line (marker below it), or the line is too long (marker on it).
+      const bool data_ended = start + kLineChars > length;
+      items.push_back({5, 12 * (data_ended ? r + 1 : r) + 5, kMarker});
       return items;
     }
+    start = next;
     if (start >= length) {  // the last line ended the data
       items.push_back({5, 12 * (r + 1) + 5, kMarker});
       return items;

@@ -16,6 +16,7 @@
 #include "records/safe_file_io.h"
 #include "tools/spl_text_numbers.h"
 #include "tools/spl_text_read_file.h"
+#include "tools/text_lines.h"
 
 File_Dialog_Request spl_phase_file_dialog;
 File_Dialog_Request mike_curve_file_dialog;
@@ -44,13 +45,6 @@ int Write_Text(Window owner, const std::string& path, const std::string& text) {
   if (result == File_Result::ok) return 1;
   Warn(owner, result == File_Result::cannot_open ? path : Save_Failure_Text(path));
   return 0;
-}
-
-std::size_t Line_Number(const char* data, std::size_t position) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < position; ++i)
-    if (data[i] == '\n') ++line;
-  return line;
 }
 
 int Read_Curve_File(Window owner, const std::string& path, std::size_t longest_number,
@@ -101,23 +95,23 @@ std::string Parse_SPL_Phase_Text(const char* data, std::size_t length,
   if (length == 0) return "The file is empty.";
   if (std::memchr(data, '\0', length)) return "The file is not a text file.";
   std::size_t records = 0;
-  std::size_t line_start = 0;
-  while (line_start < length && records < static_cast<std::size_t>(FFT_BINS)) {
-    const void* lf = std::memchr(data + line_start, '\n', length - line_start);
-    const std::size_t line_end =
-        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : length;
-    if (line_end - line_start > kLongestLine)
-      return "Line " + std::to_string(Line_Number(data, line_start)) + " is too long.";
+  std::size_t line = 1;
+  for (std::size_t at = 0; at < length && records < static_cast<std::size_t>(FFT_BINS); ++line) {
+    const Text_Line text = Next_Text_Line(data, length, at);
+    at = text.next;
+    if (text.end - text.begin > kLongestLine) return "Line " + std::to_string(line) + " is too long.";
+    // Column titles and remarks that other programs write around the numbers.
+    if (Is_Comment_Line(data, text)) continue;
     float values[3] = {0, 0, 0};
     int count = 0;
     const std::string_view bad =
-        Scan_Number_Line(data, line_start, line_end, false, longest_number, values, 3, &count);
+        Scan_Number_Line(data, text.begin, text.end, longest_number, values, 3, &count);
     if (!bad.empty())
-      return "Line " + std::to_string(Line_Number(data, line_start)) + ": \"" +
-             std::string(bad.substr(0, 40)) + "\" is not a number.";
+      return "Line " + std::to_string(line) + ": \"" + std::string(bad.substr(0, 40)) +
+             "\" is not a number.";
     if (count != 0 && count != 3)
-      return "Line " + std::to_string(Line_Number(data, line_start)) + " holds " +
-             std::to_string(count) + " numbers instead of frequency, level and phase.";
+      return "Line " + std::to_string(line) + " holds " + std::to_string(count) +
+             " numbers instead of frequency, level and phase.";
     if (count == 3) {
       float phase = values[2];
       if (phase < -180.0f) phase = -179.9f;
@@ -125,7 +119,6 @@ std::string Parse_SPL_Phase_Text(const char* data, std::size_t length,
       curve[records] = {values[1], phase};
       ++records;
     }
-    line_start = line_end + 1;
   }
   if (records < static_cast<std::size_t>(FFT_BINS))
     return "The file holds " + std::to_string(records) + " of the " +

@@ -52,8 +52,9 @@ void Append_SPL_Phase_Line(std::string& out, double frequency, double level, dou
 std::string SPL_Phase_Text(const float* levels, const float* phases, std::size_t stride);
 
 // Parses a whole file into `curve` (FFT_BINS points): each line holding numbers must hold
-// exactly three (frequency, level, phase; the frequency is not used, line k is bin k);
-// lines without number characters are skipped; the first FFT_BINS records count. Phases
+// exactly three (frequency, level, phase; the frequency is not used, line k is bin k), with
+// exponents in either case; comment and header lines (text_lines.h) and lines without number
+// characters are skipped; lines end at LF with or without CR; the first FFT_BINS records count. Phases
 // beyond +-180 become +-179.9, the last point repeats the one before, and the levels are
 // shifted to 0 dB at the first bin above 1000 Hz. Returns an empty text on success, else
 // the reason (and `curve` is unspecified: parse into scratch).

@@ -7,9 +7,8 @@
 
 #include "records/decimal_text.h"
 
-bool Is_Number_Character(char c, bool lower_e) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' ||
-         (lower_e && c == 'e');
+bool Is_Number_Character(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
 }
 
 bool Parse_Number_Token(std::string_view token, float* value) {
@@ -45,17 +44,17 @@ void Append_Fixed_2(std::string& out, double value) {
 }
 
 std::string_view Scan_Number_Line(const char* data, std::size_t begin, std::size_t end,
-                                  bool lower_e, std::size_t longest_number, float* values,
-                                  int max_values, int* count) {
+                                  std::size_t longest_number, float* values, int max_values,
+                                  int* count) {
   *count = 0;
   std::size_t p = begin;
   while (p < end) {
-    if (!Is_Number_Character(data[p], lower_e)) {
+    if (!Is_Number_Character(data[p])) {
       ++p;
       continue;
     }
     std::size_t q = p;
-    while (q < end && Is_Number_Character(data[q], lower_e)) ++q;
+    while (q < end && Is_Number_Character(data[q])) ++q;
     const std::string_view token(data + p, q - p);
     float value = 0;
     if (token.size() > longest_number || !Parse_Number_Token(token, &value)) return token;

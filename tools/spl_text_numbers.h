@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-// The characters a number token is made of: digits, '+', '-', '.', 'E' and, when
-// `lower_e` is set (the measurement imports), 'e'.
-bool Is_Number_Character(char c, bool lower_e);
+// The characters a number token is made of: digits, '+', '-', '.', and 'E' or 'e' (other
+// programs write exponents in either case).
+bool Is_Number_Character(char c);
 
 // A whole token as a decimal number: optional sign, digits with an optional fraction, an
 // optional exponent. False for anything else ("E", "-", "1.2.3", "5-3") and for values
@@ -18,8 +18,8 @@ bool Parse_Number_Token(std::string_view token, float* value);
 // their count (also beyond max_values) into *count. A token that is longer than
 // `longest_number` or no number stops the scan: it is returned (else an empty view).
 std::string_view Scan_Number_Line(const char* data, std::size_t begin, std::size_t end,
-                                  bool lower_e, std::size_t longest_number, float* values,
-                                  int max_values, int* count);
+                                  std::size_t longest_number, float* values, int max_values,
+                                  int* count);
 
 // What atof makes of a typed text: leading blanks, then the longest number at the start;
 // 0 when there is none. Used for the correction edits.

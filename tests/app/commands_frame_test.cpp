@@ -6,7 +6,10 @@
 
 #include "records/driver_file.h"
 #include "app/frame_commands.h"
+#include "app/frame_dialogs.h"
 #include "fir/export_ir_dialog.h"
+#include "records/ir_export_settings.h"
+#include "support/scoped_global.h"
 #include "records/record_settings.h"
 #include "records/window_placement.h"
 #include "frame_fixture.h"
@@ -67,9 +70,17 @@ class Commands_Test : public Frame_Fixture {
     Frame_Fixture::TearDown();
   }
 
-  std::string Write_Driver_File(const char* name) {
+  // A hole in the log SPL curve (points 10..19 read as missing) between 80 and 90 dB.
+  static void Punch_Hole(Driver_Record& record) {
+    for (int k = 0; k < DRIVER_LOG_POINTS; ++k) record.Log_SPL[k] = k < 10 ? 80.0f : 90.0f;
+    for (int k = 10; k < 20; ++k) record.Log_SPL[k] = 0.0f;
+  }
+  std::string Write_Driver_File(const char* name, void (*edit)(Driver_Record&) = nullptr,
+                                const char* efficiency = "90.0") {
     auto* record = static_cast<Driver_Record*>(std::calloc(1, sizeof(Driver_Record)));
     Default_Driver_Record(*record);
+    if (edit) edit(*record);
+    std::strncpy(record->Efficiency, efficiency, sizeof record->Efficiency - 1);
     const std::string path = (dir / name).string();
     FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr);
@@ -111,11 +122,23 @@ TEST_F(Commands_Test, GuardsFollowPlayingAndThePlayerDialogs) {
 }
 
 TEST_F(Commands_Test, GuardOfEachCommand) {
-  const int all[] = {101, 102, 103, 104, 110, 113, 114, 401, 402, 403, 404, 406, 501, 502,
-                     306, 308, 310, 202, 200, 201, 239, 210, 211, 212, 213, 214, 220, 221,
-                     236, 230, 231, 232, 235, 237, 238, 233, 1102, 1201};
-  const int play[] = {106, 107, 240, 234, 250};
-  const int none[] = {100, 105, 108, 109, 503, 40, 41, 999};
+  const int all[] = {CMD_OPEN_DRIVER, CMD_SAVE_DRIVER_AS, CMD_OPEN_PROJECT, CMD_SAVE_PROJECT_AS,
+                     CMD_PREFERENCES, CMD_LAST_DRIVER, CMD_LAST_PROJECT, CMD_IMPORT_IMP,
+                     CMD_IMPORT_LMS, CMD_IMPORT_CLIO, CMD_IMPORT_MLSSA, CMD_IMPORT_LMS_KEY,
+                     CMD_EXPORT_SPL_PHASE, CMD_EXPORT_IMPULSE, CMD_DIFFRACTION_MODEL,
+                     CMD_FILE_EDITOR, CMD_PEN_COLOURS, CMD_STEREO_2X2_WAY, CMD_STEREO_2X3_WAY,
+                     CMD_STEREO_2X4_WAY, CMD_STEREO_2X2_WAY_SUBS, CMD_HOME_THEATRE_1,
+                     CMD_HOME_THEATRE_2, CMD_HOME_THEATRE_3, CMD_HOME_THEATRE_4,
+                     CMD_HOME_THEATRE_5, CMD_HOME_THEATRE_6X1_WAY, CMD_HOME_THEATRE_6X2_WAY,
+                     CMD_BBM_HOME_THEATRE_2, CMD_BLANK_STEREO, CMD_BLANK_HOME_THEATRE,
+                     CMD_BLANK_QUADRO, CMD_BLANK_5_2_BBM, CMD_HOME_THEATRE_7_2_BBM,
+                     CMD_HOME_THEATRE_7_2_BBM_CABS, CMD_ASSIGN_PROFILES, CMD_DIGITAL_MLS,
+                     CMD_HELP};
+  const int play[] = {CMD_EXIT, CMD_ABOUT, CMD_CURRENT_SYSTEM, CMD_PLAYER_MODE,
+                      CMD_WAVE_PLAYER_MODE};
+  // Ids no menu item carries are never refused either.
+  const int none[] = {CMD_NEW, CMD_PRINT, CMD_COPY, CMD_COPY_SCREEN, CMD_POSITION_IR_WINDOWS,
+                      40, 41, 999};
   for (int id : all) EXPECT_EQ(Frame_Command_Guard(id), Command_Guard::all) << id;
   for (int id : play) EXPECT_EQ(Frame_Command_Guard(id), Command_Guard::play) << id;
   for (int id : none) EXPECT_EQ(Frame_Command_Guard(id), Command_Guard::none) << id;
@@ -151,6 +174,36 @@ TEST_F(Commands_Test, OpenDriverAskesLoadsAndShowsThePath) {
   EXPECT_EQ(Get_Menu_Item_Text(file_menu, CMD_LAST_DRIVER), path);
   EXPECT_NE(editor_window, nullptr);    // the HBT editor plot opens on the new driver
   EXPECT_EQ(spl_plot_window, nullptr);  // the design windows were closed
+}
+
+// Both ways of loading a driver close the holes of its response before it is shown; a refused
+// efficiency is told and the driver stays loaded unrepaired.
+TEST_F(Commands_Test, LoadedDriverIsRepaired) {
+  struct Case {
+    const char* efficiency;
+    int command;
+    bool repaired;
+  };
+  const Case cases[] = {{"90.0", CMD_OPEN_DRIVER, true},
+                        {"90.0", CMD_LAST_DRIVER, true},
+                        {"40.0", CMD_OPEN_DRIVER, false}};
+  for (const Case& c : cases) {
+    const std::string path = Write_Driver_File("Holed.WFR", Punch_Hole, c.efficiency);
+    Set_Last_Driver_File(path.c_str());
+    modals.boxes.clear();
+    modals.box_answers = {IDYES};
+    modals.open_answers = {path};
+    Command(c.command);
+    ASSERT_EQ(Last_Driver_File(), path);
+    EXPECT_EQ(TQ_Driver_Data->Log_SPL[9], 80.0f);
+    EXPECT_EQ(TQ_Driver_Data->Log_SPL[15], c.repaired ? 80.0f + 6 * 10.0f / 11 : 0.0f)
+        << c.efficiency << " " << c.command;
+    ASSERT_EQ(modals.boxes.size(), c.repaired ? 1u : 2u);
+    if (!c.repaired) {
+      EXPECT_EQ(modals.boxes[1].text, "Efficiency Error");
+      EXPECT_EQ(modals.boxes[1].caption, "TQ MEssage");
+    }
+  }
 }
 
 TEST_F(Commands_Test, OpenDriverAnsweredNoOrCancelledChangesNothing) {
@@ -190,9 +243,26 @@ TEST_F(Commands_Test, SaveDriverAsProposesTheDerivedNameAndSetsTheTitle) {
   EXPECT_EQ(modals.save_requests[0].initial_path, saved);
   EXPECT_EQ(observer.modal_flag_during_dialogs, std::vector<int>{1});
   EXPECT_EQ(modal_dialog_open, 0);
-  EXPECT_TRUE(std::filesystem::exists(saved));
-  EXPECT_EQ(Get_Window_Text(frame_window), "Tessaline V10.0 - Marlex - " + saved);
+  // The derived name has no extension: it takes that of the chosen filter, "Woofer Files".
+  EXPECT_TRUE(std::filesystem::exists(saved + ".WFR"));
+  EXPECT_EQ(Get_Window_Text(frame_window), "Tessaline V10.0 - Marlex - " + saved + ".WFR");
   EXPECT_EQ(Last_Driver_File(), "**");  // not changed by a save
+}
+
+// A bare name takes the extension of the driver kind chosen in the save dialog, so that the
+// open dialog lists the file under that kind again; a name with an extension keeps it.
+TEST_F(Commands_Test, SavedDriverTakesTheExtensionOfTheChosenKind) {
+  struct Case { const char* typed; int filter; const char* written; };
+  const Case cases[] = {{"Mid", 2, "Mid.MRD"},
+                        {"Tweeter", 3, "Tweeter.TWE"},
+                        {"Any", 5, "Any.WFR"},
+                        {"Own.drv", 1, "Own.drv"}};
+  for (const Case& c : cases) {
+    modals.save_answers = {(dir / c.typed).string()};
+    modals.save_filter_choices = {c.filter};
+    Command(CMD_SAVE_DRIVER_AS);
+    EXPECT_TRUE(std::filesystem::exists(dir / c.written)) << c.typed;
+  }
 }
 
 TEST_F(Commands_Test, OpenProjectCancelledLeavesChannelsResetAndWindowsOpen) {
@@ -259,6 +329,9 @@ TEST_F(Commands_Test, PositionIrWindowsIsNeverRefusedAndOpensBoth) {
 }
 
 TEST_F(Commands_Test, ExportImpulseResponseRunsItsDialogBetweenFreshIrWindows) {
+  // What the dialog's opening and sweep set.
+  Scoped_Global<int> keep_scale(ir_time_scale), keep_length(ir_window_length),
+      keep_step(ir_window_step), keep_curve(ir_curve_index), keep_log(ir_log_scale);
   Observing_Modals observer(modals);
   Window ir_during = nullptr, spl_during = nullptr;
   std::string text_during;
@@ -377,14 +450,27 @@ TEST_F(Commands_Test, CurrentSystemWorksWhileTheWavePlayerIsOpen) {
   EXPECT_NE(spl_plot_window, nullptr);
 }
 
+// One table gives the layout window of each configuration, for project loads and designs.
+TEST(Configuration_Layouts, EachTypeHasItsWindow) {
+  const struct { int configuration; Window* handle; } cases[] = {
+      {0, &splitter1_window}, {1, &splitter_window},  {2, &splitter2_window},
+      {3, &splitter3_window}, {4, &splitter4_window}, {5, &splitter4_window},
+      {6, &splitter5_window}, {-1, nullptr},          {7, nullptr}};
+  for (const auto& c : cases) {
+    const Layout_Window layout = Configuration_Layout_Window(c.configuration);
+    EXPECT_EQ(layout.handle, c.handle) << c.configuration;
+    EXPECT_EQ(layout.open == nullptr, c.handle == nullptr) << c.configuration;
+  }
+}
+
 TEST_F(Commands_Test, SystemDesignSetsConfigurationAndOpensItsLayout) {
   Stand_In_Class("Splitter");
-  Command(231);  // "BLANK Home Theatre": type 1, the plot is closed and reopened
+  Command(CMD_BLANK_HOME_THEATRE);  // type 1: the plot is closed and reopened
   EXPECT_EQ(pr_file->Configuration_Type, 1);
   EXPECT_EQ(splitter1_window, nullptr);  // the other layouts close
   EXPECT_NE(splitter_window, nullptr);
   EXPECT_NE(spl_plot_window, nullptr);
-  Command(202);  // back to stereo
+  Command(CMD_STEREO_2X2_WAY);  // back to stereo
   EXPECT_EQ(pr_file->Configuration_Type, 0);
   EXPECT_EQ(splitter_window, nullptr);
   EXPECT_NE(splitter1_window, nullptr);

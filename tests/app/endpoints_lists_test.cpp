@@ -14,6 +14,7 @@
 #include "platform/controls.h"
 #include "platform/windows.h"
 #include "prefs_test_support.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -38,8 +39,6 @@ class Endpoint_Lists : public ::testing::Test {
   void SetUp() override {
     Set_Endpoint_Enumerator(Fake_Enumeration);
     g_result = S_OK;
-    saved_capture_ = capture_device_index;
-    saved_render_ = render_device_index;
     pwszID_Delta_Capture.clear();
     pwszID_Delta_Render.clear();
     capture_device_count = 0;
@@ -47,11 +46,8 @@ class Endpoint_Lists : public ::testing::Test {
   }
   void TearDown() override {
     Set_Endpoint_Enumerator(nullptr);
-    capture_device_index = saved_capture_;
-    render_device_index = saved_render_;
   }
-  int saved_capture_ = 0;
-  int saved_render_ = 0;
+  Scoped_Globals saved_{capture_device_index, render_device_index};
 };
 
 TEST_F(Endpoint_Lists, ChosenPositionGivesItsId) {
@@ -114,7 +110,6 @@ class Endpoint_Lists_In_Window : public windows_test::Records_Fixture {
     Set_Endpoint_Enumerator(Fake_Enumeration);
     g_result = S_OK;
     g_endpoints = Endpoints(3);
-    saved_index_ = render_device_index;
     render_device_index = 2;
     ASSERT_GT(Register_Window_Classes(), 0);
     window_ = Create_Window(PREFERENCES_CLASS, "", STYLE_OVERLAPPED_WINDOW, 0, 0, 1016, 720,
@@ -124,11 +119,10 @@ class Endpoint_Lists_In_Window : public windows_test::Records_Fixture {
   void TearDown() override {
     Destroy_Window(window_);
     Set_Endpoint_Enumerator(nullptr);
-    render_device_index = saved_index_;
     Records_Fixture::TearDown();
   }
   Window window_ = nullptr;
-  int saved_index_ = 0;
+  Scoped_Global<int> saved_index_{render_device_index};
 };
 
 TEST_F(Endpoint_Lists_In_Window, ListEntriesShowTheSlotsAndTheChoice) {

@@ -6,6 +6,7 @@
 #include "platform/clipboard.h"
 #include "platform/menus.h"
 #include "resources/main_menu.h"
+#include "support/scoped_global.h"
 
 namespace frame_test {
 namespace {
@@ -105,10 +106,10 @@ TEST_F(Placement_Test, ScreenCopyReportsOnlyWhatTheClipboardTook) {
 }
 
 TEST_F(Placement_Test, ScreenCopyOfNoAreaOnlyBeeps) {
-  const int saved = usable_width;
-  usable_width = 0;
-  Copy_Screen_To_Clipboard(frame_window);
-  usable_width = saved;
+  {
+    Scoped_Global no_area(usable_width, 0);
+    Copy_Screen_To_Clipboard(frame_window);
+  }
   EXPECT_TRUE(modals.boxes.empty());
   EXPECT_EQ(modals.beeps, 1);
 }
@@ -124,20 +125,47 @@ TEST(Frame_Menu, HoldsEveryPopupAndItemAsTabled) {
     int id;
     const char* text;
   };
-  const Item items[] = {{100, "  New   "},         {103, "Open Project File "},
-                        {104, "Save Project As  "}, {106, "  Exit   "},
-                        {110, "  Preferences "},    {113, "Last Driver File"},
-                        {404, "Import MLSSA SPL, Z"}, {503, "Position IR Windows"},
-                        {310, "Pen Colours"},       {240, "Current System"},
-                        {210, "Home Theatre 1: FL2-C1-FR2-RR1-SUB1-RL1 (Delta1010LT)"},
-                        {235, "Blank 5.2 BBM"},     {233, "Assign Profiles Remote"},
-                        {250, "Wave Player Mode"},  {1102, "Digital - MLS"},
-                        {1201, "TQ Help"}};
+  const Item items[] = {{CMD_NEW, "  New   "},
+                        {CMD_OPEN_PROJECT, "Open Project File "},
+                        {CMD_SAVE_PROJECT_AS, "Save Project As  "},
+                        {CMD_EXIT, "  Exit   "},
+                        {CMD_PREFERENCES, "  Preferences "},
+                        {CMD_LAST_DRIVER, "Last Driver File"},
+                        {CMD_IMPORT_MLSSA, "Import MLSSA SPL, Z"},
+                        {CMD_POSITION_IR_WINDOWS, "Position IR Windows"},
+                        {CMD_PEN_COLOURS, "Pen Colours"},
+                        {CMD_CURRENT_SYSTEM, "Current System"},
+                        {CMD_HOME_THEATRE_1, "Home Theatre 1: FL2-C1-FR2-RR1-SUB1-RL1 (Delta1010LT)"},
+                        {CMD_BLANK_5_2_BBM, "Blank 5.2 BBM"},
+                        {CMD_ASSIGN_PROFILES, "Assign Profiles Remote"},
+                        {CMD_WAVE_PLAYER_MODE, "Wave Player Mode"},
+                        {CMD_DIGITAL_MLS, "Digital - MLS"},
+                        {CMD_HELP, "TQ Help"}};
   for (const Item& item : items) EXPECT_EQ(Get_Menu_Item_Text(menu, item.id), item.text);
   Menu file = Get_Sub_Menu(menu, 0);
-  EXPECT_EQ(Get_Menu_Item_Id(file, 0), 100);
+  EXPECT_EQ(Get_Menu_Item_Id(file, 0), CMD_NEW);
   EXPECT_EQ(Get_Menu_Item_Count(file), 13);
-  EXPECT_EQ(Get_Menu_Item_Count(Get_Sub_Menu(menu, 3)), 20);
+  Destroy_Menu(menu);
+}
+
+// The system designs in menu order, with separators (0) between their groups.
+TEST(Frame_Menu, SystemDesignsAreListedInGroups) {
+  Menu menu = Load_Menu(main_menu_resource);
+  ASSERT_NE(menu, nullptr);
+  const int expected[] = {CMD_CURRENT_SYSTEM, 0,
+                          CMD_STEREO_2X2_WAY, CMD_STEREO_2X3_WAY, CMD_STEREO_2X4_WAY,
+                          CMD_STEREO_2X2_WAY_SUBS, 0,
+                          CMD_HOME_THEATRE_1, CMD_HOME_THEATRE_2, CMD_HOME_THEATRE_3,
+                          CMD_HOME_THEATRE_4, CMD_HOME_THEATRE_5, CMD_HOME_THEATRE_6X1_WAY,
+                          CMD_HOME_THEATRE_6X2_WAY, CMD_BBM_HOME_THEATRE_2, 0,
+                          CMD_BLANK_STEREO, CMD_BLANK_HOME_THEATRE, CMD_BLANK_QUADRO,
+                          CMD_BLANK_5_2_BBM, 0,
+                          CMD_HOME_THEATRE_7_2_BBM, CMD_HOME_THEATRE_7_2_BBM_CABS, 0,
+                          CMD_ASSIGN_PROFILES};
+  Menu designs = Get_Sub_Menu(menu, 3);
+  ASSERT_EQ(Get_Menu_Item_Count(designs), static_cast<int>(std::size(expected)));
+  for (int i = 0; i < static_cast<int>(std::size(expected)); ++i)
+    EXPECT_EQ(Get_Menu_Item_Id(designs, i), expected[i]) << i;
   Destroy_Menu(menu);
 }
 

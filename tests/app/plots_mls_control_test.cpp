@@ -7,6 +7,7 @@
 #include "records/driver_record.h"
 #include "records/frame_globals.h"
 #include "records/frame_handles.h"
+#include "records/gdi_objects.h"
 #include "app/plot_children.h"
 #include "app/frame_window.h"
 #include "records/shared_buffers.h"
@@ -27,11 +28,6 @@ LResult Test_Frame_Proc(Window w, Message_Id m, WParam wp, LParam lp) {
 class MLS_Control : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_frame_ = frame_window;
-    saved_client_ = mdi_client;
-    saved_driver_ = TQ_Driver_Data;
-    saved_width_ = usable_width;
-    saved_height_ = usable_height;
     usable_width = 1600;
     usable_height = 1000;
     TQ_Driver_Data = static_cast<Driver_Record*>(std::calloc(1, sizeof(Driver_Record)));
@@ -54,11 +50,6 @@ class MLS_Control : public ::testing::Test {
     EXPECT_EQ(mls_spl_window, nullptr);
     EXPECT_EQ(mls_imp_window, nullptr);
     std::free(TQ_Driver_Data);
-    TQ_Driver_Data = saved_driver_;
-    frame_window = saved_frame_;
-    mdi_client = saved_client_;
-    usable_width = saved_width_;
-    usable_height = saved_height_;
     fresh_capture = 0;
   }
   void Choose_Tab(int tab) {
@@ -66,9 +57,7 @@ class MLS_Control : public ::testing::Test {
     Notify_Header header{mls_control_tab, 0, NOTIFY_TAB_SELCHANGE};
     Send_Message(mls_control_dialog, MSG_NOTIFY, 0, reinterpret_cast<LParam>(&header));
   }
-  Window saved_frame_ = nullptr, saved_client_ = nullptr;
-  Driver_Record* saved_driver_ = nullptr;
-  int saved_width_ = 0, saved_height_ = 0;
+  Scoped_Globals saved_{frame_window, mdi_client, TQ_Driver_Data, usable_width, usable_height};
 };
 
 TEST_F(MLS_Control, OpeningShowsBothMeasurementWindows) {
@@ -81,6 +70,14 @@ TEST_F(MLS_Control, OpeningShowsBothMeasurementWindows) {
   ASSERT_NE(mls_spl_tab, nullptr);
   EXPECT_EQ(Tab_Get_Count(mls_spl_tab), 4);
   EXPECT_EQ(Get_Window_Text(mls_spl_window).rfind("MLS Frequency Domain  ", 0), 0u);
+}
+
+TEST_F(MLS_Control, TabsAreDrawnInTheSmallFont) {
+  Scoped_Global<Font> font(small_font, Create_Font("Helv", 6, 4, WEIGHT_THIN));
+  mls_control_dialog = Create_Dialog(mls_control_template, frame_window,
+                                     TAB_MLS_Control_Dialog_Proc, 0);
+  ASSERT_NE(mls_control_tab, nullptr);
+  EXPECT_EQ(Get_Control_Font(mls_control_tab), small_font);
 }
 
 TEST_F(MLS_Control, ProcessingReopensTheWindowsAndSwitchesThePage) {

@@ -14,6 +14,7 @@
 #include "records/ir_export_settings.h"
 #include "platform/controls.h"
 #include "platform/windows.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -84,14 +85,10 @@ class Plot_Window : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_GT(Register_Window_Classes(), 0);
-    saved_block_size_ = block_size;
-    saved_layout_ = output_layout;
   }
   void TearDown() override {
     for (Window w : windows_) Destroy_Window(w);
     playing_flag.store(0);
-    block_size = saved_block_size_;
-    output_layout = saved_layout_;
   }
   Window Open(const char* class_name, Window* handle, int width, int height) {
     Window w = Create_Window(class_name, "Setting Internal Fields....", STYLE_OVERLAPPED_WINDOW,
@@ -101,8 +98,7 @@ class Plot_Window : public ::testing::Test {
     return w;
   }
   std::vector<Window> windows_;
-  int saved_block_size_ = 0;
-  int saved_layout_ = 0;
+  Scoped_Globals saved_{block_size, output_layout};
 };
 
 TEST_F(Plot_Window, SPLReadoutTitlesAndItsRestingTitle) {
@@ -158,8 +154,7 @@ TEST_F(Plot_Window, IRReadoutPicksTheSampleAndStepsWithinItsRange) {
 }
 
 TEST_F(Plot_Window, MLSImpulseViewScrollsOnlyWhenTheStartChanges) {
-  const int saved_start = ir_scroll_start;
-  ir_scroll_start = 49000;
+  Scoped_Global start(ir_scroll_start, 49000);
   Window w = Open("MLS_IMP_Child", &mls_imp_window, 650, 350);
   ASSERT_NE(w, nullptr);
   Window bar = MLS_IMP_Scroll_Bar();
@@ -171,17 +166,16 @@ TEST_F(Plot_Window, MLSImpulseViewScrollsOnlyWhenTheStartChanges) {
   const std::string title = Get_Window_Text(w);
   EXPECT_NE(title.find("Scroll [50000 - 52000]"), std::string::npos) << title;
   EXPECT_EQ(title.rfind("MLS Impulse Response  Ref=", 0), 0u) << title;
-  ir_scroll_start = saved_start;
 }
 
 TEST_F(Plot_Window, DiffractionLeftClickOpensNoPenWindowWhilePreferencesAreOpen) {
   Window w = Open("Diffraction_Child", &diffraction_window, 675, 455);
   ASSERT_NE(w, nullptr);
-  Window saved = preferences_window;
-  preferences_window = w;  // any open window stands for the preferences here
-  EXPECT_EQ(Send_Message(w, MSG_LBUTTONDOWN, 0, 0), 1);
-  EXPECT_EQ(pen_colour_window, nullptr);
-  preferences_window = saved;
+  {
+    Scoped_Global open(preferences_window, w);  // any open window stands for the preferences
+    EXPECT_EQ(Send_Message(w, MSG_LBUTTONDOWN, 0, 0), 1);
+    EXPECT_EQ(pen_colour_window, nullptr);
+  }
   EXPECT_EQ(Send_Message(w, MSG_RBUTTONDOWN, 0, 0), 1);
 }
 

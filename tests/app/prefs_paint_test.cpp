@@ -16,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/recording_drawing.h"
 #include "platform/windows.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ Audio_Result Two_Endpoints(Audio_Direction direction, std::vector<Audio_Endpoint
 class Preferences_Paint : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_project_ = pr_file;
     pr_file = static_cast<Project_Record*>(std::calloc(1, sizeof(Project_Record)));
     pr_file->TQ_Sampling = 2;
     Set_Endpoint_Enumerator(Two_Endpoints);
@@ -41,10 +41,9 @@ class Preferences_Paint : public ::testing::Test {
     Destroy_Window(window_);
     Set_Endpoint_Enumerator(nullptr);
     std::free(pr_file);
-    pr_file = saved_project_;
   }
   Window window_ = nullptr;
-  Project_Record* saved_project_ = nullptr;
+  Scoped_Global<Project_Record*> saved_project_{pr_file};
 };
 
 TEST_F(Preferences_Paint, PaintListsTheDevicesAndEveryPen) {
@@ -62,15 +61,12 @@ TEST_F(Preferences_Paint, PaintListsTheDevicesAndEveryPen) {
 }
 
 TEST_F(Preferences_Paint, MoveAndSizeKeepTheSlotAndSetTheTitle) {
-  const int saved_width = usable_width, saved_height = usable_height;
-  usable_width = 1600;  // the bounds of every stored rectangle
-  usable_height = 1000;
+  Scoped_Global width(usable_width, 1600);  // the bounds of every stored rectangle
+  Scoped_Global height(usable_height, 1000);
   Set_Window_Text(window_, "Setting Internal Fields....");
   Send_Message(window_, MSG_SIZE, 0, Make_LParam(500, 400));
   EXPECT_EQ(Get_Window_Text(window_), PREFERENCES_TITLE);
   EXPECT_EQ(window_placement[3].Width, 500 + 2 * Get_System_Metric(METRIC_CX_FRAME));
-  usable_width = saved_width;
-  usable_height = saved_height;
 }
 
 }  // namespace

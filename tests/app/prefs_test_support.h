@@ -11,6 +11,7 @@
 #include "records/preferences_record.h"
 #include "records/project_record.h"
 #include "records/shared_buffers.h"
+#include "support/scoped_global.h"
 
 namespace windows_test {
 
@@ -23,9 +24,6 @@ T* Zeroed() {
 class Records_Fixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_project_ = pr_file;
-    saved_driver_ = TQ_Driver_Data;
-    saved_preferences_ = pref_data;
     pr_file = Zeroed<Project_Record>();
     TQ_Driver_Data = Zeroed<Driver_Record>();
     pref_data = Zeroed<Preferences_Record>();
@@ -37,9 +35,6 @@ class Records_Fixture : public ::testing::Test {
     std::free(pr_file);
     std::free(TQ_Driver_Data);
     std::free(pref_data);
-    pr_file = saved_project_;
-    TQ_Driver_Data = saved_driver_;
-    pref_data = saved_preferences_;
     for (auto it = restore_.rbegin(); it != restore_.rend(); ++it) (*it)();
     restore_.clear();
   }
@@ -57,9 +52,7 @@ class Records_Fixture : public ::testing::Test {
   }
 
  private:
-  Project_Record* saved_project_ = nullptr;
-  Driver_Record* saved_driver_ = nullptr;
-  Preferences_Record* saved_preferences_ = nullptr;
+  Scoped_Globals saved_{pr_file, TQ_Driver_Data, pref_data};
   std::vector<std::function<void()>> restore_;
 };
 

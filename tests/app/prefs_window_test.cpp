@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/windows.h"
 #include "prefs_test_support.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -37,13 +38,6 @@ class Preferences_Settings : public Records_Fixture {
     target_[2 * 65536] = 9.0f;  // past the cleared part
     export_[524287] = 1.0f;
     export_[524288] = 2.0f;     // past the cleared part
-    saved_block_size_ = block_size;
-    saved_buffer_index_ = TQ_Buffer_Size;
-  }
-  void TearDown() override {
-    block_size = saved_block_size_;
-    TQ_Buffer_Size = saved_buffer_index_;
-    Records_Fixture::TearDown();
   }
 
   void Expect_Results_Cleared() {
@@ -64,8 +58,7 @@ class Preferences_Settings : public Records_Fixture {
   float* target_ = nullptr;
   float* reference_ = nullptr;
   float* export_ = nullptr;
-  int saved_block_size_ = 0;
-  int saved_buffer_index_ = 0;
+  Scoped_Globals saved_{block_size, block_floats, spectrum_floats, TQ_Buffer_Size, bin_freq_grid};
 };
 
 TEST_F(Preferences_Settings, SamplingRateChangeRebuildsTheBinGridAndClearsResults) {
@@ -142,21 +135,21 @@ class Preferences_Window : public Records_Fixture {
 };
 
 TEST_F(Preferences_Window, RadioGroupsKeepExactlyOneBoxChecked) {
-  const int saved = input_layout;
-  ASSERT_TRUE(Click_Button(Control(10003)));
-  EXPECT_EQ(input_layout, 2);
-  EXPECT_EQ(Checked(10003), 1);
-  EXPECT_EQ(Checked(10001) + Checked(10002) + Checked(10004), 0);
-  ASSERT_TRUE(Click_Button(Control(10003)));
-  EXPECT_EQ(input_layout, 2) << "a radio choice is not a toggle";
-  input_layout = saved;
+  {
+    Scoped_Global layout(input_layout);
+    ASSERT_TRUE(Click_Button(Control(10003)));
+    EXPECT_EQ(input_layout, 2);
+    EXPECT_EQ(Checked(10003), 1);
+    EXPECT_EQ(Checked(10001) + Checked(10002) + Checked(10004), 0);
+    ASSERT_TRUE(Click_Button(Control(10003)));
+    EXPECT_EQ(input_layout, 2) << "a radio choice is not a toggle";
+  }
 
-  const int saved_bass = bass_mode;
+  Scoped_Global bass(bass_mode);
   ASSERT_TRUE(Click_Button(Control(10059)));
   EXPECT_EQ(bass_mode, 3);
   EXPECT_EQ(Checked(10059), 1);
   EXPECT_EQ(Checked(10056), 0);
-  bass_mode = saved_bass;
 }
 
 TEST_F(Preferences_Window, EveryRadioBoxSetsItsValue) {
@@ -165,7 +158,7 @@ TEST_F(Preferences_Window, EveryRadioBoxSetsItsValue) {
     int* setting;
     int value;
   };
-  const int saved[] = {input_layout, output_layout, bass_mode, capture_24_bit};
+  Scoped_Globals saved{input_layout, output_layout, bass_mode, capture_24_bit};
   const Case cases[] = {
       {10001, &input_layout, 0},  {10002, &input_layout, 1},  {10003, &input_layout, 2},
       {10004, &input_layout, 3},  {10025, &output_layout, 0}, {10027, &output_layout, 1},
@@ -178,10 +171,6 @@ TEST_F(Preferences_Window, EveryRadioBoxSetsItsValue) {
     EXPECT_EQ(*c.setting, c.value) << c.id;
     EXPECT_EQ(Checked(c.id), 1) << c.id;
   }
-  input_layout = saved[0];
-  output_layout = saved[1];
-  bass_mode = saved[2];
-  capture_24_bit = saved[3];
 }
 
 TEST_F(Preferences_Window, ListsTakeTheirCaretIndex) {
@@ -191,13 +180,11 @@ TEST_F(Preferences_Window, ListsTakeTheirCaretIndex) {
                reinterpret_cast<LParam>(queue));
   EXPECT_EQ(pr_file->Output_Queue, 3) << "any notification acts";
 
-  const int saved = center_to_lr;
-  center_to_lr = 0;
+  Scoped_Global centre(center_to_lr, 0);
   ASSERT_TRUE(Click_Button(Control(10066)));
   EXPECT_EQ(center_to_lr, 1);
   ASSERT_TRUE(Click_Button(Control(10066)));
   EXPECT_EQ(center_to_lr, 0);
-  center_to_lr = saved;
 }
 
 TEST_F(Preferences_Window, TogglesWriteTheirSettingAtOnce) {
@@ -206,12 +193,12 @@ TEST_F(Preferences_Window, TogglesWriteTheirSettingAtOnce) {
   ASSERT_TRUE(Click_Button(Control(10050)));
   EXPECT_EQ(pref_data->Player_Mode, 0);
 
-  const int saved_invert = invert_mls_data;
-  invert_mls_data = 1;
-  ASSERT_TRUE(Click_Button(Control(10023)));
-  EXPECT_EQ(invert_mls_data, -1);
-  EXPECT_EQ(Checked(10023), 1);
-  invert_mls_data = saved_invert;
+  {
+    Scoped_Global invert(invert_mls_data, 1);
+    ASSERT_TRUE(Click_Button(Control(10023)));
+    EXPECT_EQ(invert_mls_data, -1);
+    EXPECT_EQ(Checked(10023), 1);
+  }
 
   pr_file->Render_Timing = 5;
   ASSERT_TRUE(Click_Button(Control(10062)));
@@ -227,11 +214,9 @@ TEST_F(Preferences_Window, EditsStoreBoundedTexts) {
   Set_Window_Text(Control(10043), "12");
   EXPECT_STREQ(pr_file->Port_Texts[9], "12");
 
-  char saved[MLS_TEXT_SIZE];
-  std::memcpy(saved, mls_output_delay_text, sizeof saved);
+  Scoped_Global delay(mls_output_delay_text);
   Set_Window_Text(Control(10028), "12345678901234");
   EXPECT_STREQ(mls_output_delay_text, "123456789");
-  std::memcpy(mls_output_delay_text, saved, sizeof saved);
 }
 
 TEST_F(Preferences_Window, SelectingAPenLoadsItIntoTheBars) {

@@ -13,18 +13,17 @@
 #include "platform/windows.h"
 #include "records/shared_buffers.h"
 #include "resources/dialog_templates.h"
+#include "support/scoped_global.h"
 
 namespace {
 
 class Profile_Dialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = pref_data;
     pref_data = static_cast<Preferences_Record*>(std::calloc(1, sizeof(Preferences_Record)));
   }
   void TearDown() override {
     std::free(pref_data);
-    pref_data = saved_;
   }
   char* Path(int profile) { return pref_data->Profile_Paths[profile - 1]; }
   LResult Run(std::function<void(Window)> script) {
@@ -36,7 +35,7 @@ class Profile_Dialog : public ::testing::Test {
                  reinterpret_cast<LParam>(Get_Dialog_Item(dialog, id)));
   }
   Scripted_Modals modals_;
-  Preferences_Record* saved_ = nullptr;
+  Scoped_Global<Preferences_Record*> saved_{pref_data};
 };
 
 TEST_F(Profile_Dialog, ShowsThePathsAndKeepsTypedTextAfterCancel) {

@@ -6,7 +6,9 @@
 #include "records/frame_names.h"
 #include "records/window_placement.h"
 #include "frame_fixture.h"
+#include "platform/icons.h"
 #include "platform/menus.h"
+#include "app/frame_commands.h"
 
 namespace frame_test {
 namespace {
@@ -73,11 +75,39 @@ TEST_F(Startup_Test, MissingPreferencesWarnsWithoutOwnerThenStartsInDesignMode) 
   ASSERT_NE(frame_window, nullptr);
   EXPECT_EQ(Get_Window_Text(frame_window), "Tessaline V10.0 - Marlex");
   Expect_Full_Work_Area();
-  EXPECT_EQ(Get_Menu_Item_Text(main_menu, 113), "**");
-  EXPECT_EQ(Get_Menu_Item_Text(main_menu, 114), "**");
+  EXPECT_EQ(Get_Menu_Item_Text(main_menu, CMD_LAST_DRIVER), "**");
+  EXPECT_EQ(Get_Menu_Item_Text(main_menu, CMD_LAST_PROJECT), "**");
   EXPECT_NE(spl_plot_window, nullptr);
   EXPECT_NE(splitter1_window, nullptr);
   EXPECT_FALSE(Timer_Exists(frame_window, TIMER_AUTO_START_LOAD));
+}
+
+// A new user's card is taken as "16 Outputs", so designs with more than eight routes validate.
+TEST_F(Startup_Test, FirstRunWithoutPreferencesSelectsSixteenOutputs) {
+  ASSERT_EQ(Start(), 0);
+  EXPECT_EQ(output_layout, 1);
+  EXPECT_EQ(pref_data->Output_Layout, 1);
+}
+
+// The frame and its MDI children show the program's icon in their captions.
+TEST_F(Startup_Test, FrameAndChildrenShowTheProgramIcon) {
+  ASSERT_EQ(Start(), 0);
+  ASSERT_NE(app_icon, nullptr);
+  EXPECT_EQ(Get_Window_Icon(frame_window), app_icon);
+  Command(CMD_DIGITAL_MLS);
+  ASSERT_NE(mls_spl_window, nullptr);
+  EXPECT_EQ(Get_Window_Icon(mls_spl_window), app_icon);
+  EXPECT_EQ(Get_Window_Icon(mls_imp_window), app_icon);
+}
+
+// A FIFO in place of the preferences file is refused like a missing file, without waiting
+// for a writer that never comes.
+TEST_F(Startup_Test, PreferencesThatAreNoRegularFileAreRefused) {
+  ASSERT_EQ(::mkfifo(Preferences_Path().c_str(), 0600), 0);
+  ASSERT_EQ(Start(), 0);
+  ASSERT_FALSE(modals.boxes.empty());
+  EXPECT_EQ(modals.boxes[0].text, "Unable To OPEN Preferences File");
+  EXPECT_NE(frame_window, nullptr);
 }
 
 TEST_F(Startup_Test, StartDirectoryEndsInSeparator) {
@@ -150,7 +180,7 @@ TEST_F(Startup_Test, FileMenuListsTheOpenChildren) {
 TEST_F(Startup_Test, LastFileItemsShowTheStoredPaths) {
   Write_Preferences(0, 0, "/music/Living Room.HIF");
   ASSERT_EQ(Start(), 0);
-  EXPECT_EQ(Get_Menu_Item_Text(file_menu, 114), "/music/Living Room.HIF");
+  EXPECT_EQ(Get_Menu_Item_Text(file_menu, CMD_LAST_PROJECT), "/music/Living Room.HIF");
 }
 
 TEST_F(Startup_Test, StartDirectoryTooLongIsRefusedWithAMessage) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "design/copy_speaker_panes_pending.h"
+#include "design/pane_state.h"
 #include "design/element_dialogs.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -222,3 +222,41 @@ TEST_F(Design_Test, FilterBlockResponseReadsTheWorkingCopy) {
   EXPECT_EQ(out[0], 1.0f);
   EXPECT_EQ(out[1], 0.0f);
 }
+
+// Every value the filter dialog can store (gain up to 100 dB and without lower limit, Q/R up
+// to 1000, any positive Fc) is evaluated exactly, not bent into a narrower range.
+TEST(Filter_Blocks, WholeRangeOfStoredValuesIsEvaluatedExactly) {
+  const auto parametric = [](double q, double gain_db, double x) {
+    const double a2 = std::pow(10.0, gain_db / 20);
+    const double alpha = gain_db >= 0 ? a2 / q : 1 / q;
+    const double gamma = gain_db >= 0 ? 1 / q : 1 / (q * a2);
+    const double u = 1 - x * x;
+    return cd(u, alpha * x) / cd(u, gamma * x);
+  };
+  struct Case {
+    const char* what;
+    Element_Params p;
+    double f;
+    double expected_db;
+    double tolerance_db;
+  };
+  const Case cases[] = {
+      {"boost of 80 dB at Fc", Filter(3, 0, 1000, 500.0f, 80.0f), 1000, 80.0, 0.01},
+      {"boost at the 100 dB limit", Filter(3, 0, 1000, 2.0f, FILTER_GAIN_MAX_DB), 1000, 100.0, 0.01},
+      {"cut of 150 dB at Fc", Filter(3, 0, 1000, 2.0f, -150.0f), 1000, -150.0, 0.01},
+      {"Q at the 1000 limit beside Fc", Filter(3, 0, 1000, FILTER_Q_R_MAX, 6.0f), 1001,
+       Db(parametric(FILTER_Q_R_MAX, 6.0, 1.001)), 0.01},
+      {"high shelf of 90 dB far above Fc", Filter(7, 0, 1000, 0.0f, 90.0f), 1e6, 90.0, 0.01},
+      {"low shelf of -90 dB far below Fc", Filter(5, 0, 1000, 0.0f, -90.0f), 0.1, -90.0, 0.01},
+      {"Fc below 1 Hz", Filter(1, 0, 0.5f), 0.5, -3.0103, 0.001},
+      {"Fc above 200 kHz", Filter(1, 5, 300000.0f), 300000, -3.0103, 0.001},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(Db(Response(c.p, c.f)), c.expected_db, c.tolerance_db) << c.what;
+}
+
+TEST(Filter_Blocks, FrequenciesAtOrBelowZeroPassTheSignal) {
+  for (float fc : {0.0f, -1000.0f}) EXPECT_EQ(Response(Filter(1, 4, fc), 1000), cd(1, 0)) << fc;
+  for (float f : {0.0f, -10.0f}) EXPECT_EQ(Response(Filter(1, 4, 1000), f), cd(1, 0)) << f;
+  // A value a configuration does not read does not matter to it.
+  EXPECT_NE(Response(Filter(1, 4, 1000, 0.0f, std::numeric_limits<float>::infinity()), 2000), cd(1, 0));
+}

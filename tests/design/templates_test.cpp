@@ -1,9 +1,10 @@
 // The templates bring exactly the nodes the net-list derives from their wires, and the
-// system designs fill the records as the catalogue says.
+// system designs fill the records with their channels, ports and configurations.
 #include "design/nets.h"
 #include "design/templates.h"
 #include "design/validation.h"
 #include "design_fixture.h"
+#include "resources/main_menu.h"
 
 using Templates = Design_Test;
 
@@ -94,24 +95,24 @@ TEST_F(Templates, SystemDesignsFillTheRecords) {
     std::vector<std::pair<int, int>> driver_ports;  // element, port
   };
   const Case cases[] = {
-      {202, CONFIG_STEREO, CHANNEL_FR, 12, 2, {{8, 3}, {9, 4}}},
-      {201, CONFIG_STEREO, CHANNEL_FL, 20, 1, {{12, 1}, {6, 2}, {9, 3}, {18, 4}}},
-      {212, CONFIG_HOME_THEATRE, CHANNEL_CC, 16, 2, {{12, 4}, {6, 5}, {9, 6}}},
-      {239, CONFIG_BBM_2_2, CHANNEL_SB2, 5, 3, {{3, 8}}},
-      {238, CONFIG_BBM_7_2_CABS, CHANNEL_SB, 9, 5, {{3, 13}, {7, 14}}},
-      {238, CONFIG_BBM_7_2_CABS, CHANNEL_SL, 5, 4, {{3, 7}}},
-      {221, CONFIG_HOME_THEATRE, CHANNEL_SB, 12, 5, {{8, 9}, {9, 10}}},
-      {232, CONFIG_QUADRO, CHANNEL_RR, 0, 0, {}},
+      {CMD_STEREO_2X2_WAY, CONFIG_STEREO, CHANNEL_FR, 12, 2, {{8, 3}, {9, 4}}},
+      {CMD_STEREO_2X4_WAY, CONFIG_STEREO, CHANNEL_FL, 20, 1, {{12, 1}, {6, 2}, {9, 3}, {18, 4}}},
+      {CMD_HOME_THEATRE_3, CONFIG_HOME_THEATRE, CHANNEL_CC, 16, 2, {{12, 4}, {6, 5}, {9, 6}}},
+      {CMD_STEREO_2X2_WAY_SUBS, CONFIG_BBM_2_2, CHANNEL_SB2, 5, 3, {{3, 8}}},
+      {CMD_HOME_THEATRE_7_2_BBM_CABS, CONFIG_BBM_7_2_CABS, CHANNEL_SB, 9, 5, {{3, 13}, {7, 14}}},
+      {CMD_HOME_THEATRE_7_2_BBM_CABS, CONFIG_BBM_7_2_CABS, CHANNEL_SL, 5, 4, {{3, 7}}},
+      {CMD_HOME_THEATRE_6X2_WAY, CONFIG_HOME_THEATRE, CHANNEL_SB, 12, 5, {{8, 9}, {9, 10}}},
+      {CMD_BLANK_QUADRO, CONFIG_QUADRO, CHANNEL_RR, 0, 0, {}},
   };
   for (const Case& c : cases) {
     bass_mode = 2;
     System_Design_Result result;
     ASSERT_EQ(Build_System_Design(c.id, &result), 0);
     EXPECT_EQ(result.configuration, c.configuration) << c.id;
-    EXPECT_EQ(result.clears_node_display, c.id == 221);
+    EXPECT_EQ(result.clears_node_display, c.id == CMD_HOME_THEATRE_6X2_WAY);
     EXPECT_EQ(edit_tool, TOOL_DRAW);
     EXPECT_EQ(active_channel, 0);
-    EXPECT_EQ(bass_mode, c.id == 238 ? 3 : 2);
+    EXPECT_EQ(bass_mode, c.id == CMD_HOME_THEATRE_7_2_BBM_CABS ? 3 : 2);
     const Channel_Record& r = *channel_records[c.channel - 1];
     EXPECT_EQ(r.Element_Count, c.elements) << c.id;
     if (c.elements) {
@@ -121,17 +122,20 @@ TEST_F(Templates, SystemDesignsFillTheRecords) {
       EXPECT_EQ(r.Params[element][P_OUTPUT_PORT], static_cast<float>(port)) << c.id << " element " << element;
     // Designed channels carry the working defaults, the others the channel defaults.
     EXPECT_EQ(r.Params[31][P_F1], 20.0f) << c.id;
-    EXPECT_EQ(channel_records[CHANNEL_SR - 1]->Params[31][P_F1], c.id == 238 ? 20.0f : 100.0f) << c.id;
+    EXPECT_EQ(channel_records[CHANNEL_SR - 1]->Params[31][P_F1],
+              c.id == CMD_HOME_THEATRE_7_2_BBM_CABS ? 20.0f : 100.0f)
+        << c.id;
   }
   // The working copy keeps the last bare diagram, without the ports.
-  Build_System_Design(202, nullptr);
+  Build_System_Design(CMD_STEREO_2X2_WAY, nullptr);
   EXPECT_EQ(work_channel->Params[0][P_INPUT_PORT], 0.0f);
-  EXPECT_EQ(Build_System_Design(240, nullptr), 1);
+  EXPECT_EQ(Build_System_Design(CMD_CURRENT_SYSTEM, nullptr), 1);
 }
 
 TEST_F(Templates, DesignedChannelsValidateWithoutAnEdit) {
   Use_All_Channels();
-  for (int id : {202, 200, 201, 239, 210, 220}) {
+  for (int id : {CMD_STEREO_2X2_WAY, CMD_STEREO_2X3_WAY, CMD_STEREO_2X4_WAY,
+                 CMD_STEREO_2X2_WAY_SUBS, CMD_HOME_THEATRE_1, CMD_HOME_THEATRE_6X1_WAY}) {
     output_layout = 0;  // "8 Outputs": these designs use at most eight routes
     Build_System_Design(id, nullptr);
     for (int c = CHANNEL_FL; c <= CHANNEL_SR; ++c) {
@@ -142,7 +146,7 @@ TEST_F(Templates, DesignedChannelsValidateWithoutAnEdit) {
     }
   }
   output_layout = 0;
-  Build_System_Design(213, nullptr);
+  Build_System_Design(CMD_HOME_THEATRE_4, nullptr);
   Load_Channel(CHANNEL_FL);
   EXPECT_EQ(Shown(Validate_Network_And_Routing()), VALIDATION_TOO_MANY_ROUTES);
   output_layout = 1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <random>
 
 #include "pipeline_fixture.h"
@@ -86,6 +88,11 @@ TEST(RoutedMAC, ZeroPartitionsChangeNothing) {
     for (int t = zero_from * kN; t < (zero_from == 1 ? 8 : 4) * kN; ++t) h[t] = 0.0;
     p.Set_FIR(2, h);
     p.route[0][1] = 1;
+    // Output 3 shares input 1 and the kept partitions, so the two are summed together.
+    auto h3 = h;
+    for (double& v : h3) v *= -0.5;
+    p.Set_FIR(3, h3);
+    p.route[0][2] = 1;
     const int blocks = 12;
     const auto x = Random_Signal(static_cast<std::size_t>(blocks) * kN, 5, 1000.0);
     for (int b = 0; b < blocks; ++b) {
@@ -95,6 +102,8 @@ TEST(RoutedMAC, ZeroPartitionsChangeNothing) {
       for (int j = 0; j < kN; ++j) {
         const double want = std::trunc(Direct_Convolution(x, h, b * kN + j));
         ASSERT_NEAR(p.Word(j, 2) / 256.0, want, 1.0) << "gap at " << zero_from << " block " << b << " sample " << j;
+        const double want3 = std::trunc(Direct_Convolution(x, h3, b * kN + j));
+        ASSERT_NEAR(p.Word(j, 3) / 256.0, want3, 1.0) << "gap at " << zero_from << " block " << b << " sample " << j;
       }
     }
   }
@@ -105,7 +114,7 @@ TEST(RoutedMAC, UnroutedOutputIsSilentWhateverItsBufferHeld) {
   for (int i = 0; i < 4 * kN; ++i) p.spectra[4][i] = 1234.0f;  // stale content of output 5
   p.Run_Block({});
   for (int j = 0; j < kN; ++j) EXPECT_EQ(p.Word(j, 5), 0);
-  for (int i = 0; i < 4 * kN; ++i) ASSERT_EQ(p.spectra[4][i], 0.0f);
+  for (int i = 0; i < Spectrum_Floats(kN); ++i) ASSERT_EQ(p.spectra[4][i], 0.0f);
 }
 
 TEST(RoutedMAC, HighestRoutedInputPortDeterminesTheOutput) {
@@ -117,13 +126,16 @@ TEST(RoutedMAC, HighestRoutedInputPortDeterminesTheOutput) {
   EXPECT_EQ(Routed_Input_Port(route, 4), 7);
 }
 
-// The mode changing at bin 13 splits the block into runs whose lengths are no multiple of
-// the vector step, so every remainder path of the sums is taken as well.
+// The mode changing at bin k0 of the 2N sampled bins: bin k of the half spectrum takes the
+// bank that both k and its mirror 2N - k sampled, and the mean of both where they differ
+// (the symmetric part of the full spectrum, whose inverse is what reaches the outputs).
+// Changes at bins that give runs of no multiple of the vector step take every remainder
+// path of the sums as well.
 TEST(RoutedMAC, BankIsChosenBinByBin) {
-  for (const int change_at : {kN, 13}) {
+  for (const int change_at : {kN, 13, 3, 2 * kN - 5, 0}) {
     Pipeline p(kN, 0);
     // Newest input spectrum all 1 + 0i; partition 0 of output 1 is 2 in "Lin", 3 + 1i in "Min".
-    for (int k = 0; k < 2 * kN; ++k) {
+    for (int k = 0; k <= kN; ++k) {
       p.lines[0].Slot(7)[2 * k] = 1.0f;
       p.lin[0][0][2 * k] = 2.0f;
       p.min[0][0][2 * k] = 3.0f;
@@ -135,10 +147,64 @@ TEST(RoutedMAC, BankIsChosenBinByBin) {
     const Mac_Sources sources{p.lines, p.lin, p.min, p.route};
     const int port = 1;
     Run_Routed_MAC(sources, &port, 1, bank.data(), p.spectra.get(), kN);
-    for (int k = 0; k < 2 * kN; ++k) {
-      EXPECT_EQ(p.spectra[0][2 * k], k < change_at ? 2.0f : 3.0f) << change_at << " " << k;
-      EXPECT_EQ(p.spectra[0][2 * k + 1], k < change_at ? 0.0f : 1.0f) << change_at << " " << k;
+    for (int k = 0; k <= kN; ++k) {
+      const int mirror = k == 0 ? 0 : 2 * kN - k;
+      const double re = 0.5 * ((bank[k] ? 3.0 : 2.0) + (bank[mirror] ? 3.0 : 2.0));
+      const double im = 0.5 * ((bank[k] ? 1.0 : 0.0) + (bank[mirror] ? 1.0 : 0.0));
+      EXPECT_EQ(p.spectra[0][2 * k], re) << change_at << " " << k;
+      EXPECT_EQ(p.spectra[0][2 * k + 1], im) << change_at << " " << k;
     }
+  }
+}
+
+// What the outputs carry in the block in which the phase mode changes: the real part of the
+// inverse of the full 2N-bin spectrum whose bins below the change use the old bank and the
+// others the new one (a double-precision transform of the same filters is the reference).
+TEST(RoutedMAC, PhaseChangeWithinABlockReachesTheOutputsBinByBin) {
+  for (const int change_at : {13, 2 * kN - 3}) {
+    Pipeline p(kN, 0);
+    std::vector<double> h_lin(8 * kN, 0.0), h_min(8 * kN, 0.0);
+    std::mt19937 gen(change_at);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    for (int t = 0; t < kN; ++t) {
+      h_lin[t] = d(gen);
+      h_min[t] = d(gen);
+    }
+    p.Set_FIR(4, h_lin, false);
+    p.Set_FIR(4, h_min, true);
+    p.route[2][3] = 1;  // input 3 -> output 4
+    std::vector<double> x(kN);
+    for (double& v : x) v = std::round(d(gen) * 1000.0);
+    // Reference: Y[k] = X[k] H_b(k)[k] over 2N bins, y = Re IDFT(Y) / 2N.
+    const int m = 2 * kN;
+    std::vector<std::complex<double>> Y(m);
+    for (int k = 0; k < m; ++k) {
+      std::complex<double> X = 0, H = 0;
+      const auto& h = k < change_at ? h_lin : h_min;
+      for (int j = 0; j < kN; ++j) {
+        const auto w = std::polar(1.0, -2.0 * M_PI * j * k / m);
+        X += x[j] * w;
+        H += h[j] * w;
+      }
+      Y[k] = X * H;
+    }
+    std::vector<double> y(m);
+    for (int j = 0; j < m; ++j) {
+      std::complex<double> s = 0;
+      for (int k = 0; k < m; ++k) s += Y[k] * std::polar(1.0, 2.0 * M_PI * j * k / m);
+      y[j] = s.real() / m;
+    }
+    p.forced_bank.assign(m, 0);
+    for (int k = change_at; k < m; ++k) p.forced_bank[k] = 1;
+    std::vector<std::vector<float>> in(9);
+    in[2].assign(x.begin(), x.end());
+    p.Run_Block(in);
+    for (int j = 0; j < kN; ++j) ASSERT_NEAR(p.Word(j, 4) / 256.0, std::trunc(y[j]), 1.0) << change_at << " " << j;
+    // The next block, silent and in one mode, carries the tail of the mixed block.
+    p.forced_bank.assign(m, 1);
+    p.Run_Block({});
+    for (int j = 0; j < kN; ++j)
+      ASSERT_NEAR(p.Word(j, 4) / 256.0, std::trunc(y[kN + j]), 1.0) << change_at << " tail " << j;
   }
 }
 

@@ -4,8 +4,6 @@
 // capture sources are set by the test, and the render sink records what was written.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "records/engine_globals.h"
@@ -19,6 +17,16 @@
 #include "fir/complex_fft.h"
 #include "platform/audio_endpoints.h"
 #include "platform/sim_audio.h"
+#include "support/eventually.h"
+
+// A filter whose taps reach into the second partition.
+inline std::vector<double> Test_FIR(int n) {
+  std::vector<double> h(8 * n, 0.0);
+  h[0] = 0.5;
+  h[3] = -0.25;
+  h[n + 1] = 0.125;
+  return h;
+}
 
 class Engine_Run_Test : public ::testing::Test {
  protected:
@@ -91,16 +99,10 @@ class Engine_Run_Test : public ::testing::Test {
     }
   }
 
-  // Waits (bounded) until a condition holds; the engine's own threads get there by
-  // themselves, the test only needs to know when.
+  // The engine's own threads get there by themselves; the test only needs to know when.
   template <typename Condition>
   static bool Eventually(Condition c, int limit_ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    while (!c()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return Eventually_Holds(c, limit_ms);
   }
 
   static bool Both_Sides_Running() {

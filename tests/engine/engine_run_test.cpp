@@ -10,15 +10,6 @@
 
 namespace {
 
-// A filter whose taps reach into the second partition.
-std::vector<double> Test_FIR(int n) {
-  std::vector<double> h(8 * n, 0.0);
-  h[0] = 0.5;
-  h[3] = -0.25;
-  h[n + 1] = 0.125;
-  return h;
-}
-
 struct Layout_Case {
   int output_layout;
   int input_layout;

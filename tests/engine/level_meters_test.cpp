@@ -17,9 +17,11 @@ TEST(MeterHeights, InputThresholds) {
 TEST(MeterHeights, OutputThresholds) {
   const float* t = Output_Meter_Steps();
   EXPECT_EQ(t[0], -1.0f);
-  EXPECT_EQ(t[1], 1340239.0f);
-  EXPECT_EQ(t[2], 1576752.0f);
-  EXPECT_EQ(t[45], 1709030400.0f);
+  // The thresholds as printed in the meter's table of steps.
+  const struct { int j; double threshold; } printed[] = {
+      {0, 1340239},     {1, 1576752},     {2, 1855003},    {3, 2182356},
+      {42, 1234774464}, {43, 1452675840}, {44, 1709030400}};
+  for (const auto& p : printed) EXPECT_EQ(t[1 + p.j], static_cast<float>(p.threshold)) << p.j;
   EXPECT_EQ(t[46], 2010624000.0f);
   const struct { float level; int height; } cases[] = {
       {0.0f, 0}, {1340239.0f, 0}, {1576752.0f, 4}, {1709030400.0f, 176},

@@ -99,6 +99,31 @@ TEST(OutputAssembly, CabsDelaysOfAnyLengthArriveExactly) {
   }
 }
 
+// Where the rings wrap round during a block, every port's samples still leave in order, in
+// every layout (eight neighbouring ports are moved together, the rest one by one).
+TEST(OutputAssembly, SamplesLeaveInOrderWhereTheRingWraps) {
+  for (int layout : {0, 1, 2}) {
+    Pipeline p(kN, layout);
+    std::vector<double> h(8 * kN, 0.0);
+    h[0] = 1.0;
+    for (int o = 1; o <= p.Slots(); ++o) {
+      p.Set_FIR(o, h);
+      p.route[(o - 1) % 9][o - 1] = 1;
+    }
+    for (int o = 0; o < 16; ++o) p.positions[o] = DELAY_RING_SAMPLES - 5 - o;
+    for (int b = 0; b < 3; ++b) {
+      std::vector<std::vector<float>> in(9, std::vector<float>(kN));
+      for (int r = 0; r < 9; ++r)
+        for (int j = 0; j < kN; ++j) in[r][j] = static_cast<float>(1000 * (r + 1) + 10 * b + j + 0.5);  // truncates safely
+      p.Run_Block(in);
+      for (int o = 1; o <= p.Slots(); ++o)
+        for (int j = 0; j < kN; ++j)
+          ASSERT_EQ(p.Word(j, o), (1000 * ((o - 1) % 9 + 1) + 10 * b + j) * 256)
+              << "layout " << layout << " block " << b << " output " << o << " sample " << j;
+    }
+  }
+}
+
 struct BBM_Case {
   const char* name;
   int layout;

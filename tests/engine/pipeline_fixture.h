@@ -30,6 +30,7 @@ struct Pipeline {
   std::vector<std::int32_t> frames;
   std::vector<std::uint8_t> bank_of_bin;
   std::int32_t phase_mode = 0;
+  std::vector<std::uint8_t> forced_bank;  // when not empty, the banks of the 2N bins
   Assembly_Settings settings;
 
   Pipeline(int block_frames, int layout)
@@ -68,9 +69,10 @@ struct Pipeline {
         blocks[k][2 * j] = (k < static_cast<int>(samples.size()) && !samples[k].empty()) ? samples[k][j] : 0.0f;
         blocks[k][2 * j + 1] = 0.0f;
       }
-    Run_Input_FFT_Step(INPUT_FFT_PORTS_A, 5, blocks.get(), lines, n);
-    Run_Input_FFT_Step(INPUT_FFT_PORTS_B, 4, blocks.get(), lines, n);
+    Run_Input_FFT_Step(INPUT_FFT_PORTS_A, 5, blocks.get(), lines, n, route);
+    Run_Input_FFT_Step(INPUT_FFT_PORTS_B, 4, blocks.get(), lines, n, route);
     Sample_Phase_Mode_Per_Bin(&phase_mode, bank_of_bin.data(), 2 * n);
+    if (!forced_bank.empty()) bank_of_bin = forced_bank;
     const Mac_Sources sources{lines, lin, min, route};
     const Assembly_Buffers buffers{spectra.get(), tails.get(), rings.get(), positions, frames.data()};
     auto run_instance = [&](const Assembly_Instance& in) {

@@ -13,6 +13,7 @@
 #include "design/solver.h"
 #include "fir/complex_fft.h"
 #include "fir/fir_windows.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -49,31 +50,7 @@ class BankBuild : public ::testing::Test {
     settings = FIR_Bank_Settings{N, N == 512 ? 0 : N == 1024 ? 1 : N == 2048 ? 2 : 3, 48000.0, 1, 0, 0, windows};
   }
 
-  void SetUp() override {
-    std::memcpy(saved_targets, fir_target_spectra, sizeof saved_targets);
-    std::memcpy(saved_refs, final_reference_spectra, sizeof saved_refs);
-    std::memcpy(saved_windows, fir_output_windows, sizeof saved_windows);
-    std::memcpy(saved_lin, fir_bank_lin, sizeof saved_lin);
-    std::memcpy(saved_min, fir_bank_min, sizeof saved_min);
-    std::memcpy(saved_polarity, output_polarity, sizeof saved_polarity);
-    std::memcpy(saved_delay, output_delay_ms, sizeof saved_delay);
-    saved_common = window_buffer;
-    saved_long = long_fft_buffer;
-    saved_work = fir_work_buffer;
-    Use_Block(512);
-  }
-  void TearDown() override {
-    std::memcpy(fir_target_spectra, saved_targets, sizeof saved_targets);
-    std::memcpy(final_reference_spectra, saved_refs, sizeof saved_refs);
-    std::memcpy(fir_output_windows, saved_windows, sizeof saved_windows);
-    std::memcpy(fir_bank_lin, saved_lin, sizeof saved_lin);
-    std::memcpy(fir_bank_min, saved_min, sizeof saved_min);
-    std::memcpy(output_polarity, saved_polarity, sizeof saved_polarity);
-    std::memcpy(output_delay_ms, saved_delay, sizeof saved_delay);
-    window_buffer = saved_common;
-    long_fft_buffer = saved_long;
-    fir_work_buffer = saved_work;
-  }
+  void SetUp() override { Use_Block(512); }
 
   // Every bin of every port (and of the final responses) = value.
   void Flat_Targets(std::complex<float> value) {
@@ -137,14 +114,11 @@ class BankBuild : public ::testing::Test {
   FIR_Bank_Settings settings{};
 
  private:
-  float* saved_targets[TARGET_SPECTRUM_COUNT];
-  float* saved_refs[TARGET_SPECTRUM_COUNT];
-  float* saved_windows[TARGET_SPECTRUM_COUNT];
-  float* saved_lin[FIR_OUTPUTS][FIR_PARTITIONS];
-  float* saved_min[FIR_OUTPUTS][FIR_PARTITIONS];
-  std::int32_t saved_polarity[16];
-  float saved_delay[16];
-  float *saved_common = nullptr, *saved_long = nullptr, *saved_work = nullptr;
+  // Last member, so the globals stop naming this fixture's buffers before they are freed.
+  Scoped_Globals saved_{fir_target_spectra, final_reference_spectra, fir_output_windows,
+                        fir_bank_lin,       fir_bank_min,            output_polarity,
+                        output_delay_ms,    window_buffer,           long_fft_buffer,
+                        fir_work_buffer};
 };
 
 TEST_F(BankBuild, PartitionsHoldTheTapsOfARealFIR) {

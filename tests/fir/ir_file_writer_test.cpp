@@ -19,6 +19,8 @@
 #include "records/shared_buffers.h"
 #include "records/ir_export_settings.h"
 #include "platform/scripted_modals.h"
+#include "support/scoped_global.h"
+#include "support/scoped_locale.h"
 
 namespace {
 
@@ -57,14 +59,13 @@ TEST(IRFileWriter, FileTypeByLastThreeCharactersOnly) {
 
 TEST(IRFileWriter, TextFormatsExactBytesWithPointUnderAnyLocale) {
   const auto samples = Complex_Of({1.0f, -0.5f, 0.0f});
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may be missing; the output must not care
-  EXPECT_EQ(Format_IR_Text(0, samples.data(), 3),
-            "1.000000000000e+00\r\n-5.000000000000e-01\r\n0.000000000000e+00\r\n");
-  EXPECT_EQ(Format_IR_Text(1, samples.data(), 2),
-            "b0 = 1.0000000000e+00,\r\nb1 = -5.0000000000e-01,\r\n");
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  {
+    Scoped_Locale comma(LC_NUMERIC, "de_DE.UTF-8");  // may be missing; the output must not care
+    EXPECT_EQ(Format_IR_Text(0, samples.data(), 3),
+              "1.000000000000e+00\r\n-5.000000000000e-01\r\n0.000000000000e+00\r\n");
+    EXPECT_EQ(Format_IR_Text(1, samples.data(), 2),
+              "b0 = 1.0000000000e+00,\r\nb1 = -5.0000000000e-01,\r\n");
+  }
   EXPECT_EQ(Format_IR_Text(2, samples.data(), 3), "");
   // Matches printf of the single-precision sample promoted to double.
   const auto odd = Complex_Of({0.1f});
@@ -82,7 +83,7 @@ TEST(IRFileWriter, SampleScalingTruncatesTowardZero) {
 }
 
 TEST(IRFileWriter, MonoWavExactBytes) {
-  const auto s = Complex_Of({1.0f, -1.0f, -2.0f, 0.0f});
+  const auto s = Complex_Of({1.0f, -1.0f, -0.5f, 0.0f});
   std::vector<std::uint8_t> b;
   ASSERT_TRUE(Build_IR_Wav(2, s.data(), s.data(), 4, 48000, b));
   ASSERT_EQ(b.size(), 46u + 12u);
@@ -100,10 +101,9 @@ TEST(IRFileWriter, MonoWavExactBytes) {
   EXPECT_EQ(std::memcmp(b.data() + 38, "data", 4), 0);
   EXPECT_EQ(U32(b, 42), 12u);
   const std::vector<std::uint8_t> data(b.begin() + 46, b.end());
-  // 8388000 = 0x7FFDA0; -8388000 = 0x800260; -16776000 is below the 24-bit range and keeps
-  // its low 24 bits (0x0004C0).
+  // 8388000 = 0x7FFDA0; -8388000 = 0x800260; -4194000 = 0xC00130.
   const std::vector<std::uint8_t> expected = {0xA0, 0xFD, 0x7F, 0x60, 0x02, 0x80,
-                                              0xC0, 0x04, 0x00, 0x00, 0x00, 0x00};
+                                              0x30, 0x01, 0xC0, 0x00, 0x00, 0x00};
   EXPECT_EQ(data, expected);
 }
 
@@ -139,14 +139,22 @@ TEST(IRFileWriter, StereoFormatsInterleaveChannels) {
 
 TEST(IRFileWriter, OverRangeSampleRefusedOnEitherChannel) {
   const auto ok = Complex_Of({0.5f, 0.5f});
-  const auto loud = Complex_Of({0.5f, 1.0001f});
-  std::vector<std::uint8_t> out = {7};
-  EXPECT_FALSE(Build_IR_Wav(2, loud.data(), ok.data(), 2, 48000, out));
-  EXPECT_FALSE(Build_IR_Wav(4, ok.data(), loud.data(), 2, 48000, out));
-  EXPECT_TRUE(Build_IR_Wav(3, ok.data(), loud.data(), 2, 48000, out));  // right unused
-  std::vector<std::uint8_t> untouched = {7};
-  EXPECT_FALSE(Build_IR_Wav(2, loud.data(), ok.data(), 2, 48000, untouched));
-  EXPECT_EQ(untouched, std::vector<std::uint8_t>{7});
+  // Above +8388500 and, as a wrapped negative sample would click with the wrong sign, below
+  // -8388500 too; the limits themselves still fit.
+  for (float loud_sample : {1.0001f, -1.0001f, -2.0f, -1e30f}) {
+    const auto loud = Complex_Of({0.5f, loud_sample});
+    std::vector<std::uint8_t> out = {7};
+    EXPECT_FALSE(Build_IR_Wav(2, loud.data(), ok.data(), 2, 48000, out)) << loud_sample;
+    EXPECT_FALSE(Build_IR_Wav(4, ok.data(), loud.data(), 2, 48000, out)) << loud_sample;
+    EXPECT_TRUE(Build_IR_Wav(3, ok.data(), loud.data(), 2, 48000, out));  // right unused
+    std::vector<std::uint8_t> untouched = {7};
+    EXPECT_FALSE(Build_IR_Wav(2, loud.data(), ok.data(), 2, 48000, untouched));
+    EXPECT_EQ(untouched, std::vector<std::uint8_t>{7});
+  }
+  const float at_limit = WAV_SAMPLE_LIMIT / 8388000.0f;
+  const auto edge = Complex_Of({-at_limit, at_limit});
+  std::vector<std::uint8_t> out;
+  EXPECT_TRUE(Build_IR_Wav(2, edge.data(), edge.data(), 2, 48000, out));
 }
 
 // The whole writer over small buffers: a private project record and export buffers for the
@@ -158,12 +166,6 @@ class IRFileWriterFiles : public ::testing::Test {
            ("ir_file_writer_" + std::to_string(::getpid()) +
             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
-    saved_record_ = pr_file;
-    saved_block_ = block_size;
-    saved_format_ = ir_file_format;
-    saved_tf_ = ir_transfer_function;
-    saved_tf2_ = ir_second_transfer_function;
-    for (int i = 0; i < 2; ++i) saved_buffers_[i] = ir_export_buffers[i];
     // The record is large; calloc hands out zero pages only as they are touched.
     record_ = static_cast<Project_Record*>(std::calloc(1, sizeof(Project_Record)));
     ASSERT_NE(record_, nullptr);
@@ -179,13 +181,7 @@ class IRFileWriterFiles : public ::testing::Test {
     for (int k = 0; k < 16; ++k) buffers_[0][2 * k] = 0.25f;
   }
   void TearDown() override {
-    pr_file = saved_record_;
     std::free(record_);
-    block_size = saved_block_;
-    for (int i = 0; i < 2; ++i) ir_export_buffers[i] = saved_buffers_[i];
-    ir_file_format = saved_format_;
-    ir_transfer_function = saved_tf_;
-    ir_second_transfer_function = saved_tf2_;
     fs::remove_all(dir_);
   }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
@@ -196,9 +192,9 @@ class IRFileWriterFiles : public ::testing::Test {
 
   fs::path dir_;
   Project_Record* record_ = nullptr;
-  Project_Record* saved_record_ = nullptr;
-  int saved_block_ = 0, saved_format_ = 0, saved_tf_ = 0, saved_tf2_ = 0;
-  float* saved_buffers_[2] = {};
+  Scoped_Globals saved_{pr_file,        block_size,           ir_file_format,
+                        ir_transfer_function, ir_second_transfer_function,
+                        ir_export_buffers[0], ir_export_buffers[1]};
   std::vector<float> buffers_[2];
 };
 

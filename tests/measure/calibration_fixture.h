@@ -12,6 +12,7 @@
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
 #include "measure/calibration_sections.h"
+#include "support/scoped_global.h"
 
 class Calibration_Buffers_Test : public ::testing::Test {
  protected:
@@ -19,16 +20,6 @@ class Calibration_Buffers_Test : public ::testing::Test {
   static constexpr int kCurves = 4;
 
   void SetUp() override {
-    saved_mike_ = mike_cal;
-    saved_preamp_ = preamp_cal;
-    saved_driver_ = TQ_Driver_Data;
-    for (int i = 0; i < kCurves; ++i) saved_curves_[i] = mls_curves[kFirstCurve + i];
-    saved_grid_ = new float[FFT_BINS];
-    std::copy(bin_freq_grid, bin_freq_grid + FFT_BINS, saved_grid_);
-    for (int i = 0; i < PEN_COUNT; ++i) saved_pens_[i] = pen_table[i];
-    saved_use_mike_ = use_mike_cal;
-    saved_use_preamp_ = use_preamp_cal;
-
     mike_cal = static_cast<Level_Phase_Point*>(std::calloc(FFT_BINS, sizeof(Level_Phase_Point)));
     preamp_cal = static_cast<Level_Phase_Point*>(std::calloc(FFT_BINS, sizeof(Level_Phase_Point)));
     TQ_Driver_Data = static_cast<Driver_Record*>(std::calloc(1, sizeof(Driver_Record)));
@@ -47,15 +38,6 @@ class Calibration_Buffers_Test : public ::testing::Test {
     std::free(preamp_cal);
     std::free(TQ_Driver_Data);
     for (int i = 0; i < kCurves; ++i) std::free(mls_curves[kFirstCurve + i]);
-    mike_cal = saved_mike_;
-    preamp_cal = saved_preamp_;
-    TQ_Driver_Data = saved_driver_;
-    for (int i = 0; i < kCurves; ++i) mls_curves[kFirstCurve + i] = saved_curves_[i];
-    std::copy(saved_grid_, saved_grid_ + FFT_BINS, bin_freq_grid);
-    delete[] saved_grid_;
-    for (int i = 0; i < PEN_COUNT; ++i) pen_table[i] = saved_pens_[i];
-    use_mike_cal = saved_use_mike_;
-    use_preamp_cal = saved_use_preamp_;
     Reset_Cal_Sections();
   }
 
@@ -67,12 +49,10 @@ class Calibration_Buffers_Test : public ::testing::Test {
   }
 
  private:
-  Level_Phase_Point* saved_mike_ = nullptr;
-  Level_Phase_Point* saved_preamp_ = nullptr;
-  Driver_Record* saved_driver_ = nullptr;
-  Curve_Buffer* saved_curves_[kCurves] = {};
-  float* saved_grid_ = nullptr;
-  Pen_Style saved_pens_[PEN_COUNT] = {};
-  int saved_use_mike_ = 0;
-  int saved_use_preamp_ = 0;
+  static_assert(kCurves == 4, "the curves saved below");
+  Scoped_Globals saved_{mike_cal,         preamp_cal,       TQ_Driver_Data,
+                        mls_curves[kFirstCurve],     mls_curves[kFirstCurve + 1],
+                        mls_curves[kFirstCurve + 2], mls_curves[kFirstCurve + 3],
+                        bin_freq_grid,    pen_table,        use_mike_cal,
+                        use_preamp_cal};
 };

@@ -9,6 +9,7 @@
 #include "records/shared_buffers.h"
 #include "measure/mls_excitation.h"
 #include "measure/mls_sequence.h"
+#include "support/scoped_global.h"
 
 class Mls_Buffers_Test : public ::testing::Test {
  protected:
@@ -16,15 +17,6 @@ class Mls_Buffers_Test : public ::testing::Test {
   static constexpr std::size_t POINTS = 1u << 18;
 
   void SetUp() override {
-    saved_bits_ = mls_bits;
-    saved_in_ = mls_input_permutation;
-    saved_out_ = mls_output_permutation;
-    saved_work_ = hadamard_work;
-    saved_render_ = mls_render_buffer;
-    saved_ref_ = ref_channel;
-    for (int i = 0; i < 3; ++i) saved_tails_[i] = overlap_tails[i];
-    saved_order_ = mls_sequence_order;
-
     mls_bits = static_cast<std::uint8_t*>(std::calloc(MLS_BIT_WORDS_CLEARED, 4));
     mls_input_permutation =
         static_cast<std::int32_t*>(std::calloc(MLS_PERMUTATION_ENTRIES, sizeof(std::int32_t)));
@@ -46,23 +38,11 @@ class Mls_Buffers_Test : public ::testing::Test {
     std::free(mls_render_buffer);
     std::free(ref_channel);
     for (int i = 0; i < 3; ++i) std::free(overlap_tails[i]);
-    mls_bits = saved_bits_;
-    mls_input_permutation = saved_in_;
-    mls_output_permutation = saved_out_;
-    hadamard_work = saved_work_;
-    mls_render_buffer = saved_render_;
-    ref_channel = saved_ref_;
-    for (int i = 0; i < 3; ++i) overlap_tails[i] = saved_tails_[i];
-    mls_sequence_order = saved_order_;
   }
 
  private:
-  std::uint8_t* saved_bits_ = nullptr;
-  std::int32_t* saved_in_ = nullptr;
-  std::int32_t* saved_out_ = nullptr;
-  float* saved_work_ = nullptr;
-  std::uint8_t* saved_render_ = nullptr;
-  float* saved_ref_ = nullptr;
-  float* saved_tails_[3] = {};
-  int saved_order_ = 0;
+  Scoped_Globals saved_{mls_bits,         mls_input_permutation, mls_output_permutation,
+                        hadamard_work,    mls_render_buffer,     ref_channel,
+                        overlap_tails[0], overlap_tails[1],      overlap_tails[2],
+                        mls_sequence_order};
 };

@@ -14,6 +14,7 @@
 #include "measure/mls_excitation.h"
 #include "measure/mls_sequence.h"
 #include "mls_buffers_fixture.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -22,29 +23,11 @@ class Mls_Excitation_Test : public Mls_Buffers_Test {
  protected:
   void SetUp() override {
     Mls_Buffers_Test::SetUp();
-    std::memcpy(saved_delay_, mls_output_delay_text, sizeof saved_delay_);
-    std::memcpy(saved_tau_, pre_emphasis_text, sizeof saved_tau_);
-    saved_level_ = mls_output_level;
-    saved_rate_ = mls_sampling_index;
-    saved_24_ = capture_24_bit;
-    saved_both_ = pre_emphasis_both_channels;
-    saved_window_ = mls_imp_window;
     mls_imp_window = nullptr;
     Set("200", "0.0", 100, 1);
     pre_emphasis_both_channels = 1;
     mls_sampling_index = 1;
   }
-  void TearDown() override {
-    std::memcpy(mls_output_delay_text, saved_delay_, sizeof saved_delay_);
-    std::memcpy(pre_emphasis_text, saved_tau_, sizeof saved_tau_);
-    mls_output_level = saved_level_;
-    mls_sampling_index = saved_rate_;
-    capture_24_bit = saved_24_;
-    pre_emphasis_both_channels = saved_both_;
-    mls_imp_window = saved_window_;
-    Mls_Buffers_Test::TearDown();
-  }
-
   static void Set(const char* delay, const char* tau, int level, int wide) {
     std::snprintf(mls_output_delay_text, MLS_TEXT_SIZE, "%s", delay);
     std::snprintf(pre_emphasis_text, MLS_TEXT_SIZE, "%s", tau);
@@ -68,10 +51,9 @@ class Mls_Excitation_Test : public Mls_Buffers_Test {
   }
 
  private:
-  char saved_delay_[MLS_TEXT_SIZE] = {};
-  char saved_tau_[MLS_TEXT_SIZE] = {};
-  int saved_level_ = 0, saved_rate_ = 0, saved_24_ = 0, saved_both_ = 0;
-  Window saved_window_ = nullptr;
+  Scoped_Globals saved_{mls_output_delay_text, pre_emphasis_text,          mls_output_level,
+                        mls_sampling_index,    capture_24_bit,             pre_emphasis_both_channels,
+                        mls_imp_window};
 };
 
 // The ±1 sequence filtered by the pre-emphasis, computed directly in double.

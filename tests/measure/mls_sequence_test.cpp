@@ -9,6 +9,7 @@
 #include "measure/mls_sequence.h"
 #include "mls_buffers_fixture.h"
 #include "platform/windows.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -221,10 +222,10 @@ TEST_F(Mls_Shared_Sequence, StatusTextBecomesTheImpulseWindowTitle) {
   Window window = Create_Window("MLS_Core_Test_Title", "MLS Impulse Response", 0, 0, 0, 200, 100,
                                 nullptr);
   ASSERT_NE(window, nullptr);
-  Window saved = mls_imp_window;
-  mls_imp_window = window;
-  Generate_MLS_Sequence(13);
-  EXPECT_EQ(Get_Window_Text(window), "MLS 4,  Taps [ 8,9,11,12 ],  Length = 8191   ");
-  mls_imp_window = saved;
+  {
+    Scoped_Global titled(mls_imp_window, window);
+    Generate_MLS_Sequence(13);
+    EXPECT_EQ(Get_Window_Text(window), "MLS 4,  Taps [ 8,9,11,12 ],  Length = 8191   ");
+  }
   Destroy_Window(window);
 }

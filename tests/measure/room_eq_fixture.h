@@ -16,6 +16,7 @@
 #include "design/channel_store.h"
 #include "design/frequency_grids.h"
 #include "measure/room_eq_state.h"
+#include "support/scoped_global.h"
 
 class Room_EQ_Test : public ::testing::Test {
  protected:
@@ -24,15 +25,6 @@ class Room_EQ_Test : public ::testing::Test {
   static constexpr int ELEMENT = 3;  // the room-EQ element of the test channel
 
   void SetUp() override {
-    saved_grid_.assign(bin_freq_grid, bin_freq_grid + FFT_BINS);
-    saved_block_ = block_size;
-    saved_index_ = TQ_Buffer_Size;
-    saved_rate_ = grid_sampling_rate;
-    saved_channel_ = work_channel;
-    saved_spectrum_ = work_spectrum;
-    std::copy(room_eq_curves, room_eq_curves + ROOM_EQ_CURVE_COUNT, saved_curves_);
-    saved_selected_ = selected_element;
-    saved_threshold_ = eq_threshold_position;
     Reset_Pen_Table();
 
     work_channel = static_cast<Channel_Record*>(std::calloc(1, sizeof(Channel_Record)));
@@ -61,17 +53,6 @@ class Room_EQ_Test : public ::testing::Test {
     std::free(work_channel);
     std::free(work_spectrum);
     for (int e = FIRST_CURVE; e <= LAST_CURVE; ++e) std::free(room_eq_curves[e]);
-    std::copy(saved_grid_.begin(), saved_grid_.end(), bin_freq_grid);
-    block_size = saved_block_;
-    block_floats = 2 * saved_block_;
-    spectrum_floats = 4 * saved_block_;
-    TQ_Buffer_Size = saved_index_;
-    grid_sampling_rate = saved_rate_;
-    work_channel = saved_channel_;
-    work_spectrum = saved_spectrum_;
-    std::copy(saved_curves_, saved_curves_ + ROOM_EQ_CURVE_COUNT, room_eq_curves);
-    selected_element = saved_selected_;
-    eq_threshold_position = saved_threshold_;
   }
 
   static void Use_Block(int index, int rate) {
@@ -101,10 +82,8 @@ class Room_EQ_Test : public ::testing::Test {
   }
 
  private:
-  std::vector<float> saved_grid_;
-  int saved_block_ = 0, saved_index_ = 0, saved_rate_ = 0;
-  Channel_Record* saved_channel_ = nullptr;
-  float* saved_spectrum_ = nullptr;
-  Curve_Buffer* saved_curves_[ROOM_EQ_CURVE_COUNT] = {};
-  int saved_selected_ = 0, saved_threshold_ = 0;
+  Scoped_Globals saved_{bin_freq_grid,    block_size,       block_floats,
+                        spectrum_floats,  TQ_Buffer_Size,   grid_sampling_rate,
+                        work_channel,     work_spectrum,    room_eq_curves,
+                        selected_element, eq_threshold_position};
 };

@@ -9,6 +9,7 @@
 #include "records/shared_buffers.h"
 #include "measure/mls_order.h"
 #include "measure/time_windows.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -156,12 +157,7 @@ TEST(Time_Windows, TypeOrOrderOutOfRangeChangesNothing) {
 }
 
 TEST(Time_Windows, BuildReadsTheSettingsIntoTheSharedBuffers) {
-  float* saved_ref = window_buffer;
-  float* saved_in = in_window_buffer;
-  const int saved_order = mls_order, saved_type = window_type;
-  char saved_width[MLS_TEXT_SIZE];
-  std::memcpy(saved_width, window_width_text, MLS_TEXT_SIZE);
-
+  Scoped_Globals saved{window_buffer, in_window_buffer, mls_order, window_type, window_width_text};
   std::vector<float> ref(TIME_WINDOW_CLEARED, 3.0f), in(TIME_WINDOW_CLEARED, 3.0f);
   window_buffer = ref.data();
   in_window_buffer = in.data();
@@ -172,12 +168,6 @@ TEST(Time_Windows, BuildReadsTheSettingsIntoTheSharedBuffers) {
   EXPECT_EQ(Last_Non_Zero(ref), 4999);
   EXPECT_EQ(Last_Non_Zero(in), 4093);
   EXPECT_EQ(in[4093], 1.0f);
-
-  window_buffer = saved_ref;
-  in_window_buffer = saved_in;
-  mls_order = saved_order;
-  window_type = saved_type;
-  std::memcpy(window_width_text, saved_width, MLS_TEXT_SIZE);
 }
 
 TEST(Time_Windows, NamesOfTheTypes) {

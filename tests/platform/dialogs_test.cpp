@@ -12,6 +12,8 @@
 #include "platform/menus.h"
 #include "platform/scripted_modals.h"
 #include "platform/windows.h"
+#include "support/scoped_locale.h"
+#include "support/scoped_modal_provider.h"
 
 namespace {
 
@@ -123,9 +125,8 @@ TEST_F(Dialogs, NumbersInControlsUseAPointWhateverTheLocale) {
   // environment (run this binary with LC_ALL=de_DE.UTF-8 to see it hold).
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
   // Runs under a decimal-comma locale when one is installed.
-  const char* previous = std::setlocale(LC_ALL, nullptr);
-  const std::string saved = previous ? previous : "C";
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  Scoped_Locale comma(LC_ALL, "de_DE.UTF-8");  // gives back the numbers' "C" as well
+  if (!comma.applied()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   std::setlocale(LC_NUMERIC, "C");  // what Platform_Initialise does after Qt set the locale
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", 1.5);
@@ -138,8 +139,6 @@ TEST_F(Dialogs, NumbersInControlsUseAPointWhateverTheLocale) {
   EXPECT_EQ(Get_Dialog_Item_Int(d, 810, &ok), -1234);
   EXPECT_TRUE(ok);
   Destroy_Window(d);
-  std::setlocale(LC_ALL, saved.c_str());
-  std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST_F(Dialogs, ScriptedBoxesAreRecordedAndAnswered) {
@@ -262,8 +261,7 @@ namespace {
 
 TEST(Qt_Provider, OffscreenAnswersCancelledWithoutWaiting) {
   if (!Platform_Is_Headless()) GTEST_SKIP() << "needs the offscreen platform";
-  Modal_Provider* previous = Current_Modal_Provider();
-  Set_Modal_Provider(&Qt_Modal_Provider());
+  Scoped_Modal_Provider qt(&Qt_Modal_Provider());
   EXPECT_EQ(Show_Message_Box(nullptr, "Unable To OPEN Preferences File", "TQ Message", MB_ICONWARNING), IDOK);
   EXPECT_EQ(Show_Message_Box(nullptr, "DO YOU WISH TO EXIT ?", "TQ Message", MB_YESNO | MB_ICONQUESTION), IDNO);
   File_Dialog_Request request;
@@ -271,7 +269,6 @@ TEST(Qt_Provider, OffscreenAnswersCancelledWithoutWaiting) {
   EXPECT_FALSE(Show_Open_File_Dialog(request).has_value());
   EXPECT_FALSE(Show_Save_File_Dialog(request).has_value());
   EXPECT_EQ(Show_Print_Dialog(nullptr), nullptr);
-  Set_Modal_Provider(previous);
 }
 
 }  // namespace

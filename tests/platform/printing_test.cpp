@@ -9,6 +9,7 @@
 
 #include "platform/printing.h"
 #include "platform/scripted_modals.h"
+#include "support/scoped_modal_provider.h"
 
 namespace {
 
@@ -121,10 +122,8 @@ TEST(Default_Printer, ComesFromTheProviderAndIsEmptyWithoutOne) {
     modals.default_printer_name = "Office Laser";
     EXPECT_EQ(Get_Default_Printer_Name(), "Office Laser");
   }
-  Modal_Provider* previous = Current_Modal_Provider();
-  Set_Modal_Provider(nullptr);
+  Scoped_Modal_Provider none(nullptr);
   EXPECT_EQ(Get_Default_Printer_Name(), "");
-  Set_Modal_Provider(previous);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "records/shared_buffers.h"
 #include "platform/scripted_modals.h"
 #include "records_test_support.h"
+#include "support/scoped_global.h"
 #include "records/diffraction_record.h"
 
 using namespace records_test;
@@ -32,7 +33,7 @@ class Driver_File_Test : public ::testing::Test {
   std::vector<Level_Phase_Point> preamp_ = std::vector<Level_Phase_Point>(CURVE_BINS);
   Temp_Folder dir_;
   Scripted_Modals modals_;
-  Saved_Globals saved_{plot_fmin_index, plot_fmax_index};
+  Scoped_Globals saved_{plot_fmin_index, plot_fmax_index};
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "records/engine_globals.h"
@@ -11,6 +12,7 @@
 #include "records/design_curves.h"
 #include "platform/scripted_modals.h"
 #include "records_test_support.h"
+#include "support/scoped_global.h"
 
 using namespace records_test;
 
@@ -36,7 +38,7 @@ class Preferences_File_Test : public ::testing::Test {
   Bound_Record<Preferences_Record> record_{pref_data};
   Temp_Folder dir_;
   Scripted_Modals modals_;
-  Saved_Globals saved_{output_layout,   input_layout,     capture_24_bit,
+  Scoped_Globals saved_{output_layout,   input_layout,     capture_24_bit,
                        usable_width,    usable_height,    mls_sampling_index,
                        plot_fmin_index, plot_fmax_index,  window_placement,
                        plot_families,   copy_target_text, mls_length_index};
@@ -110,6 +112,30 @@ TEST_F(Preferences_File_Test, Window_Rectangles_Are_Sanitised_When_Saved) {
     EXPECT_EQ(s.Width, e.Width) << i;
     EXPECT_EQ(s.Height, e.Height) << i;
     EXPECT_EQ(window_placement[i].X, e.X) << "the live slot is sanitised too";
+  }
+}
+
+TEST_F(Preferences_File_Test, Window_Rectangles_Are_Brought_Into_The_Screen_When_Read) {
+  constexpr std::int32_t big = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t small = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    Window_Rect stored;
+    Window_Rect live;
+  };
+  const Case cases[] = {
+      {{big, big, big, big}, {0, 0, 1000, 700}},
+      {{small, small, small, small}, {0, 0, 50, 50}},
+      {{10, 20, 300, 200}, {10, 20, 300, 200}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) pref_data->Window_Placements[i] = cases[i].stored;
+  Unpack_Preferences();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Window_Rect& l = window_placement[i];
+    const Window_Rect& e = cases[i].live;
+    EXPECT_EQ(l.X, e.X) << i;
+    EXPECT_EQ(l.Y, e.Y) << i;
+    EXPECT_EQ(l.Width, e.Width) << i;
+    EXPECT_EQ(l.Height, e.Height) << i;
   }
 }
 

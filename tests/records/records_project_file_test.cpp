@@ -13,6 +13,7 @@
 #include "records/ir_export_settings.h"
 #include "platform/scripted_modals.h"
 #include "records_test_support.h"
+#include "support/scoped_global.h"
 
 using namespace records_test;
 
@@ -50,7 +51,7 @@ class Project_File_Test : public ::testing::Test {
 
   Temp_Folder dir_;
   Scripted_Modals modals_;
-  Saved_Globals saved_{bass_mode,           TQ_Buffer_Size,      ir_method,
+  Scoped_Globals saved_{bass_mode,           TQ_Buffer_Size,      ir_method,
                        output_layout,       input_layout,        wide_window,
                        capture_24_bit,      capture_device_index, render_device_index,
                        spare_setting};

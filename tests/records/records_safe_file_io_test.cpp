@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <filesystem>
 #include <numeric>
@@ -99,4 +101,60 @@ TEST(Safe_File_Io, Prefix_Read_Fills_Only_What_The_File_Holds) {
   ASSERT_EQ(Read_File_Prefix(path, scratch.data(), scratch.size(), &got), File_Result::ok);
   EXPECT_EQ(got, 8u);
   EXPECT_TRUE(std::equal(scratch.begin(), scratch.end(), longer.begin()));
+}
+
+// A save through a link writes the linked file, which keeps its permission bits; the link stays.
+TEST(Safe_File_Io, Save_Through_A_Link_Writes_The_Linked_File) {
+  namespace fs = std::filesystem;
+  Temp_Folder dir;
+  fs::create_directory(dir.File("projects"));
+  const std::string target = dir.File("projects/Stereo.HIF");
+  Write_Bytes(target, "old", 3);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const std::string relative_link = dir.File("Relative.HIF");
+  const std::string link_to_link = dir.File("Chain.HIF");
+  fs::create_symlink("projects/Stereo.HIF", relative_link);
+  fs::create_symlink(relative_link, link_to_link);
+  unsigned char seed = 1;
+  for (const std::string& link : {relative_link, link_to_link}) {
+    const auto data = Pattern(1000, seed++);
+    ASSERT_EQ(Write_File_Atomically(link, data.data(), data.size()), File_Result::ok) << link;
+    EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(Read_Bytes(target), data) << link;
+    EXPECT_EQ(fs::status(target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
+  // A link to a file not yet there creates that file.
+  const std::string dangling = dir.File("New.HIF");
+  fs::create_symlink("projects/New.HIF", dangling);
+  const auto data = Pattern(10, 9);
+  ASSERT_EQ(Write_File_Atomically(dangling, data.data(), data.size()), File_Result::ok);
+  EXPECT_EQ(Read_Bytes(dir.File("projects/New.HIF")), data);
+  EXPECT_TRUE(fs::is_symlink(dangling));
+}
+
+TEST(Safe_File_Io, Names_Up_To_The_Length_Limit_Save) {
+  Temp_Folder dir;
+  for (std::size_t length : {250u, 255u}) {
+    const std::string path = dir.File(std::string(length - 4, 'w') + ".WFR");
+    const auto data = Pattern(64, static_cast<unsigned char>(length));
+    ASSERT_EQ(Write_File_Atomically(path, data.data(), data.size()), File_Result::ok) << length;
+    EXPECT_EQ(Read_Bytes(path), data);
+  }
+}
+
+// A FIFO in place of a file is refused without opening it (an open for reading would wait
+// for a writer for ever); a directory too.
+TEST(Safe_File_Io, Loads_Refuse_What_Is_Not_A_Regular_File) {
+  Temp_Folder dir;
+  const std::string fifo = dir.File("TQ_Preferences.pre");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<unsigned char> scratch(8, 'x');
+  std::size_t got = 99;
+  for (const std::string& path : {fifo, dir.path()}) {
+    EXPECT_EQ(Read_File_Prefix(path, scratch.data(), scratch.size(), &got), File_Result::cannot_open);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(Read_File_Exact(path, scratch.data(), scratch.size()), File_Result::cannot_open);
+  }
+  EXPECT_EQ(std::string(scratch.begin(), scratch.end()), "xxxxxxxx");
 }

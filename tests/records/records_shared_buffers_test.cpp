@@ -13,6 +13,7 @@
 #include "records/project_record.h"
 #include "records/shared_buffers.h"
 #include "records/diffraction_record.h"
+#include "records_test_support.h"
 
 TEST(Shared_Buffers, Allocation_Sets_The_Initial_Contents_And_Frees_Twice_Safely) {
   ASSERT_EQ(Allocate_Design_Buffers(), 0);
@@ -79,8 +80,6 @@ TEST(Shared_Buffers, A_Failed_Allocation_Reports_Its_Step_And_Frees_Cleanly) {
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #else
   // Leave room for the project record and the driver buffer but not for the channel records.
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
   std::size_t mapped = 0;
   {
     std::ifstream status("/proc/self/status");
@@ -94,11 +93,13 @@ TEST(Shared_Buffers, A_Failed_Allocation_Reports_Its_Step_And_Frees_Cleanly) {
     }
   }
   ASSERT_GT(mapped, 0u);
-  rlimit tight = saved;
-  tight.rlim_cur = mapped + sizeof(Project_Record) + (64u << 20);
-  ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
-  const int code = Allocate_Design_Buffers();
-  ::setrlimit(RLIMIT_AS, &saved);
+  int code = 0;
+  {
+    const records_test::Resource_Limit tight(RLIMIT_AS,
+                                             mapped + sizeof(Project_Record) + (64u << 20));
+    ASSERT_TRUE(tight.applied());
+    code = Allocate_Design_Buffers();
+  }
   EXPECT_EQ(code, 3) << "the channel records are the third step";
   EXPECT_NE(pr_file, nullptr) << "what was obtained stays until it is freed";
   Free_Design_Buffers();

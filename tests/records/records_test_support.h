@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace records_test {
@@ -71,21 +70,34 @@ inline bool Files_Equal(const std::string& a, const std::string& b) {
   }
 }
 
-// While alive, files this process writes cannot grow beyond `bytes`.
-class File_Size_Limit {
+// While alive, the soft limit of one resource of this process is `value`; the previous
+// limits come back at scope end.
+class Resource_Limit {
  public:
-  explicit File_Size_Limit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
+  Resource_Limit(int resource, rlim_t value) : resource_(resource) {
+    if (::getrlimit(resource_, &saved_) != 0) return;
     rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = value;
+    applied_ = ::setrlimit(resource_, &limit) == 0;
   }
-  ~File_Size_Limit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-  File_Size_Limit(const File_Size_Limit&) = delete;
-  File_Size_Limit& operator=(const File_Size_Limit&) = delete;
+  ~Resource_Limit() {
+    if (applied_) ::setrlimit(resource_, &saved_);
+  }
+  Resource_Limit(const Resource_Limit&) = delete;
+  Resource_Limit& operator=(const Resource_Limit&) = delete;
+
+  bool applied() const { return applied_; }
 
  private:
+  int resource_;
   rlimit saved_{};
+  bool applied_ = false;
+};
+
+// While alive, files this process writes cannot grow beyond `bytes`.
+class File_Size_Limit : public Resource_Limit {
+ public:
+  explicit File_Size_Limit(rlim_t bytes) : Resource_Limit(RLIMIT_FSIZE, bytes) {}
 };
 
 // Zeroed memory for one record, released at scope end (lazy zero pages, like the program's).
@@ -108,34 +120,6 @@ struct Bound_Record : Zeroed_Record<T> {
 
  private:
   T*& global_;
-};
-
-// Puts the given globals back, byte for byte, when it goes out of scope: a fixture member
-// keeps a test's changes to the live settings from reaching the next test.
-class Saved_Globals {
- public:
-  template <class... T>
-  explicit Saved_Globals(T&... globals) {
-    (Save(globals), ...);
-  }
-  ~Saved_Globals() {
-    for (const Saved& s : saved_) std::memcpy(s.where, s.bytes.data(), s.bytes.size());
-  }
-  Saved_Globals(const Saved_Globals&) = delete;
-  Saved_Globals& operator=(const Saved_Globals&) = delete;
-
- private:
-  struct Saved {
-    void* where;
-    std::vector<unsigned char> bytes;
-  };
-  template <class T>
-  void Save(T& global) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    const auto* first = reinterpret_cast<const unsigned char*>(&global);
-    saved_.push_back({static_cast<void*>(&global), {first, first + sizeof(T)}});
-  }
-  std::vector<Saved> saved_;
 };
 
 }  // namespace records_test

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/records_test_support.h"
+#include "support/scoped_global.h"
 #include "support/shown.h"
 #include "records/shared_buffers.h"
 #include "platform/scripted_modals.h"
@@ -13,7 +14,6 @@
 #include "records/diffraction_record.h"
 
 using records_test::Bound_Record;
-using records_test::Saved_Globals;
 
 namespace {
 
@@ -34,7 +34,7 @@ class Baffle_Grid_Test : public ::testing::Test {
   }
 
   Bound_Record<Diffraction_Record> record_{diffraction_record};
-  Saved_Globals saved_{element_count, edge_point_count, baffle_points, baffle_sides,
+  Scoped_Globals saved_{element_count, edge_point_count, baffle_points, baffle_sides,
                        edge_points, edge_elements, edge_build_generation};
   Scripted_Modals modals_;
 };

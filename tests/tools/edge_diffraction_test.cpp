@@ -11,6 +11,7 @@
 #include "support/shown.h"
 #include "records/engine_globals.h"
 #include "records/records_test_support.h"
+#include "support/scoped_global.h"
 #include "records/shared_buffers.h"
 #include "platform/scripted_modals.h"
 #include "tools/baffle_grid.h"
@@ -19,7 +20,6 @@
 #include "tools/edge_diffraction.h"
 
 using records_test::Bound_Record;
-using records_test::Saved_Globals;
 using Complex = std::complex<double>;
 
 namespace {
@@ -112,7 +112,7 @@ class Edge_Diffraction_Test : public ::testing::Test {
 
   Bound_Record<Diffraction_Record> record_{diffraction_record};
   Bound_Record<Driver_Record> driver_{TQ_Driver_Data};
-  Saved_Globals saved_{element_count, edge_point_count, baffle_points, baffle_sides, edge_points,
+  Scoped_Globals saved_{element_count, edge_point_count, baffle_points, baffle_sides, edge_points,
                        edge_elements, edge_build_generation, edge_type, bevel_a, bevel_b,
                        round_r, directivity, dipole, pressure_re, pressure_im, bin_freq_grid};
   Scripted_Modals modals_;
@@ -202,16 +202,17 @@ TEST_F(Edge_Diffraction_Test, Dipole_Doubles_Every_Edge_Source_Only) {
   for (std::int32_t profile : {EDGE_TYPE_SQUARE, EDGE_TYPE_BEVEL, EDGE_TYPE_ROUND}) {
     edge_type = profile;
     for (int bin : {0, 300}) {
-      const int elements = edge_point_count;
       dipole = 0;
       const Complex plain = Kernel(40, 40, bin);
       dipole = 1;
       const Complex doubled = Kernel(40, 40, bin);
-      edge_point_count = 0;
-      const Complex direct_dipole = Kernel(40, 40, bin);
-      dipole = 0;
-      const Complex direct = Kernel(40, 40, bin);
-      edge_point_count = elements;
+      Complex direct_dipole, direct;
+      {
+        Scoped_Global no_edges(edge_point_count, 0);
+        direct_dipole = Kernel(40, 40, bin);
+        dipole = 0;
+        direct = Kernel(40, 40, bin);
+      }
       EXPECT_EQ(direct, direct_dipole);
       Expect_Near(doubled - direct, 2.0 * (plain - direct), 1e-5,
                   "profile " + std::to_string(profile) + " bin " + std::to_string(bin));

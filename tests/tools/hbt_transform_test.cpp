@@ -10,6 +10,7 @@
 #include "records/project_record.h"
 #include "records/record_settings.h"
 #include "records/records_test_support.h"
+#include "support/scoped_global.h"
 #include "records/shared_buffers.h"
 #include "design/frequency_grids.h"
 #include "platform/controls.h"
@@ -71,7 +72,7 @@ class Hbt_Test : public ::testing::Test {
     return high_pass ? std::atan(fc / f) * 180.0 / PI : -std::atan(f / fc) * 180.0 / PI;
   }
 
-  Saved_Globals globals_{plot_fmin_index, plot_fmax_index, TQ_Buffer_Size, block_size,
+  Scoped_Globals globals_{plot_fmin_index, plot_fmax_index, TQ_Buffer_Size, block_size,
                          block_floats,    spectrum_floats, log_freq_grid,  plot_freq_grid,
                          bin_freq_grid,   grid_sampling_rate};
   Bound_Record<Driver_Record> driver_{TQ_Driver_Data};
@@ -249,6 +250,25 @@ TEST_F(Hbt_Test, Linear_High_Tail_Starting_Below_The_First_Bin) {
         << k;
   }
   for (int k = 0; k < n; ++k) ASSERT_TRUE(std::isfinite(driver_->Lin_HBT_Re[k])) << k;
+}
+
+// The linear tails' factor D follows the block size index of the design, whatever block size
+// the engine has last been set to.
+TEST_F(Hbt_Test, Linear_Tail_Factor_Follows_The_Block_Size_Index) {
+  Set_Text(driver_->LP_Start, "10000");
+  Set_Text(driver_->LP_Slope, "6");
+  const float* f = bin_freq_grid;
+  for (int index = 0; index < 4; ++index) {
+    TQ_Buffer_Size = index;
+    ASSERT_EQ(Shown(Compute_Linear_HBT(nullptr), editor_window), 0);
+    const float d = static_cast<float>(1 << index) * 0.413f;
+    int a = 0;
+    while (f[a + 1] <= 10000.0f) ++a;
+    for (int k = a + 1; k < a + 50; ++k)
+      ASSERT_FLOAT_EQ(hbt_tail_levels[k + 1],
+                      hbt_tail_levels[k] - 6.0f * 6.355f / (d * (f[k - 1] + f[k]) / 2.0f))
+          << index << " " << k;
+  }
 }
 
 // A result that would not be a number is refused whole: nothing reaches the record.

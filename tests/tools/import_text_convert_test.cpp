@@ -18,15 +18,17 @@ std::vector<Import_Row> Rows(const std::string& text, Import_Format format = kDe
   return rows;
 }
 
-TEST(Import_Data_Start, Skips_CR_LF_Lines_Within_The_Data) {
+TEST(Import_Data_Start, Skips_Lines_Within_The_Data) {
   struct Case { const char* name; std::string text; int skip; std::size_t start; };
   const std::string long_line(200, 'x');
   const Case cases[] = {
       {"none", "a b\r\n1 2 3\r\n", 0, 0},
       {"negative", "a b\r\n1 2 3\r\n", -3, 0},
       {"two lines", "head 1\r\nhead 2\r\n1 2 3\r\n", 2, 16},
-      {"LF only: nothing skipped", "head 1\nhead 2\n1 2 3\n", 2, 0},
+      {"LF only", "head 1\nhead 2\n1 2 3\n", 2, 14},
+      {"mixed line ends", "head 1\nhead 2\r\n1 2 3\n", 2, 15},
       {"empty line merges with the next", "\r\nhead\r\n1 2 3\r\n", 1, 8},
+      {"empty LF line merges with the next", "\nhead\n1 2 3\n", 1, 6},
       {"line past 128 characters stops", "h\r\n" + long_line + "\r\n1 2 3\r\n", 2, 3},
       {"more lines asked than the file has", "h\r\n1 2", 5, 3},
       {"file ends in CR", "h\r", 1, 0},
@@ -61,11 +63,50 @@ TEST(Import_Rows, Good_Files_And_Column_Choices) {
   EXPECT_FLOAT_EQ(rows[0].phase, 45.0f);
 }
 
+// Other programs' exports: titles, remarks and units around the numbers, exponents in either
+// case, and rows that run over line breaks.
+TEST(Import_Rows, Comments_Headers_And_Rows_Over_Line_Breaks) {
+  const std::string text =
+      "* Exported by a measuring program\r\n"
+      "# date 2024 05 01\n"
+      "; 3 columns\n"
+      "Freq(Hz)  SPL(dB)  Phase(deg)\n"
+      "  1.0e+02  8.0E1  -3.0e1\n"
+      "200\n81\n-40\n"
+      "\t300 82 -50\n";
+  std::string problem;
+  const std::vector<Import_Row> rows = Rows(text, kDefault, &problem);
+  ASSERT_EQ(problem, "");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_FLOAT_EQ(rows[0].frequency, 100.0f);
+  EXPECT_FLOAT_EQ(rows[0].level, 80.0f);
+  EXPECT_FLOAT_EQ(rows[0].phase, -30.0f);
+  EXPECT_FLOAT_EQ(rows[1].frequency, 200.0f);
+  EXPECT_FLOAT_EQ(rows[1].phase, -40.0f);
+  EXPECT_FLOAT_EQ(rows[2].level, 82.0f);
+}
+
+// A refusal names the line where the fault is.
+TEST(Import_Rows, Refusals_Name_The_Line) {
+  struct Case { const char* name; std::string text; const char* line; };
+  const Case cases[] = {
+      {"malformed number", "Freq dB Deg\n100 80 0\n200 8-1 0\n", "Line 3"},
+      {"row not completed", "100 80 0\n200 81 0\n300 82\n", "Line 3"},
+      {"row started on one line, left open", "100 80 0\r\n200\r\n\r\n81\r\n", "Line 2"},
+  };
+  for (const Case& c : cases) {
+    std::string problem;
+    Rows(c.text, kDefault, &problem);
+    EXPECT_EQ(problem.rfind(c.line, 0), 0u) << c.name << ": " << problem;
+  }
+}
+
 TEST(Import_Rows, Bad_Files_And_Settings_Are_Refused) {
   struct Case { const char* name; std::string text; Import_Format format; std::size_t longest; };
   const Case cases[] = {
-      {"header left in", "Freq dB Phase\r\n100 80 0\r\n", kDefault, 126},
-      {"wrong column count", "100 80\r\n200 81\r\n", kDefault, 126},
+      {"row left incomplete", "100 80\r\n200 81\r\n", kDefault, 126},
+      {"stray letter in a row", "100 E 0\r\n", kDefault, 126},
+      {"two points in a number", "100 1.2.3 0\r\n", kDefault, 126},
       {"stray minus", "100 - 0\r\n", kDefault, 126},
       {"empty", "", kDefault, 126},
       {"words only", "no numbers here\r\n", kDefault, 126},
@@ -109,6 +150,27 @@ TEST(Import_Cells, Averages_Rows_Per_Cell_With_Corrections) {
   EXPECT_FLOAT_EQ(level[0], 2.0f);
 }
 
+// The converter dialog's statics follow every point as it is converted, in order.
+TEST(Import_Cells, Progress_Tells_Each_Point_As_It_Is_Converted) {
+  const float grid[] = {100, 200, 300, 400};
+  float level[4], phase[4];
+  const std::vector<Import_Row> rows = {{150, 60, 10}, {350, 70, -20}};
+  std::vector<Import_Row> told;
+  std::vector<int> points;
+  Convert_Import_Cells(rows, grid, 4, 4, {}, level, phase,
+                       [&](int k, float f, float l, float p) {
+                         points.push_back(k);
+                         told.push_back({f, l, p});
+                       });
+  ASSERT_EQ(points, (std::vector<int>{0, 1, 2, 3}));
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(told[k].frequency, grid[k]) << k;
+    EXPECT_EQ(told[k].level, level[k]) << k;
+    EXPECT_EQ(told[k].phase, phase[k]) << k;
+  }
+  EXPECT_FLOAT_EQ(told[2].level, 70.0f);
+}
+
 TEST(Import_Cells, A_Cell_Reads_Rows_In_File_Order_Up_To_The_First_Above_It) {
   const float grid[] = {100, 200, 300};
   float level[3], phase[3];
@@ -131,6 +193,16 @@ TEST(Import_Preview, Lines_Markers_And_The_End_Of_The_Data) {
   EXPECT_EQ(items[2].y, 17);
   EXPECT_EQ(items.back().text, "[.......]");
   EXPECT_EQ(items.back().y, 257);
+
+  // Lines ended by LF alone are lines too.
+  const std::string lf_lines = "ab\n\ncd\r\n";
+  items = Import_Preview_Layout(lf_lines.data(), lf_lines.size());
+  ASSERT_EQ(items.size(), 6u);
+  EXPECT_EQ(items[1].text, "b");
+  EXPECT_EQ(items[2].text, "\n") << "an empty line joins the next, as with CR LF";
+  EXPECT_EQ(items[2].y, 17);
+  EXPECT_EQ(items[3].text, "c");
+  EXPECT_EQ(items[3].x, 13);
 
   const std::string lf_only(300, 'x');
   items = Import_Preview_Layout(lf_only.data(), lf_only.size());

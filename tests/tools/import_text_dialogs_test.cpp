@@ -9,6 +9,7 @@
 #include "records/engine_globals.h"
 #include "records/preferences_record.h"
 #include "records/records_test_support.h"
+#include "support/scoped_global.h"
 #include "records/shared_buffers.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -17,7 +18,6 @@
 #include "tools/import_text_dialogs.h"
 
 using records_test::Bound_Record;
-using records_test::Saved_Globals;
 using records_test::Temp_Folder;
 using records_test::Write_Bytes;
 
@@ -60,7 +60,7 @@ class Import_Dialog_Test : public ::testing::Test {
 
   static void Click(Window dialog, int id) { Click_Button(Get_Dialog_Item(dialog, id)); }
 
-  Saved_Globals saved_{log_freq_grid, bin_freq_grid, block_size};
+  Scoped_Globals saved_{log_freq_grid, bin_freq_grid, block_size};
   Bound_Record<Driver_Record> driver_{TQ_Driver_Data};
   Bound_Record<Preferences_Record> prefs_{pref_data};
   Temp_Folder folder_;
@@ -71,7 +71,7 @@ class Import_Dialog_Test : public ::testing::Test {
 };
 
 TEST_F(Import_Dialog_Test, Amplitude_Converts_The_File_Into_The_Driver) {
-  std::string caption, length;
+  std::string caption, length, readouts;
   modals_.dialog_scripts.push_back([&](Window dialog) {
     caption = Get_Window_Text(dialog);
     length = Get_Dialog_Item_Text(dialog, ID_IMPORT_LENGTH);
@@ -82,6 +82,9 @@ TEST_F(Import_Dialog_Test, Amplitude_Converts_The_File_Into_The_Driver) {
     Invalidate_Window(dialog);
     Update_Window(dialog);  // paints the file preview
     Click(dialog, ID_IMPORT_AMPLITUDE);
+    readouts = Get_Dialog_Item_Text(dialog, ID_IMPORT_FREQUENCY) + " " +
+               Get_Dialog_Item_Text(dialog, ID_IMPORT_AMPLITUDE_TEXT) + " " +
+               Get_Dialog_Item_Text(dialog, ID_IMPORT_PHASE_TEXT);
   });
   Init_IMP_Import_Dialog(nullptr);
   modals_.open_answers.push_back(path_);
@@ -101,6 +104,7 @@ TEST_F(Import_Dialog_Test, Amplitude_Converts_The_File_Into_The_Driver) {
   EXPECT_FLOAT_EQ(d.Lin_SPL[341], 90.5f) << "the 500 Hz row's bin";
   EXPECT_EQ(driver_->dr.Impedance_Data(), 0);
   EXPECT_STREQ(d.Scale, "1.5");
+  EXPECT_EQ(readouts, "48000.0 1.0 0.0") << "the last point converted: bin 8N";
 }
 
 TEST_F(Import_Dialog_Test, IMP_Needs_An_Efficiency_And_Cancel_Keeps_The_Texts) {
@@ -127,8 +131,8 @@ TEST_F(Import_Dialog_Test, IMP_Needs_An_Efficiency_And_Cancel_Keeps_The_Texts) {
 TEST_F(Import_Dialog_Test, Bad_Files_And_Settings_Change_Nothing) {
   struct Case { const char* name; std::string text; const char* skip; const char* columns; };
   const Case cases[] = {
-      {"header not erased", text_, "0", "3"},
-      {"wrong column count", text_, "2", "4"},
+      {"rows left incomplete", text_, "2", "5"},
+      {"malformed row", "Freq dB Deg\n500 -1 0\n600 1.2.3 0\n", "0", "3"},
       {"no rows", "Freq dB Deg\r\n\r\n", "1", "3"},
       {"binary", std::string("\0\0\0\x01", 4), "0", "3"},
   };
@@ -147,6 +151,32 @@ TEST_F(Import_Dialog_Test, Bad_Files_And_Settings_Change_Nothing) {
     EXPECT_FLOAT_EQ(driver_->Log_SPL[cell_], 77.0f) << c.name;
     EXPECT_FLOAT_EQ(driver_->Lin_SPL[341], 77.0f) << c.name;
     EXPECT_EQ(driver_->dr.Impedance_Data(), 5) << c.name;
+  }
+}
+
+// Header lines need not be erased by hand, and "Erase Lines" counts lines ended by LF alone.
+TEST_F(Import_Dialog_Test, Headers_And_LF_Line_Ends_Convert_Like_The_Plain_File) {
+  std::string lf_only;
+  for (char c : text_)
+    if (c != '\r') lf_only += c;
+  struct Case { const char* name; std::string text; const char* skip; };
+  const Case cases[] = {
+      {"header not erased", text_, "0"},
+      {"LF only, header erased", lf_only, "2"},
+      {"LF only, header not erased", lf_only, "0"},
+  };
+  for (const Case& c : cases) {
+    modals_.boxes.clear();
+    driver_->Log_SPL[cell_] = 77.0f;
+    const std::string path = folder_.File("lf.frd");
+    Write_Bytes(path, c.text.data(), c.text.size());
+    modals_.dialog_scripts.push_back([&](Window dialog) {
+      Set_Dialog_Item_Text(dialog, ID_IMPORT_SKIP_LINES, c.skip);
+      Click(dialog, ID_IMPORT_AMPLITUDE);
+    });
+    EXPECT_EQ(Run_IMP_Import(nullptr, path), 1) << c.name;
+    EXPECT_TRUE(modals_.boxes.empty()) << c.name << ": " << modals_.boxes[0].text;
+    EXPECT_FLOAT_EQ(driver_->Log_SPL[cell_], 89.0f) << c.name;
   }
 }
 

@@ -11,13 +11,14 @@
 #include "records/engine_globals.h"
 #include "records/record_settings.h"
 #include "records/records_test_support.h"
+#include "support/scoped_global.h"
 #include "records/shared_buffers.h"
 #include "platform/scripted_modals.h"
 #include "tools/spl_text_files.h"
+#include "support/scoped_locale.h"
 
 using records_test::Bound_Record;
 using records_test::Read_Bytes;
-using records_test::Saved_Globals;
 using records_test::Temp_Folder;
 using records_test::Write_Bytes;
 
@@ -60,7 +61,7 @@ class SPL_Text_Files_Test : public ::testing::Test {
     return true;
   }
 
-  Saved_Globals saved_{bin_freq_grid, use_mike_cal, use_preamp_cal};
+  Scoped_Globals saved_{bin_freq_grid, use_mike_cal, use_preamp_cal};
   Bound_Record<Driver_Record> driver_{TQ_Driver_Data};
   std::vector<Level_Phase_Point> mike_ = std::vector<Level_Phase_Point>(FFT_BINS);
   std::vector<Level_Phase_Point> preamp_ = std::vector<Level_Phase_Point>(FFT_BINS);
@@ -75,13 +76,12 @@ TEST(SPL_Phase_Line, Prints_Two_Decimals_And_Fixed_Spacing_In_Any_Locale) {
       {1000.4999, -3.456, -179.994, "1000.50    -3.46    -179.99  \r\n"},
       {23999.27, 94.0, 12.5, "23999.27    94.00    12.50  \r\n"},
   };
-  const char* comma_locale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  Scoped_Locale comma(LC_NUMERIC, "de_DE.UTF-8");
   for (const Case& c : cases) {
     std::string out;
     Append_SPL_Phase_Line(out, c.f, c.level, c.phase);
-    EXPECT_EQ(out, c.text) << (comma_locale ? "decimal-comma locale" : "C locale");
+    EXPECT_EQ(out, c.text) << (comma.applied() ? "decimal-comma locale" : "C locale");
   }
-  std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST_F(SPL_Text_Files_Test, Calibration_Export_Reads_Back_Normalised_At_1kHz) {
@@ -160,8 +160,7 @@ TEST_F(SPL_Text_Files_Test, Bad_Files_Are_Refused_And_Change_Nothing) {
       {"empty", ""},
       {"binary", std::string("0.01 1.0 2.0\r\n\0\0\x01\x02", 18) + good},
       {"short", Text_Of(Good_Line, 100)},
-      {"header in capitals", "FREQUENCY LEVEL PHASE\r\n" + good},
-      {"lower-case exponent", "1.0e+02    3.00    4.00  \r\n" + good},
+      {"stray letter in a row", "100.00 E 4.00\r\n" + good},
       {"two columns", "100.00    3.00\r\n" + good},
       {"four columns", "100.00 3.00 4.00 5.00\r\n" + good},
       {"stray minus", "100.00 - 4.00\r\n" + good},
@@ -189,14 +188,33 @@ TEST_F(SPL_Text_Files_Test, Reader_Clamps_Phases_Skips_Wordy_Lines_And_Ignores_T
   text += "extra 1 2 3\r\n";  // lines past the curve are not read
   const std::string path = folder_.File("clamp.txt");
   Write_Bytes(path, text.data(), text.size());
-  const char* comma_locale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  const int result = Read_Preamp_Curve_File(nullptr, path);
-  std::setlocale(LC_NUMERIC, "C");
+  bool comma_locale = false;
+  int result = 0;
+  {
+    Scoped_Locale comma(LC_NUMERIC, "de_DE.UTF-8");
+    comma_locale = comma.applied();
+    result = Read_Preamp_Curve_File(nullptr, path);
+  }
   ASSERT_EQ(result, 1) << (modals_.boxes.empty() ? "" : modals_.boxes[0].text);
   EXPECT_FLOAT_EQ(preamp_[0].Phase_Deg, 179.9f);
   EXPECT_FLOAT_EQ(preamp_[1].Phase_Deg, -179.9f);
   EXPECT_FLOAT_EQ(preamp_[2].Phase_Deg, -12.25f) << (comma_locale ? "comma locale" : "C");
   EXPECT_FLOAT_EQ(preamp_[0].Level_dB, -1.5f);
+}
+
+// Curves written by other programs: header and comment lines, exponents in either case, and
+// lines ended by LF alone.
+TEST_F(SPL_Text_Files_Test, Reader_Takes_Other_Programs_Curves) {
+  std::string text = "FREQUENCY LEVEL PHASE\r\n* calibration of mic 1234\n# 2024\n; note\n";
+  text += "1.0e-02 2.5E+00 1.0e+01\n";
+  text += Text_Of([](int) { return std::string("2.0    1.5    -12.25\n"); }, FFT_BINS - 1);
+  const std::string path = folder_.File("other.frd");
+  Write_Bytes(path, text.data(), text.size());
+  ASSERT_EQ(Read_Preamp_Curve_File(nullptr, path), 1)
+      << (modals_.boxes.empty() ? "" : modals_.boxes[0].text);
+  EXPECT_FLOAT_EQ(preamp_[0].Level_dB, 1.0f) << "2.5 less the 1.5 of the bin above 1 kHz";
+  EXPECT_FLOAT_EQ(preamp_[0].Phase_Deg, 10.0f);
+  EXPECT_FLOAT_EQ(preamp_[1].Phase_Deg, -12.25f);
 }
 
 TEST_F(SPL_Text_Files_Test, Choosers_Use_Their_Filters_And_Refuse_Long_Paths) {

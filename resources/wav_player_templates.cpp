@@ -1,0 +1,59 @@
+#include "resources/wav_player_templates.h"
+
+#include "platform/window_types.h"
+
+namespace {
+
+constexpr std::uint32_t kDialogStyle = STYLE_POPUP | STYLE_CAPTION | STYLE_SYSMENU;
+constexpr std::uint32_t kButton = STYLE_TABSTOP;
+
+const Control_Template kWavePlayerControls[] = {
+    {Control_Kind::Static_Canvas, ID_WAV_INPUT_METER, nullptr, 5, 5, 90, 60, CONTROL_CLIENT_EDGE},
+    {Control_Kind::Static_Canvas, ID_WAV_OUTPUT_METER, nullptr, 100, 5, 96, 60, CONTROL_CLIENT_EDGE},
+    {Control_Kind::Static_Text, ID_WAV_LABEL_FL + 0, "FL", 5, 68, 20, 8},
+    {Control_Kind::Static_Text, ID_WAV_LABEL_FL + 1, "CC", 27, 68, 20, 8},
+    {Control_Kind::Static_Text, ID_WAV_LABEL_FL + 2, "FR", 49, 68, 20, 8},
+    {Control_Kind::Static_Text, ID_WAV_LABEL_FL + 3, "RL", 71, 68, 20, 8},
+    {Control_Kind::Static_Text, ID_WAV_LABEL_FL + 4, "SB", 93, 68, 20, 8},
+    {Control_Kind::Static_Text, ID_WAV_LABEL_FL + 5, "SB2", 115, 68, 20, 8},
+    {Control_Kind::Static_Text, ID_WAV_LABEL_FL + 6, "RR", 137, 68, 20, 8},
+    {Control_Kind::Static_Text, ID_WAV_LABEL_FL + 7, "SL", 159, 68, 20, 8},
+    {Control_Kind::Static_Text, ID_WAV_LABEL_FL + 8, "SR", 181, 68, 20, 8},
+    {Control_Kind::Owner_Draw_Button, ID_WAV_PLAY, "Play", 5, 80, 45, 25, kButton},
+    {Control_Kind::Owner_Draw_Button, ID_WAV_STOP, "STOP", 55, 80, 45, 25, kButton},
+    {Control_Kind::Auto_Radio_Button, ID_WAV_LIN_PHASE, "Lin-PH", 110, 80, 40, 10, kButton | STYLE_GROUP},
+    {Control_Kind::Auto_Radio_Button, ID_WAV_MIN_PHASE, "Min-PH", 110, 94, 40, 10, kButton},
+    {Control_Kind::Static_Text, ID_WAV_GAIN, "", 5, 110, 191, 14},
+    {Control_Kind::Horizontal_Scroll_Bar, ID_WAV_VOLUME, nullptr, 5, 127, 191, 10},
+    {Control_Kind::Static_Text, ID_WAV_PROCESS_TIME, "Pt=X.XX", 5, 142, 45, 8},
+    {Control_Kind::Static_Text, ID_WAV_PERIOD_A, "Lt=21.33", 55, 142, 45, 8},
+    {Control_Kind::Static_Text, ID_WAV_PERIOD_B, "Lt=21.33", 105, 142, 45, 8},
+    {Control_Kind::Static_Text, ID_WAV_PLAYED, "Played=x.xx", 5, 154, 60, 8},
+    {Control_Kind::Static_Text, ID_WAV_FRAMES, "Fr=XXXXX", 70, 154, 50, 8},
+    {Control_Kind::Static_Text, ID_WAV_BYTES, "Bytes", 125, 154, 71, 8},
+    {Control_Kind::Static_Text, ID_WAV_PROFILE_LABEL, "Profile Loaded:", 5, 170, 60, 8},
+    {Control_Kind::Static_Text, ID_WAV_PROFILE_NAME, "", 5, 180, 191, 8},
+    {Control_Kind::Static_Text, ID_WAV_SONG_LABEL, "Current Song:", 5, 196, 60, 8},
+    {Control_Kind::Static_Text, ID_WAV_SONG_TITLE, "", 5, 206, 191, 8},
+};
+
+// The list view (id 2000) is made by the dialog when it opens, in pixels.
+const Control_Template kPlayListControls[] = {
+    {Control_Kind::Default_Push_Button, ID_PLAYLIST_ADD, "Add Song", 480, 10, 60, 15, kButton},
+    {Control_Kind::Default_Push_Button, ID_PLAYLIST_DELETE, "Delete Song", 480, 30, 60, 15, kButton},
+    {Control_Kind::Default_Push_Button, ID_PLAYLIST_SAVE, "Save Playlist", 480, 50, 60, 15, kButton},
+    {Control_Kind::Default_Push_Button, ID_PLAYLIST_LOAD, "Load Playlist", 480, 70, 60, 15, kButton},
+    {Control_Kind::Default_Push_Button, ID_PLAYLIST_CLEAR, "Clear Playlist", 480, 90, 60, 15, kButton},
+    {Control_Kind::Default_Push_Button, ID_PLAYLIST_DONE, "Done", 480, 160, 60, 15, kButton},
+    {Control_Kind::Default_Push_Button, ID_PLAYLIST_CANCEL, "Cancel", 480, 180, 60, 15, kButton},
+};
+
+}  // namespace
+
+const Dialog_Template wave_player_template{
+    "WAVE_Player_TQ", "Player Control", "Times New Roman", 10, 0, 0, 201, 245, kDialogStyle,
+    kWavePlayerControls};
+
+const Dialog_Template play_list_template{
+    "Play_List", "Playlist Editor", "Times New Roman", 10, 0, 0, 600, 400,
+    kDialogStyle | DIALOG_MODAL_FRAME, kPlayListControls};
