@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "fir/ir_file_writer.h"
 #include "fir/ir_spl_plot.h"
 #include "fir/ir_views_fixture.h"
 #include "platform/controls.h"
@@ -221,6 +224,29 @@ TEST_F(Export_Dialog, InspectionTogglesFlipTheirSettingAndClearLeavesTheDriverCu
   EXPECT_EQ(curves_[99][IR_SPL_VISIBLE], 0.0f);
   EXPECT_EQ(curves_[135][5], IR_SPL_EMPTY) << "phase curves too";
   EXPECT_EQ(curves_[136][0], 3.0f);
+}
+
+TEST_F(Export_Dialog, SaveWritesWhatTheChosenPortLastSynthesised) {
+  Scripted_Modals modals;
+  records_test::Temp_Folder folder;
+  const std::string path = folder.File("port3.txt");
+  modals.save_answers.push_back(path);
+  Scoped_Global<char[IR_SAVE_PATH_SIZE]> keep_path(ir_save_path);
+  Scoped_Global<char[IR_SAVE_TITLE_SIZE]> keep_title(ir_save_title);
+  Open();
+  Choose(ID_IR_FORMAT_LIST, 0);
+  Choose(ID_IR_TRANSFER_LIST, 2);
+  export_[2][2 * 5] = 0.5f;
+  Click(ID_IR_SAVE);
+  EXPECT_EQ(modal_dialog_open, 0);
+  ASSERT_EQ(modals.save_requests.size(), 1u);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::string text(1 << 20, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file));
+  std::fclose(file);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8 * N);
+  EXPECT_TRUE(Format_IR_Text(0, export_[2].data(), 8 * N) == text) << "the file holds port 3's entry";
 }
 
 TEST_F(Export_Dialog, DoneAndTheCloseBoxEndTheDialogWithZero) {
