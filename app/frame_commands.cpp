@@ -21,6 +21,7 @@
 #include "design/edit_tool.h"
 #include "design/pane_state.h"
 #include "design/templates.h"
+#include "fir/export_ir_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/modal_dialogs.h"
@@ -264,6 +265,9 @@ bool Run_Frame_Command(Window frame, int id, LResult* result) {
     case CMD_ASSIGN_PROFILES:
       Assign_Profiles_Command(frame);
       break;
+    case CMD_EXPORT_IMPULSE:
+      Run_Export_Impulse_Response(frame);
+      break;
     case CMD_POSITION_IR_WINDOWS:
       Position_IR_Windows_Command();
       break;
@@ -278,7 +282,7 @@ bool Run_Frame_Command(Window frame, int id, LResult* result) {
       break;
     default:
       // The commands whose windows belong to modules not yet in the program (players,
-      // imports and exports, the impulse-response export, diffraction, HBT editor) do
+      // imports and exports, diffraction, HBT editor) do
       // nothing until those land.
       break;
   }

@@ -5,6 +5,7 @@
 #include "records/gdi_objects.h"
 #include "app/pen_colours_window.h"
 #include "app/plot_children.h"
+#include "fir/ir_child_windows.h"
 #include "design/spl_plot_window.h"
 #include "app/preferences_window.h"
 #include "platform/icons.h"

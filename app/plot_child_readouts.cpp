@@ -8,20 +8,6 @@
 
 #include "platform/messages.h"
 
-int IR_Readout_Sample(int x, int time_scale, int width) {
-  if (width <= 80) return -1;
-  const long long b = static_cast<long long>(x - 60) * 2 * time_scale / (width - 80);
-  if (b < 0 || b > 0x7FFFFFFF) return -1;
-  return static_cast<int>(b);
-}
-
-int IR_Step_Sample(int sample, std::uintptr_t key, int block_size) {
-  const int last = IR_Readout_Last_Sample(block_size);
-  if (key == KEY_LEFT) return sample - 1 < 0 ? 0 : sample - 1;
-  if (key == KEY_RIGHT) return sample + 1 > last ? last : sample + 1;
-  return sample;
-}
-
 int MLS_Scroll_Start(int start, std::uint32_t scroll_code, int thumb) {
   long long v = start;
   switch (scroll_code) {

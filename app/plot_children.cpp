@@ -20,18 +20,13 @@
 #include "platform/drawing.h"
 #include "platform/windows.h"
 
-int ir_plot_width = 0, ir_plot_height = 0;
-int ir_spl_plot_width = 0, ir_spl_plot_height = 0;
 int hbt_plot_width = 0, hbt_plot_height = 0;
 int diffraction_plot_width = 0, diffraction_plot_height = 0;
 int mls_spl_plot_width = 0, mls_spl_plot_height = 0;
 int mls_ir_plot_width = 0, mls_ir_plot_height = 0;
 
-int ir_export_bin = 0;
-
 // The measurement's impulse view position and its "new capture" flag, read by the plots.
 int ir_scroll_start = 0;
-int ir_cursor_bin = 50;
 int fresh_capture = 0;
 
 Window mls_control_tab = nullptr;
@@ -41,15 +36,11 @@ Window mls_spl_page_dialog = nullptr;
 
 namespace {
 
-constexpr char kIRTitle[] = "Impulse Response Window";
-constexpr char kIRSPLTitle[] = "Impulse Response SPL Window";
 constexpr char kHBTTitle[] = "HBT Editor Window";
 constexpr char kDiffractionTitle[] = "Enclosure Diffraction Modeling";
 constexpr char kMLSIRTitle[] = "MLS Impulse Response";
 
 constexpr int kRefChannelSamples = 1072000;
-constexpr int kWindowBufferSamples = 1072000;
-constexpr int kDRValues = 532480;
 
 Window g_mls_imp_scroll = nullptr;
 
@@ -62,9 +53,6 @@ struct Child_Info {
   bool horizontal_scroll;
 };
 
-const Child_Info kIR{SLOT_IR, &ir_window, &ir_plot_width, &ir_plot_height, false};
-const Child_Info kIRSPL{SLOT_IR_SPL, &ir_spl_window, &ir_spl_plot_width, &ir_spl_plot_height,
-                        false};
 const Child_Info kEditor{SLOT_EDITOR, &editor_window, &hbt_plot_width, &hbt_plot_height, false};
 const Child_Info kDiffraction{SLOT_DIFFRACTION, &diffraction_window, &diffraction_plot_width,
                               &diffraction_plot_height, false};
@@ -166,26 +154,6 @@ void Close_MLS_Control_Dialog(Window dialog) {
 
 // ---- read-outs ----------------------------------------------------------------------
 
-void Update_IR_Readout(Window window, int x) {
-  const int b = IR_Readout_Sample(x, ir_time_scale, ir_plot_width);
-  if (b < 0 || b >= IR_Readout_Last_Sample(block_size)) return;
-  ir_export_bin = b;
-  char title[160];
-  std::snprintf(title, sizeof title, "%s, Window = %f, Bin = %d, X = %d", kIRTitle,
-                Sample_Or_Zero(window_buffer, b, kWindowBufferSamples), b, x - 60);
-  Set_Window_Text(window, title);
-}
-
-void Step_IR_Readout(Window window, std::uintptr_t key) {
-  if (key != KEY_LEFT && key != KEY_RIGHT) return;
-  ir_export_bin = IR_Step_Sample(ir_export_bin, key, block_size);
-  char title[160];
-  std::snprintf(title, sizeof title, "%s, Window = %f, Bin = %d, DR = %f", kIRTitle,
-                Sample_Or_Zero(window_buffer, ir_export_bin, kWindowBufferSamples),
-                ir_export_bin, Sample_Or_Zero(ir_dr_values, ir_export_bin, kDRValues));
-  Set_Window_Text(window, title);
-}
-
 void Set_MLS_IMP_Title(Window window) {
   char title[192];
   std::snprintf(title, sizeof title, "%s  Ref=%.2f, In=%.2f, Bin=%d, Scroll [%d - %d]",
@@ -198,32 +166,6 @@ void Set_MLS_IMP_Title(Window window) {
 Window MLS_IMP_Scroll_Bar() { return mls_imp_window ? g_mls_imp_scroll : nullptr; }
 
 // ---- window procedures ----------------------------------------------------------------
-
-LResult szChild_IR_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
-  if (Common_Child_Message(kIR, window, message, lparam, kIRTitle)) return 0;
-  switch (message) {
-    case MSG_MOUSEMOVE:
-      Update_IR_Readout(window, Low_Signed(lparam));
-      return 0;
-    case MSG_KEYDOWN:
-      Step_IR_Readout(window, wparam);
-      return 0;
-    case MSG_LBUTTONDOWN:
-    case MSG_LBUTTONUP:
-    case MSG_RBUTTONDOWN:
-    case MSG_RBUTTONUP:
-    case MSG_KEYUP:
-    case MSG_CHAR:
-      return 0;
-    default:
-      return Def_MDI_Child_Proc(window, message, wparam, lparam);
-  }
-}
-
-LResult szChild_IR_SPL_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
-  if (Common_Child_Message(kIRSPL, window, message, lparam, kIRSPLTitle)) return 0;
-  return Def_MDI_Child_Proc(window, message, wparam, lparam);
-}
 
 LResult Editor_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
   if (Common_Child_Message(kEditor, window, message, lparam, kHBTTitle)) return 0;

@@ -1,28 +1,23 @@
 #pragma once
-// The thin procedures of the plot and tool child windows ("SPL_Plotting", "szChild_IR",
-// "szChild_IR_SPL", "Editor_Child", "Diffraction_Child", "MLS_SPL_Child", "MLS_IMP_Child")
+// The thin procedures of the plot and tool child windows ("SPL_Plotting", "Editor_Child", "Diffraction_Child", "MLS_SPL_Child", "MLS_IMP_Child")
 // and of the dialog "TAB_MLS_Control". Each keeps its rectangle in its placement slot,
 // tells its painter the client size, calls the painter on every paint (a painter that is
 // not part of the program yet paints nothing) and adds its mouse and key read-outs.
 #include "design/spl_plot_window.h"  // "SPL_Plotting" lives with the design
+#include "fir/ir_child_windows.h"
+#include "records/shared_buffers.h"     // "szChild_IR", "szChild_IR_SPL" live with FIR synthesis
 #include "platform/window_types.h"
 
 // Client sizes the painters lay their plots out in (pixels, written on every size).
-extern int ir_plot_width, ir_plot_height;
-extern int ir_spl_plot_width, ir_spl_plot_height;
 extern int hbt_plot_width, hbt_plot_height;
 extern int diffraction_plot_width, diffraction_plot_height;
 extern int mls_spl_plot_width, mls_spl_plot_height;  // client width - 5, height - 33
 extern int mls_ir_plot_width, mls_ir_plot_height;
 
-// Sample picked in "szChild_IR" (0 .. 16 N + 30).
-extern int ir_export_bin;
-
 // State of the MLS views, shared with the measurement: the first sample of the
-// 2000-sample impulse-response view (0..50000), the cursor sample, and whether a run was
-// made since start-up.
+// 2000-sample impulse-response view (0..50000) and whether a run was made since start-up
+// (the cursor sample, ir_cursor_bin, lives with in_channel in records/shared_buffers.h).
 extern int ir_scroll_start;
-extern int ir_cursor_bin;
 extern int fresh_capture;
 
 // Tab controls and current pages of the MLS dialog and of the MLS frequency-domain window.
@@ -31,8 +26,6 @@ extern Window mls_spl_tab;
 extern Window mls_page_dialog;
 extern Window mls_spl_page_dialog;
 
-LResult szChild_IR_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
-LResult szChild_IR_SPL_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
 LResult Editor_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
 LResult Diffraction_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
 LResult MLS_SPL_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
@@ -42,8 +35,6 @@ LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wp
 
 
 // The read-out titles, from the current globals.
-void Update_IR_Readout(Window window, int x);
-void Step_IR_Readout(Window window, std::uintptr_t key);
 void Set_MLS_IMP_Title(Window window);
 // The MLS impulse-response window's own scroll bar (nullptr while it is closed).
 Window MLS_IMP_Scroll_Bar();

@@ -76,6 +76,7 @@ float* fir_bank_lin[FIR_OUTPUTS][FIR_PARTITIONS] = {};
 float* fir_bank_min[FIR_OUTPUTS][FIR_PARTITIONS] = {};
 float* fir_work_buffer = nullptr;
 float* ir_fft_work = nullptr;
+int ir_cursor_bin = 50;
 float* ir_dr_values = nullptr;
 
 namespace {

@@ -107,6 +107,8 @@ extern float* ir_export_buffers[FIR_OUTPUTS];   // f32[532480]
 extern float* resample_scratch;                 // f32[4289024]
 extern float* ref_channel;                      // f32[1072000]
 extern float* in_channel;                       // f32[1072000]
+// The MLS page's cursor: a sample index into in_channel (50 at start-up).
+extern int ir_cursor_bin;
 extern std::int32_t* mls_input_permutation;     // i32[268000]
 extern std::int32_t* mls_output_permutation;    // i32[268000]
 extern float* hadamard_work;                    // f32[2144000]

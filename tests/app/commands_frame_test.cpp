@@ -7,9 +7,13 @@
 #include "records/driver_file.h"
 #include "app/frame_commands.h"
 #include "app/frame_dialogs.h"
+#include "fir/export_ir_dialog.h"
+#include "records/ir_export_settings.h"
+#include "support/scoped_global.h"
 #include "records/record_settings.h"
 #include "records/window_placement.h"
 #include "frame_fixture.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/shell.h"
@@ -322,6 +326,40 @@ TEST_F(Commands_Test, PositionIrWindowsIsNeverRefusedAndOpensBoth) {
   playing_flag = 0;
   EXPECT_NE(ir_window, nullptr);
   EXPECT_NE(ir_spl_window, nullptr);
+}
+
+TEST_F(Commands_Test, ExportImpulseResponseRunsItsDialogBetweenFreshIrWindows) {
+  // What the dialog's opening and sweep set.
+  Scoped_Global<int> keep_scale(ir_time_scale), keep_length(ir_window_length),
+      keep_step(ir_window_step), keep_curve(ir_curve_index), keep_log(ir_log_scale);
+  Observing_Modals observer(modals);
+  Window ir_during = nullptr, spl_during = nullptr;
+  std::string text_during;
+  modals.dialog_scripts.push_back([&](Window dialog) {
+    ir_during = ir_window;
+    spl_during = ir_spl_window;
+    text_during = Get_Dialog_Item_Text(dialog, ID_IR_TIME_TEXT);
+    Click_Button(Get_Dialog_Item(dialog, ID_IR_LOG_SCALE));
+    Click_Button(Get_Dialog_Item(dialog, ID_IR_OPTIMIZE));
+    End_Dialog(dialog, 0);
+  });
+  Command(CMD_EXPORT_IMPULSE);
+  EXPECT_EQ(modals.dialogs_shown, std::vector<std::string>{"ExportImpulseResponse"});
+  EXPECT_EQ(observer.modal_flag_during_dialogs, std::vector<int>{1});
+  EXPECT_NE(ir_during, nullptr);
+  EXPECT_NE(spl_during, nullptr);
+  EXPECT_EQ(text_during.rfind("IR Time Scale = ", 0), 0u);
+  EXPECT_EQ(modal_dialog_open, 0);
+  EXPECT_EQ(ir_window, nullptr) << "both windows close with the dialog";
+  EXPECT_EQ(ir_spl_window, nullptr);
+}
+
+TEST_F(Commands_Test, ExportImpulseResponseIsRefusedWhileAudioRuns) {
+  playing_flag = 1;
+  Command(CMD_EXPORT_IMPULSE);
+  playing_flag = 0;
+  EXPECT_TRUE(modals.dialogs_shown.empty());
+  EXPECT_EQ(ir_window, nullptr);
 }
 
 TEST_F(Commands_Test, DigitalMlsClosesDesignWindowsAndOpensTheControlDialog) {
