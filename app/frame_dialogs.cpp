@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "resources/dialog_templates.h"
 #include "platform/windows.h"
+#include "tools/hbt_editor_dialog.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ const Modeless_Dialog kWavePlayerDialog{nullptr, nullptr, &wave_player_dialog, S
                                         280, 460};
 const Modeless_Dialog kPlayListDialog{nullptr, nullptr, &play_list_dialog, SLOT_PLAY_LIST, 960,
                                       459};
-const Modeless_Dialog kTransferFunctionDialog{nullptr, nullptr, &transfer_function_dialog,
+const Modeless_Dialog kTransferFunctionDialog{&transfer_function_template,
+                                              &Transfer_Function_Dialog_Proc,
+                                              &transfer_function_dialog,
                                               SLOT_TRANSFER_FUNCTION, 600, 242};
 const Modeless_Dialog kDiffractionDialog{nullptr, nullptr, &diffraction_dialog,
                                          SLOT_DIFFRACTION_DIALOG, 615, 510};

@@ -20,6 +20,7 @@
 #include "platform/modal_dialogs.h"
 #include "platform/timers.h"
 #include "platform/windows.h"
+#include "tools/driver_response_repair.h"
 
 char driver_file_path[2048] = "";
 char driver_file_title[2048] = "";
@@ -52,7 +53,9 @@ void Open_Driver_Command(Window frame) {
   Close_Tool_Windows();
   Close_Settings_Windows();
   Close_Design_Windows();
-  // The driver repair of the response tools runs here once that module is part of the program.
+  // The loaded response is repaired before any plot sees it; a refusal (no usable
+  // efficiency) is told and the response stays as loaded.
+  Show_If_Failed(editor_window, Repair_Driver_Response());
   if (editor_window)
     Invalidate_Window(editor_window, nullptr, true);
   else

@@ -8,8 +8,15 @@
 #include "design/spl_plot_window.h"
 #include "app/preferences_window.h"
 #include "platform/windows.h"
+#include "records/frame_handles.h"
+#include "app/frame_commands.h"
+#include "tools/diffraction_plot.h"
+#include "tools/hbt_editor_plot.h"
 
 namespace {
+
+// A click on the diffraction plot opens the pen colour window, as "Pen Colours" does.
+void Open_Pen_Colours_From_Plot() { Pen_Colours_Command(frame_window); }
 
 enum class Background { button_face, window, plot };
 
@@ -60,6 +67,7 @@ const Class_Entry kClasses[] = {
 }  // namespace
 
 int Register_Window_Classes() {
+  diffraction_plot_left_click = &Open_Pen_Colours_From_Plot;
   int registered = 0;
   for (const Class_Entry& entry : kClasses) {
     if (!entry.procedure) continue;

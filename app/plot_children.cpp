@@ -21,8 +21,6 @@
 
 int ir_plot_width = 0, ir_plot_height = 0;
 int ir_spl_plot_width = 0, ir_spl_plot_height = 0;
-int hbt_plot_width = 0, hbt_plot_height = 0;
-int diffraction_plot_width = 0, diffraction_plot_height = 0;
 int mls_spl_plot_width = 0, mls_spl_plot_height = 0;
 int mls_ir_plot_width = 0, mls_ir_plot_height = 0;
 
@@ -42,8 +40,6 @@ namespace {
 
 constexpr char kIRTitle[] = "Impulse Response Window";
 constexpr char kIRSPLTitle[] = "Impulse Response SPL Window";
-constexpr char kHBTTitle[] = "HBT Editor Window";
-constexpr char kDiffractionTitle[] = "Enclosure Diffraction Modeling";
 constexpr char kMLSIRTitle[] = "MLS Impulse Response";
 
 constexpr int kRefChannelSamples = 1072000;
@@ -64,9 +60,6 @@ struct Child_Info {
 const Child_Info kIR{SLOT_IR, &ir_window, &ir_plot_width, &ir_plot_height, false};
 const Child_Info kIRSPL{SLOT_IR_SPL, &ir_spl_window, &ir_spl_plot_width, &ir_spl_plot_height,
                         false};
-const Child_Info kEditor{SLOT_EDITOR, &editor_window, &hbt_plot_width, &hbt_plot_height, false};
-const Child_Info kDiffraction{SLOT_DIFFRACTION, &diffraction_window, &diffraction_plot_width,
-                              &diffraction_plot_height, false};
 const Child_Info kMLSSPL{SLOT_MLS_SPL, &mls_spl_window, &mls_spl_plot_width,
                          &mls_spl_plot_height, false};
 const Child_Info kMLSIMP{SLOT_MLS_IMP, &mls_imp_window, &mls_ir_plot_width,
@@ -222,28 +215,6 @@ LResult szChild_IR_Proc(Window window, Message_Id message, WParam wparam, LParam
 LResult szChild_IR_SPL_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
   if (Common_Child_Message(kIRSPL, window, message, lparam, kIRSPLTitle)) return 0;
   return Def_MDI_Child_Proc(window, message, wparam, lparam);
-}
-
-LResult Editor_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
-  if (Common_Child_Message(kEditor, window, message, lparam, kHBTTitle)) return 0;
-  return Def_MDI_Child_Proc(window, message, wparam, lparam);
-}
-
-LResult Diffraction_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
-  if (Common_Child_Message(kDiffraction, window, message, lparam, kDiffractionTitle)) return 0;
-  switch (message) {
-    case MSG_LBUTTONDOWN:
-      if (!preferences_window && !pen_colour_window) {
-        Open_PenColour_Child();
-        Update_Window(frame_window);
-      }
-      return 1;
-    case MSG_RBUTTONDOWN:
-      Invalidate_Window(window, nullptr, true);
-      return 1;
-    default:
-      return Def_MDI_Child_Proc(window, message, wparam, lparam);
-  }
 }
 
 LResult MLS_SPL_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
