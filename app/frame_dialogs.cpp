@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "resources/dialog_templates.h"
 #include "platform/windows.h"
+#include "tools/baffle_editor_dialog.h"
 #include "tools/hbt_editor_dialog.h"
 
 namespace {
@@ -34,7 +35,8 @@ const Modeless_Dialog kTransferFunctionDialog{&transfer_function_template,
                                               &Transfer_Function_Dialog_Proc,
                                               &transfer_function_dialog,
                                               SLOT_TRANSFER_FUNCTION, 600, 242};
-const Modeless_Dialog kDiffractionDialog{nullptr, nullptr, &diffraction_dialog,
+const Modeless_Dialog kDiffractionDialog{&diffraction_calculator_template,
+                                         &Diffraction_Calculator_Dialog_Proc, &diffraction_dialog,
                                          SLOT_DIFFRACTION_DIALOG, 615, 510};
 const Modeless_Dialog kMlsControlDialog{&mls_control_template, &TAB_MLS_Control_Dialog_Proc,
                                         &mls_control_dialog, SLOT_MLS_CONTROL, 300, 770};

@@ -335,6 +335,8 @@ Window Create_Control_Window(Control_Kind kind, const char* text, std::uint32_t 
     }
     case Control_Kind::Static_Canvas:
       widget = New_Surface_Widget(w, host);
+      // Like a plain static, the parent gets the mouse over it, in its own coordinates.
+      if (style & STATIC_MOUSE_TRANSPARENT) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
       break;
     case Control_Kind::Edit: {
       auto* e = new Limited_Edit(w, host);

@@ -34,6 +34,7 @@ enum : std::uint32_t {
   CONTROL_HIDDEN = 0x0001,
   TEXT_CENTER = 0x0002,        // static, button
   TEXT_RIGHT = 0x0004,
+  STATIC_MOUSE_TRANSPARENT = 0x0008,  // static canvas: the mouse goes to the parent
   EDIT_READONLY = 0x0010,
   EDIT_NUMBER = 0x0020,        // digits only
   EDIT_PASSWORD = 0x0040,
