@@ -34,6 +34,17 @@ int On_Control(Window control, Paint paint) {
   return 0;
 }
 
+// Lets the control repaint itself first, then draws over its whole client area.
+int Refresh_And_Paint(Window control, void (*paint)(Drawing_Context&, Size)) {
+  if (!control) return 0;
+  Invalidate_Window(control, nullptr, true);
+  Update_Window(control);
+  const Rect client = Get_Client_Rect(control);
+  return On_Control(control, [&client, paint](Drawing_Context& dc) {
+    paint(dc, Size{client.Width(), client.Height()});
+  });
+}
+
 void Marker(Drawing_Context& dc, float x, float y, Colour colour) {
   const int a = static_cast<int>(4 * x);
   const int b = static_cast<int>(4 * y);
@@ -191,26 +202,10 @@ void Paint_Edge_Legend(Drawing_Context& dc, Size legend) {
   dc.Select_Font(old_font);
 }
 
-int Draw_Baffle_Raster(Window canvas) {
-  if (!canvas) return 0;
-  Invalidate_Window(canvas, nullptr, true);
-  Update_Window(canvas);
-  const Rect client = Get_Client_Rect(canvas);
-  return On_Control(canvas, [&client](Drawing_Context& dc) {
-    Paint_Baffle_Raster(dc, Size{client.Width(), client.Height()});
-  });
-}
+int Draw_Baffle_Raster(Window canvas) { return Refresh_And_Paint(canvas, &Paint_Baffle_Raster); }
 
 int Draw_Baffle(Window canvas) { return On_Control(canvas, &Paint_Baffle); }
 
 int Draw_Baffle_Elements(Window canvas) { return On_Control(canvas, &Paint_Baffle_Elements); }
 
-int Draw_Edge_Legend(Window legend) {
-  if (!legend) return 0;
-  Invalidate_Window(legend, nullptr, true);
-  Update_Window(legend);
-  const Rect client = Get_Client_Rect(legend);
-  return On_Control(legend, [&client](Drawing_Context& dc) {
-    Paint_Edge_Legend(dc, Size{client.Width(), client.Height()});
-  });
-}
+int Draw_Edge_Legend(Window legend) { return Refresh_And_Paint(legend, &Paint_Edge_Legend); }

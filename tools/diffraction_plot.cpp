@@ -23,6 +23,7 @@
 #include "tools/baffle_model_settings.h"
 #include "tools/edge_diffraction.h"
 #include "tools/response_plot_frame.h"
+#include "tools/tool_child_window.h"
 
 std::int32_t spl_curve_slot = 0;
 std::int32_t phase_curve_slot = 0;
@@ -76,6 +77,22 @@ void Advance(std::int32_t& slot) { slot = slot >= DIFFRACTION_RING_SLOTS - 1 ? 0
 
 // Keeps a slot read from outside within its ring.
 int Ring_Slot(std::int32_t slot) { return slot >= 0 && slot < DIFFRACTION_RING_SLOTS ? slot : 0; }
+
+// The driver record's plot scale: the level of row 7 and the dB per row (90 and 5 without
+// a driver).
+struct Level_Scale {
+  float reference = 90;
+  float per_division = 5;
+};
+Level_Scale Plot_Level_Scale() {
+  Level_Scale scale;
+  if (TQ_Driver_Data) {
+    const Driver_Record& d = *TQ_Driver_Data;
+    scale.reference = Text_Value(d.dr.Plot_Reference_dB, sizeof d.dr.Plot_Reference_dB);
+    scale.per_division = Text_Value(d.dr.Plot_dB_Per_Div, sizeof d.dr.Plot_dB_Per_Div);
+  }
+  return scale;
+}
 
 bool Curves_Allocated() {
   for (Curve_Buffer* c : diffraction_curves)
@@ -198,11 +215,9 @@ int Paint_Diffraction_Plot(Drawing_Context& dc) {
   Response_Plot_Frame frame;
   frame.width = diffraction_client_width;
   frame.height = diffraction_client_height;
-  if (TQ_Driver_Data) {
-    const Driver_Record& d = *TQ_Driver_Data;
-    frame.reference_db = Text_Value(d.dr.Plot_Reference_dB, sizeof d.dr.Plot_Reference_dB);
-    frame.db_per_division = Text_Value(d.dr.Plot_dB_Per_Div, sizeof d.dr.Plot_dB_Per_Div);
-  }
+  const Level_Scale scale = Plot_Level_Scale();
+  frame.reference_db = scale.reference;
+  frame.db_per_division = scale.per_division;
   Paint_Response_Plot_Frame(dc, frame);
   return Paint_Diffraction_Curves(dc);
 }
@@ -211,12 +226,9 @@ int Paint_Diffraction_Curves(Drawing_Context& dc) {
   const int w = diffraction_client_width;
   const int h = diffraction_client_height;
   const float g = Response_Row_Height(h);
-  float reference = 90, per_division = 5;
-  if (TQ_Driver_Data) {
-    const Driver_Record& d = *TQ_Driver_Data;
-    reference = Text_Value(d.dr.Plot_Reference_dB, sizeof d.dr.Plot_Reference_dB);
-    per_division = Text_Value(d.dr.Plot_dB_Per_Div, sizeof d.dr.Plot_dB_Per_Div);
-  }
+  const Level_Scale scale = Plot_Level_Scale();
+  const float reference = scale.reference;
+  const float per_division = scale.per_division;
   // A scale of 0 dB per row would put every level at infinity: draw them on row 7.
   const float level_scale = per_division != 0 ? g / per_division : 0;
   const Background_Mode old_mode = dc.Set_Background_Mode(Background_Mode::Transparent);
@@ -262,37 +274,18 @@ int Paint_Diffraction_Curves(Drawing_Context& dc) {
 }
 
 LResult Diffraction_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
+  static const Tool_Child kPlot{SLOT_DIFFRACTION, kPlotTitle, &diffraction_window,
+                                &diffraction_client_width, &diffraction_client_height,
+                                [](Drawing_Context& dc) { Paint_Diffraction_Plot(dc); }};
+  if (Tool_Child_Message(kPlot, window, message, lparam)) return 0;
   switch (message) {
-    case MSG_MOVE:
-      Store_Child_Move(SLOT_DIFFRACTION, lparam);
-      Set_Window_Text(window, kPlotTitle);
-      break;
-    case MSG_SIZE:
-      Store_Child_Size(SLOT_DIFFRACTION, lparam);
-      diffraction_client_width = Low_Signed(lparam);
-      diffraction_client_height = High_Signed(lparam);
-      Set_Window_Text(window, kPlotTitle);
-      break;
-    case MSG_PAINT: {
-      Invalidate_Window(window, nullptr, true);
-      Drawing_Context* dc = Begin_Paint(window);
-      if (dc) {
-        Paint_Diffraction_Plot(*dc);
-        End_Paint(window, dc);
-      }
-      return 0;
-    }
     case MSG_LBUTTONDOWN:
       if (diffraction_plot_left_click) diffraction_plot_left_click();
       return 1;
     case MSG_RBUTTONDOWN:
       Invalidate_Window(window, nullptr, true);
       return 1;
-    case MSG_DESTROY:
-      if (diffraction_window == window) diffraction_window = nullptr;
-      break;
     default:
-      break;
+      return Def_MDI_Child_Proc(window, message, wparam, lparam);
   }
-  return Def_MDI_Child_Proc(window, message, wparam, lparam);
 }

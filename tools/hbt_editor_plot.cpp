@@ -11,6 +11,7 @@
 #include "records/window_placement.h"
 #include "platform/windows.h"
 #include "tools/response_plot_frame.h"
+#include "tools/tool_child_window.h"
 
 int editor_client_width = 0;
 int editor_client_height = 0;
@@ -191,31 +192,9 @@ void Paint_On_Editor_Window(int (*painter)(Drawing_Context&, int), int linear) {
 }
 
 LResult Editor_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
-  switch (message) {
-    case MSG_MOVE:
-      Store_Child_Move(SLOT_EDITOR, lparam);
-      Set_Window_Text(window, kEditorTitle);
-      break;
-    case MSG_SIZE:
-      Store_Child_Size(SLOT_EDITOR, lparam);
-      editor_client_width = Low_Signed(lparam);
-      editor_client_height = High_Signed(lparam);
-      Set_Window_Text(window, kEditorTitle);
-      break;
-    case MSG_PAINT: {
-      Invalidate_Window(window, nullptr, true);
-      Drawing_Context* dc = Begin_Paint(window);
-      if (dc) {
-        Paint_HBT_Plot(*dc, 1);
-        End_Paint(window, dc);
-      }
-      return 0;
-    }
-    case MSG_DESTROY:
-      if (editor_window == window) editor_window = nullptr;
-      break;
-    default:
-      break;
-  }
+  static const Tool_Child kEditor{SLOT_EDITOR, kEditorTitle, &editor_window, &editor_client_width,
+                                  &editor_client_height,
+                                  [](Drawing_Context& dc) { Paint_HBT_Plot(dc, 1); }};
+  if (Tool_Child_Message(kEditor, window, message, lparam)) return 0;
   return Def_MDI_Child_Proc(window, message, wparam, lparam);
 }

@@ -3,6 +3,9 @@
 #include "app/frame_commands.h"
 #include "frame_fixture.h"
 #include "platform/dialogs.h"
+#include "records/window_placement.h"
+#include "tools/diffraction_plot.h"
+#include "tools/hbt_editor_plot.h"
 
 namespace frame_test {
 namespace {
@@ -44,6 +47,23 @@ TEST_F(Tool_Commands_Test, File_Editor_Opens_The_HBT_Pair) {
   Send_Message(transfer_function_dialog, MSG_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(transfer_function_dialog, nullptr);
   EXPECT_NE(editor_window, nullptr);  // the plot stays
+}
+
+TEST_F(Tool_Commands_Test, Plot_Windows_Know_Their_Size_And_Forget_Themselves) {
+  Command(CMD_FILE_EDITOR);
+  Command(CMD_DIFFRACTION_MODEL);  // closes the HBT pair
+  ASSERT_NE(diffraction_window, nullptr);
+  EXPECT_EQ(diffraction_client_width, Get_Client_Rect(diffraction_window).Width());
+  EXPECT_EQ(Get_Window_Text(diffraction_window), "Enclosure Diffraction Modeling");
+  Send_Message(diffraction_window, MSG_LBUTTONDOWN, 0, 0);  // the pen colours, as 310
+  EXPECT_NE(pen_colour_window, nullptr);
+  Mdi_Destroy(&diffraction_window);
+  EXPECT_EQ(diffraction_window, nullptr);
+  Command(CMD_FILE_EDITOR);
+  ASSERT_NE(editor_window, nullptr);
+  EXPECT_EQ(editor_client_height, Get_Client_Rect(editor_window).Height());
+  Destroy_Window(editor_window);
+  EXPECT_EQ(editor_window, nullptr);
 }
 
 TEST_F(Tool_Commands_Test, Cancelled_Imports_And_Export_Change_No_Window) {
