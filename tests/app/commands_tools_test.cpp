@@ -2,7 +2,17 @@
 // editor pair, the measurement imports and the SPL/phase export.
 #include "app/frame_commands.h"
 #include "frame_fixture.h"
+#include <cstdio>
+
+#include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "design/frequency_grids.h"
+#include "records/driver_record.h"
+#include "records/engine_globals.h"
+#include "records/record_settings.h"
+#include "support/scoped_global.h"
+#include "records/shared_buffers.h"
+#include "tools/import_text_dialogs.h"
 #include "records/window_placement.h"
 #include "tools/diffraction_plot.h"
 #include "tools/hbt_editor_plot.h"
@@ -80,6 +90,34 @@ TEST_F(Tool_Commands_Test, Cancelled_Imports_And_Export_Change_No_Window) {
   Command(CMD_EXPORT_SPL_PHASE);
   EXPECT_EQ(modals.save_requests.size(), 1u);
   EXPECT_EQ(modal_dialog_open, 0);
+}
+
+TEST_F(Tool_Commands_Test, A_Converted_Import_Is_Repaired_And_Shown_In_The_HBT_Editor) {
+  const std::string path = (dir / "woofer.frd").string();
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("1000 -1 10\r\n1100 -2 20\r\n1200 -1 30\r\n", file);
+  std::fclose(file);
+  // The grids the design dialog fills when it opens.
+  Scoped_Global<int> keep_block(block_size), keep_floats(block_floats), keep_spectrum(spectrum_floats),
+      keep_rate(grid_sampling_rate);
+  Scoped_Global<float[LOG_GRID_POINTS]> keep_log(log_freq_grid);
+  Scoped_Global<float[PLOT_GRID_POINTS]> keep_plot(plot_freq_grid);
+  Scoped_Global<float[FFT_BINS]> keep_bins(bin_freq_grid);
+  Set_Block_Geometry(3);
+  Build_Plot_Grids(plot_fmin_index, plot_fmax_index);
+  Build_Bin_Grid(48000);
+  modals.open_answers = {path};
+  modals.dialog_scripts.push_back(
+      [](Window dialog) { Click_Button(Get_Dialog_Item(dialog, ID_IMPORT_AMPLITUDE)); });
+  Command(CMD_IMPORT_IMP);
+  EXPECT_TRUE(modals.boxes.empty()) << modals.boxes[0].text;
+  EXPECT_EQ(modal_dialog_open, 0);
+  EXPECT_NE(editor_window, nullptr);
+  EXPECT_NE(transfer_function_dialog, nullptr);
+  // The cells below the first row had no data (1 dB); the repair carries the first
+  // measured level down to them.
+  EXPECT_GT(TQ_Driver_Data->Log_SPL[0], 80.0f);
 }
 
 }  // namespace
