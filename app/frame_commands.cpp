@@ -30,6 +30,9 @@
 #include "platform/windows.h"
 #include "resources/dialog_templates.h"
 #include "resources/toolbox_template.h"
+#include "tools/driver_response_repair.h"
+#include "tools/import_text_dialogs.h"
+#include "tools/spl_text_files.h"
 
 namespace {
 
@@ -77,6 +80,12 @@ bool Frame_Command_Refused(Command_Guard guard) {
   return player_dialog || wave_player_dialog || play_list_dialog;
 }
 
+void Pen_Colours_Command(Window frame) {
+  if (preferences_window || pen_colour_window) return;
+  Open_PenColour_Child();
+  Update_Window(frame);
+}
+
 namespace {
 
 // ---- Window commands -------------------------------------------------------------------
@@ -93,12 +102,6 @@ void Preferences_Command() {
   Close_Design_Windows();
   Close_Tool_Windows();
   if (!preferences_window) Open_Preferences_Child();
-}
-
-void Pen_Colours_Command(Window frame) {
-  if (preferences_window || pen_colour_window) return;
-  Open_PenColour_Child();
-  Update_Window(frame);
 }
 
 void Current_System_Command(Window frame) {
@@ -156,6 +159,50 @@ void Digital_MLS_Command() {
   Mdi_Destroy(&editor_window);
   Destroy_Dialog(&transfer_function_dialog);
   Open_MLS_Control_Dialog();
+}
+
+void Diffraction_Model_Command() {
+  Close_Design_Windows();
+  Close_Settings_Windows();
+  Close_Tool_Windows();
+  if (!diffraction_window) Open_Diffraction_Child();
+  Open_Diffraction_Dialog();
+}
+
+void File_Editor_Command() {
+  Close_Design_Windows();
+  Close_Settings_Windows();
+  Close_Tool_Windows();
+  Open_HBT_Editor_Pair();
+}
+
+// The file buffers of the imports and the export, kept from one use to the next.
+char import_path[CURVE_FILE_BUFFER_SIZE] = "";
+char import_title[CURVE_FILE_BUFFER_SIZE] = "";
+char export_path[CURVE_FILE_BUFFER_SIZE] = "";
+char export_title[SPL_PHASE_TITLE_SIZE] = "";
+
+void Import_Command(Window frame, Import_Kind kind) {
+  modal_dialog_open = 1;
+  Init_Import_Dialog(kind, frame);
+  const int converted = Choose_Import_File(kind, frame, import_path, import_title);
+  modal_dialog_open = 0;
+  if (converted != IDOK) {
+    Update_Window(frame);
+    return;
+  }
+  Mdi_Destroy(&preferences_window);
+  Close_Tool_Windows();
+  Close_Design_Windows();
+  Show_If_Failed(editor_window, Repair_Driver_Response());
+  Open_HBT_Editor_Pair();  // an open dialog is not reloaded
+}
+
+void Export_SPL_Phase_Command(Window frame) {
+  modal_dialog_open = 1;
+  Init_SPL_Phase_Save_Dialog(frame);
+  Choose_SPL_Phase_Export_File(frame, export_path, export_title);
+  modal_dialog_open = 0;
 }
 
 void Help_Command(Window frame) {
@@ -280,10 +327,28 @@ bool Run_Frame_Command(Window frame, int id, LResult* result) {
     case CMD_WAVE_PLAYER_MODE:
       Wave_Player_Mode_Command();
       break;
+    case CMD_DIFFRACTION_MODEL:
+      Diffraction_Model_Command();
+      break;
+    case CMD_FILE_EDITOR:
+      File_Editor_Command();
+      break;
+    case CMD_IMPORT_IMP:
+      Import_Command(frame, Import_Kind::imp);
+      break;
+    case CMD_IMPORT_LMS:
+    case CMD_IMPORT_LMS_KEY:
+      Import_Command(frame, Import_Kind::lms);
+      break;
+    case CMD_IMPORT_CLIO:
+    case CMD_IMPORT_MLSSA:
+      Import_Command(frame, Import_Kind::clio);
+      break;
+    case CMD_EXPORT_SPL_PHASE:
+      Export_SPL_Phase_Command(frame);
+      break;
     default:
-      // The commands whose windows belong to modules not yet in the program (players,
-      // imports and exports, diffraction, HBT editor) do
-      // nothing until those land.
+      // The commands whose windows are not part of the program yet do nothing.
       break;
   }
   return false;

@@ -21,6 +21,9 @@ extern char driver_file_title[2048];
 extern char project_file_path[2048];
 extern char project_file_title[2048];
 
+// "Pen Colours" (310): the pen colour window, only while it and the preferences are closed.
+void Pen_Colours_Command(Window frame);
+
 // Runs menu command `id` of the frame. Returns true with `*result` when the frame
 // procedure must return that result at once; false when the message goes on to the
 // default frame processing (also for every id without a case).

@@ -17,6 +17,8 @@
 #include "resources/toolbox_template.h"
 #include "players/toolbox_dialog.h"
 #include "platform/windows.h"
+#include "tools/baffle_editor_dialog.h"
+#include "tools/hbt_editor_dialog.h"
 
 namespace {
 
@@ -39,9 +41,12 @@ const Modeless_Dialog kWavePlayerDialog{&wave_player_template, &WAVE_Player_TQ_D
                                         &wave_player_dialog, SLOT_WAVE_PLAYER, 280, 460};
 const Modeless_Dialog kPlayListDialog{&play_list_template, &Play_List_Dialog_Proc,
                                       &play_list_dialog, SLOT_PLAY_LIST, 960, 459};
-const Modeless_Dialog kTransferFunctionDialog{nullptr, nullptr, &transfer_function_dialog,
+const Modeless_Dialog kTransferFunctionDialog{&transfer_function_template,
+                                              &Transfer_Function_Dialog_Proc,
+                                              &transfer_function_dialog,
                                               SLOT_TRANSFER_FUNCTION, 600, 242};
-const Modeless_Dialog kDiffractionDialog{nullptr, nullptr, &diffraction_dialog,
+const Modeless_Dialog kDiffractionDialog{&diffraction_calculator_template,
+                                         &Diffraction_Calculator_Dialog_Proc, &diffraction_dialog,
                                          SLOT_DIFFRACTION_DIALOG, 615, 510};
 const Modeless_Dialog kMlsControlDialog{&mls_control_template, &TAB_MLS_Control_Dialog_Proc,
                                         &mls_control_dialog, SLOT_MLS_CONTROL, 300, 770};

@@ -22,6 +22,7 @@
 #include "platform/modal_dialogs.h"
 #include "platform/timers.h"
 #include "platform/windows.h"
+#include "tools/driver_response_repair.h"
 
 char driver_file_path[2048] = "";
 char driver_file_title[2048] = "";

@@ -13,8 +13,14 @@
 #include "records/frame_handles.h"
 #include "design/channel_panes.h"
 #include "design/layout_windows.h"
+#include "app/frame_commands.h"
+#include "tools/diffraction_plot.h"
+#include "tools/hbt_editor_plot.h"
 
 namespace {
+
+// A click on the diffraction plot opens the pen colour window, as "Pen Colours" does.
+void Open_Pen_Colours_From_Plot() { Pen_Colours_Command(frame_window); }
 
 enum class Background { button_face, window, plot };
 
@@ -66,6 +72,7 @@ const Class_Entry kClasses[] = {
 
 int Register_Window_Classes() {
   app_icon = Load_Application_Icon();
+  diffraction_plot_left_click = &Open_Pen_Colours_From_Plot;
   int registered = 0;
   for (const Class_Entry& entry : kClasses) {
     if (!entry.procedure) continue;

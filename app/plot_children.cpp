@@ -20,8 +20,6 @@
 #include "platform/drawing.h"
 #include "platform/windows.h"
 
-int hbt_plot_width = 0, hbt_plot_height = 0;
-int diffraction_plot_width = 0, diffraction_plot_height = 0;
 int mls_spl_plot_width = 0, mls_spl_plot_height = 0;
 int mls_ir_plot_width = 0, mls_ir_plot_height = 0;
 
@@ -36,8 +34,6 @@ Window mls_spl_page_dialog = nullptr;
 
 namespace {
 
-constexpr char kHBTTitle[] = "HBT Editor Window";
-constexpr char kDiffractionTitle[] = "Enclosure Diffraction Modeling";
 constexpr char kMLSIRTitle[] = "MLS Impulse Response";
 
 constexpr int kRefChannelSamples = 1072000;
@@ -53,9 +49,6 @@ struct Child_Info {
   bool horizontal_scroll;
 };
 
-const Child_Info kEditor{SLOT_EDITOR, &editor_window, &hbt_plot_width, &hbt_plot_height, false};
-const Child_Info kDiffraction{SLOT_DIFFRACTION, &diffraction_window, &diffraction_plot_width,
-                              &diffraction_plot_height, false};
 const Child_Info kMLSSPL{SLOT_MLS_SPL, &mls_spl_window, &mls_spl_plot_width,
                          &mls_spl_plot_height, false};
 const Child_Info kMLSIMP{SLOT_MLS_IMP, &mls_imp_window, &mls_ir_plot_width,
@@ -166,28 +159,6 @@ void Set_MLS_IMP_Title(Window window) {
 Window MLS_IMP_Scroll_Bar() { return mls_imp_window ? g_mls_imp_scroll : nullptr; }
 
 // ---- window procedures ----------------------------------------------------------------
-
-LResult Editor_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
-  if (Common_Child_Message(kEditor, window, message, lparam, kHBTTitle)) return 0;
-  return Def_MDI_Child_Proc(window, message, wparam, lparam);
-}
-
-LResult Diffraction_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
-  if (Common_Child_Message(kDiffraction, window, message, lparam, kDiffractionTitle)) return 0;
-  switch (message) {
-    case MSG_LBUTTONDOWN:
-      if (!preferences_window && !pen_colour_window) {
-        Open_PenColour_Child();
-        Update_Window(frame_window);
-      }
-      return 1;
-    case MSG_RBUTTONDOWN:
-      Invalidate_Window(window, nullptr, true);
-      return 1;
-    default:
-      return Def_MDI_Child_Proc(window, message, wparam, lparam);
-  }
-}
 
 LResult MLS_SPL_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
   const std::string title =

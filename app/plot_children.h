@@ -1,5 +1,6 @@
 #pragma once
-// The thin procedures of the plot and tool child windows ("SPL_Plotting", "Editor_Child", "Diffraction_Child", "MLS_SPL_Child", "MLS_IMP_Child")
+// The thin procedures of the plot child windows the frame owns ("MLS_SPL_Child",
+// "MLS_IMP_Child")
 // and of the dialog "TAB_MLS_Control". Each keeps its rectangle in its placement slot,
 // tells its painter the client size, calls the painter on every paint (a painter that is
 // not part of the program yet paints nothing) and adds its mouse and key read-outs.
@@ -9,8 +10,6 @@
 #include "platform/window_types.h"
 
 // Client sizes the painters lay their plots out in (pixels, written on every size).
-extern int hbt_plot_width, hbt_plot_height;
-extern int diffraction_plot_width, diffraction_plot_height;
 extern int mls_spl_plot_width, mls_spl_plot_height;  // client width - 5, height - 33
 extern int mls_ir_plot_width, mls_ir_plot_height;
 
@@ -26,8 +25,6 @@ extern Window mls_spl_tab;
 extern Window mls_page_dialog;
 extern Window mls_spl_page_dialog;
 
-LResult Editor_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
-LResult Diffraction_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
 LResult MLS_SPL_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
 LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
 LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wparam,

@@ -26,9 +26,16 @@ void Build_Plot_Grids(int fmin_index, int fmax_index, bool wav_player_layout) {
     for (int i = 0; i < 2700; ++i)
       log_freq_grid[i] = static_cast<float>(fmin * std::pow(10.0L, (i - 349) / s));
   } else {
-    for (int i = 0; i < LOG_GRID_POINTS; ++i)
-      log_freq_grid[i] = static_cast<float>(fmin * std::pow(10.0L, (i - 699) / s));
+    Build_Log_Freq_Grid(fmin_index, fmax_index);
   }
+}
+
+void Build_Log_Freq_Grid(int fmin_index, int fmax_index) {
+  const long double fmin = PLOT_FMIN_CHOICES[Clamp_Index(fmin_index)];
+  const long double fmax = PLOT_FMAX_CHOICES[Clamp_Index(fmax_index)];
+  const long double s = 2000.0L / std::log10(fmax / fmin);
+  for (int i = 0; i < LOG_GRID_POINTS; ++i)
+    log_freq_grid[i] = static_cast<float>(fmin * std::pow(10.0L, (i - 699) / s));
 }
 
 int Build_Bin_Grid(int sampling_rate) {

@@ -16,6 +16,9 @@ int Set_Block_Geometry(int buffer_size_index);
 // 0..7 are clamped. With wav_player_layout the log grid is filled only over 0..2699 with
 // fmin * 10^((i - 349) / s) and its other entries are left as they are.
 void Build_Plot_Grids(int fmin_index, int fmax_index, bool wav_player_layout = false);
+// Only the log grid of Build_Plot_Grids (all 3100 points), leaving plot_freq_grid alone: the
+// tool windows rebuild it for their own plots without disturbing another plot's grid.
+void Build_Log_Freq_Grid(int fmin_index, int fmax_index);
 
 // bin_freq_grid[k] = k * rate / (8 * block_size) for every bin, then entry 0 := 0.01 Hz.
 // Remembers the rate for the design side (grid_sampling_rate). A rate that is not positive

@@ -157,19 +157,6 @@ constexpr Family kFamilies[] = {
     {CURVE_HBT_FILTER_PHASE, 16, "HBT + Filter %d Phase", 4, 0, true},
 };
 
-// A pen from a curve's attribute words, each kept inside what a pen can be: width 1..10,
-// colour channels modulo 256, type 0..3 (0 and 1 solid, 2 dotted, 3 dashed).
-Pen Curve_Pen(const Curve_Buffer& curve) {
-  const auto channel = [](float v) { return ((Truncate_Param(v) % 256) + 256) % 256; };
-  int width = Truncate_Param(curve.Thickness);
-  width = width < 1 ? 1 : width > 10 ? 10 : width;
-  int type = Truncate_Param(curve.Type);
-  type = type < 0 ? 0 : type > 3 ? 3 : type;
-  const Line_Style style = type == 2 ? Line_Style::Dot : type == 3 ? Line_Style::Dash : Line_Style::Solid;
-  return Create_Pen(style, width,
-                    Make_Colour(channel(curve.Red), channel(curve.Green), channel(curve.Blue)));
-}
-
 void Draw_Legend(Drawing_Context& dc, int w, const Family& family, int n) {
   struct Column {
     int text_x, line_from, line_to;
@@ -207,6 +194,18 @@ void Draw_Trace(Drawing_Context& dc, const Curve_Buffer& curve, bool phase, int 
 }
 
 }  // namespace
+
+Pen Curve_Pen(const Curve_Buffer& curve) {
+  const auto channel = [](float v) { return ((Truncate_Param(v) % 256) + 256) % 256; };
+  int width = Truncate_Param(curve.Thickness);
+  width = width < 1 ? 1 : width > 10 ? 10 : width;
+  int type = Truncate_Param(curve.Type);
+  type = type < 0 ? 0 : type > 3 ? 3 : type;
+  const Line_Style style = type == 2 ? Line_Style::Dot : type == 3 ? Line_Style::Dash : Line_Style::Solid;
+  return Create_Pen(style, width,
+                    Make_Colour(channel(curve.Red), channel(curve.Green), channel(curve.Blue)));
+}
+
 
 double SPL_Plot_X(double f, double fmin, double fmax, int width) {
   const double s = (width - 80) / std::log10(fmax / fmin);

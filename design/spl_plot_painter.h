@@ -14,6 +14,11 @@ int Paint_SPL_Plot(Drawing_Context& dc);
 // Every curve whose Visible word is exactly 1, with its legend. Returns 0.
 int Draw_SPL_Curves(Drawing_Context& dc);
 
+// A pen from a curve's attribute words, each kept inside what a pen can be: width 1..10,
+// colour channels modulo 256, type 0..3 (0 and 1 solid, 2 dotted, 3 dashed).
+struct Curve_Buffer;
+Pen Curve_Pen(const Curve_Buffer& curve);
+
 // The geometry, for the painter and its tests: x of frequency f on the axis fmin..fmax, and
 // the y of a level (dB) or phase (degrees) value, clamped to 19 .. h - 21.
 double SPL_Plot_X(double f, double fmin, double fmax, int width);

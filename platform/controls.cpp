@@ -263,6 +263,10 @@ void Fill_List_View_Row(Window control, QTableWidget* table, int row) {
 void Notify_Parent_Command(Window control, std::uint32_t code) {
   Window_Object* o = Live(control);
   if (!o || o->suppress_notify || o->destroying) return;
+  // A window being destroyed takes no more notifications: the focus its controls lose on
+  // the way out would otherwise read their stale texts back into the records.
+  Window_Object* parent = Live(o->parent);
+  if (!parent || parent->destroying) return;
   Send_Message(o->parent, MSG_COMMAND, Make_WParam(static_cast<std::uint32_t>(o->id), code),
                reinterpret_cast<LParam>(control));
 }

@@ -1,7 +1,10 @@
 #include "platform/cursors.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
+
+#include "platform/window_types.h"
 
 namespace {
 Cursor_Kind g_cursor = Cursor_Kind::Arrow;
@@ -32,3 +35,13 @@ Cursor_Kind Set_Cursor(Cursor_Kind cursor) {
 }
 
 Cursor_Kind Get_Cursor() { return g_cursor; }
+
+void Set_Cursor_Position(Point screen) {
+  if (QGuiApplication::instance()) QCursor::setPos(screen.x, screen.y);
+}
+
+Point Get_Cursor_Position() {
+  if (!QGuiApplication::instance()) return {};
+  const QPoint p = QCursor::pos();
+  return {p.x(), p.y()};
+}

@@ -9,21 +9,22 @@
 #include "platform/windows.h"
 #include "records/diffraction_record.h"
 
-namespace {
-
-// The microphone and driver 1 read-outs, in centimetres.
-void Show_Positions(Window dialog) {
+void Show_Mike_Position(Window dialog) {
   const Diffraction_Record& r = *diffraction_record;
   const float cm = Raster_Centimetres();
   char text[96];
   std::snprintf(text, sizeof text, "MK X=%.1f,  Y=%.1f [cm]", r.Mike.X * cm, r.Mike.Y * cm);
   Set_Dialog_Item_Text(dialog, IDC_BAFFLE_MIKE_TEXT, text);
+}
+
+void Show_Driver_1_Position(Window dialog) {
+  const Diffraction_Record& r = *diffraction_record;
+  const float cm = Raster_Centimetres();
+  char text[96];
   std::snprintf(text, sizeof text, "Driver 1 X=%.1f, Y=%.1f [cm]", r.Drivers[0].X * cm,
                 r.Drivers[0].Y * cm);
   Set_Dialog_Item_Text(dialog, IDC_BAFFLE_DRIVER_1_TEXT, text);
 }
-
-}  // namespace
 
 float Raster_Centimetres() {
   if (diffraction_record == nullptr) return 0.0f;
@@ -45,13 +46,15 @@ int Load_Diffraction_Example_1(Window dialog) {
   Check_Dialog_Button(dialog, IDC_BAFFLE_DELETE, 0);
   Check_Dialog_Button(dialog, IDC_BAFFLE_MOVE, 0);
   Set_Window_Text(dialog, "ADDING NODE");
-  Show_Positions(dialog);
+  Show_Mike_Position(dialog);
+  Show_Driver_1_Position(dialog);
   return 0;
 }
 
 int Load_Diffraction_Example_2(Window dialog) {
   if (diffraction_record == nullptr) return 0;
   Apply_Diffraction_Example_2();
-  Show_Positions(dialog);
+  Show_Mike_Position(dialog);
+  Show_Driver_1_Position(dialog);
   return 0;
 }

@@ -3,16 +3,7 @@
 // refills diffraction_record with its preset and updates the dialog's texts (and for
 // Example 1 the mode check boxes and caption). The dialog repaints its canvas afterwards.
 #include "platform/window_types.h"
-
-// Control ids of the diffraction calculator that the presets write.
-inline constexpr int IDC_BAFFLE_EXAMPLE_2 = 7001;
-inline constexpr int IDC_BAFFLE_EXAMPLE_1 = 7003;
-inline constexpr int IDC_BAFFLE_MOVE = 7009;
-inline constexpr int IDC_BAFFLE_ADD = 7025;
-inline constexpr int IDC_BAFFLE_INSERT = 7026;
-inline constexpr int IDC_BAFFLE_DELETE = 7027;
-inline constexpr int IDC_BAFFLE_MIKE_TEXT = 102;
-inline constexpr int IDC_BAFFLE_DRIVER_1_TEXT = 140;
+#include "tools/baffle_editor_ids.h"
 
 int Load_Diffraction_Example_1(Window dialog);  // returns 0
 int Load_Diffraction_Example_2(Window dialog);  // returns 0
@@ -20,3 +11,7 @@ int Load_Diffraction_Example_2(Window dialog);  // returns 0
 // The Raster text as centimetres per raster unit: its leading decimal number, 0 when it holds
 // none (read within the field).
 float Raster_Centimetres();
+
+// The read-outs of the microphone (text 102) and driver 1 (text 140), in centimetres.
+void Show_Mike_Position(Window dialog);
+void Show_Driver_1_Position(Window dialog);
