@@ -31,7 +31,7 @@ int ir_export_bin = 0;
 
 // The measurement's impulse view position and its "new capture" flag, read by the plots.
 int ir_scroll_start = 0;
-int ir_cursor_bin = 50;
+// ir_cursor_bin lives with the measurement state (measure/mls_run_state.cpp).
 int fresh_capture = 0;
 
 Window mls_control_tab = nullptr;
