@@ -204,11 +204,12 @@ void Window_Length_Edit(Window dialog) {
   }
   const std::string width = Format("%f", ms * Rate() * 0.001).substr(0, 8);
   std::snprintf(window_width_text, MLS_TEXT_SIZE, "%s", width.c_str());
+  if (!window_buffer || !in_window_buffer) return;  // no work arrays: nothing to window
   Build_Time_Windows();
   if (Curve_Buffer* overlay = room_eq_curves[RQ_WINDOW_OVERLAY]) {
     (*overlay)[2000] = 1.0f;
     for (int i = 0; i < 2000; ++i)
-      (*overlay)[i] = (i >= ir_cursor_bin && i > 0 && window_buffer) ? window_buffer[i - ir_cursor_bin] * 145.0f : 0.0f;
+      (*overlay)[i] = (i >= ir_cursor_bin && i > 0) ? window_buffer[i - ir_cursor_bin] * 145.0f : 0.0f;
   }
   if (Window panel = Get_Dialog_Item(dialog, ID_RQ_IR_PANEL)) Invalidate_Window(panel, nullptr, true);
 }

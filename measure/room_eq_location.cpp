@@ -215,6 +215,20 @@ int Stride(double g, double df) {
   return 0;
 }
 
+bool Work_Arrays_Ready() {
+  for (const void* a : {static_cast<const void*>(ref_channel), static_cast<const void*>(in_channel),
+                        static_cast<const void*>(hadamard_work), static_cast<const void*>(long_fft_buffer),
+                        static_cast<const void*>(window_buffer), static_cast<const void*>(in_window_buffer),
+                        static_cast<const void*>(mls_render_buffer), static_cast<const void*>(mls_bits),
+                        static_cast<const void*>(mls_input_permutation), static_cast<const void*>(mls_output_permutation)})
+    if (!a) return false;
+  for (float* s : mls_spectrum_work)
+    if (!s) return false;
+  for (Curve_Buffer* c : room_eq_curves)
+    if (!c) return false;
+  return room_eq_response != nullptr;
+}
+
 void Repaint(Window dialog, int id) {
   if (Window w = Get_Dialog_Item(dialog, id)) Invalidate_Window(w, nullptr, true);
 }
@@ -253,8 +267,8 @@ int Measure_Room_EQ_Location(Window dialog) {
   float* in_spectrum = mls_spectrum_work[1];
   float* ref_correction_fine = mls_spectrum_work[2];
   float* ref_phase_fine = mls_spectrum_work[3];
-  if (!work_channel || selected_element < 0 || selected_element >= MAX_ELEMENTS || !ref_spectrum ||
-      !mls_capture_buffer || !mls_saved_capture || !room_eq_curves[0] || !room_eq_response)
+  if (!work_channel || selected_element < 0 || selected_element >= MAX_ELEMENTS ||
+      !mls_capture_buffer || !mls_saved_capture || !Work_Arrays_Ready())
     return 1;
   std::fill(ref_spectrum, ref_spectrum + 2 * CHANNEL_SPAN, 0.0f);
   std::fill(in_spectrum, in_spectrum + 2 * CHANNEL_SPAN, 0.0f);
