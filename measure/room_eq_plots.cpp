@@ -51,7 +51,7 @@ bool Visible_Curve(int e) { return Entry(e) && Entry(e)->Visible == 1.0f; }
 // Impulse-response entries keep their attributes at [3100].
 bool Visible_IR(int e) { return Entry(e) && (*Entry(e))[3100] == 1.0f; }
 
-void Frame(Drawing_Context& dc, const Panel& p, int right_inset, const char* title, int title_x) {
+void Frame(Drawing_Context& dc, const Panel& p, int right_inset) {
   dc.Select_Pen(pen_blue_2);
   dc.Select_Brush(brush_white);
   dc.Rectangle(59, 18, p.w - right_inset, p.h - 20);
@@ -61,8 +61,6 @@ void Frame(Drawing_Context& dc, const Panel& p, int right_inset, const char* tit
     const int y = static_cast<int>(20 + k * p.R());
     for (int x = 60; x < p.w - 20; x += 2) dc.Set_Pixel(x, y, grid);
   }
-  (void)title;
-  (void)title_x;
 }
 
 void Title(Drawing_Context& dc, const Panel& p, const char* title, int title_x) {
@@ -117,10 +115,20 @@ void Bin_Curve(Drawing_Context& dc, const Panel& p, const Y_Of& y_of) {
   }
 }
 
-void With_Curve_Pen(Drawing_Context& dc, const Pen& pen) {
-  dc.Select_Pen(pen);
-  dc.Select_Font(small_font);
-}
+// Selects a curve's pen with small_font for one curve and puts the previous ones back.
+class With_Curve_Pen {
+ public:
+  With_Curve_Pen(Drawing_Context& dc, const Pen& pen)
+      : dc_(dc), pen_(dc.Select_Pen(pen)), font_(dc.Select_Font(small_font)) {}
+  ~With_Curve_Pen() {
+    dc_.Select_Font(font_);
+    dc_.Select_Pen(pen_);
+  }
+ private:
+  Drawing_Context& dc_;
+  Pen pen_;
+  Font font_;
+};
 
 void Legend_Entry(Drawing_Context& dc, const Pen& pen, const char* text, int w, int y, int line_y) {
   dc.Select_Pen(pen);
@@ -145,7 +153,7 @@ int Room_EQ_Plot_Position(int x) {
 int Paint_Room_EQ_IR_Plot(Drawing_Context& dc) {
   const Panel p = IR_Panel();
   const float r = p.R();
-  Frame(dc, p, 18, nullptr, 0);
+  Frame(dc, p, 18);
   for (int i = 1; i <= 39; ++i) Vertical_Dots(dc, p, 60 + i * (p.w - 80) / 40);
   Title(dc, p, "Impulse Response", p.w / 2 - 60);
   dc.Select_Pen(pen_dark_red);
@@ -171,7 +179,7 @@ int Paint_Room_EQ_IR_Curves(Drawing_Context& dc) {
   const int ref = RQ_REF_IMPULSE + location, in = RQ_IN_IMPULSE + location;
   const auto x_of = [&](int i) { return static_cast<int>(60 + i * (p.w - 80) * 0.0005); };
   const auto curve = [&](int e, const Pen& pen, float base_row, float scale) {
-    With_Curve_Pen(dc, pen);
+    With_Curve_Pen selected(dc, pen);
     const float* v = Entry(e)->values;
     for (int i = 0; i < 2000; ++i) {
       const int y = p.Hold(20 + base_row * r - scale * v[i] * r / 20);
@@ -199,7 +207,7 @@ int Paint_Room_EQ_IR_Curves(Drawing_Context& dc) {
 int Paint_Room_EQ_Spl_Frame(Drawing_Context& dc) {
   const Panel p = Spl_Panel();
   const float r = p.R();
-  Frame(dc, p, 19, nullptr, 0);
+  Frame(dc, p, 19);
   Frequency_Axis(dc, p);
   Title(dc, p, "Measured SPL / Phase", p.w / 2 - 80);
   dc.Select_Pen(pen_blue);
@@ -229,7 +237,7 @@ int Paint_Room_EQ_Spl_Curves(Drawing_Context& dc) {
   const bool equalised = show_equalized_room == 1 && Visible_Curve(RQ_EQUALISED_LEVEL);
   const auto draw = [&](bool shown, int e, bool is_level) {
     if (!shown) return;
-    With_Curve_Pen(dc, pen_of(e));
+    With_Curve_Pen selected(dc, pen_of(e));
     const float* v = Entry(e)->values;
     if (is_level) Bin_Curve(dc, p, level(v)); else Bin_Curve(dc, p, phase(v));
   };
@@ -237,8 +245,10 @@ int Paint_Room_EQ_Spl_Curves(Drawing_Context& dc) {
   draw(avg_phase, RQ_AVERAGE_PHASE, false);
   draw(eq_level, RQ_EQ_LEVEL, true);
   draw(eq_phase, RQ_EQ_PHASE, false);
-  With_Curve_Pen(dc, pen_black);
-  Bin_Curve(dc, p, [&](int i) { return 20 + 7 * r - eq_threshold_line[i] * r / 5; });
+  {
+    With_Curve_Pen selected(dc, pen_black);
+    Bin_Curve(dc, p, [&](int i) { return 20 + 7 * r - eq_threshold_line[i] * r / 5; });
+  }
   draw(equalised, RQ_EQUALISED_LEVEL, true);
 
   Legend_Box(dc, p.w, 116);
@@ -253,7 +263,7 @@ int Paint_Room_EQ_Spl_Curves(Drawing_Context& dc) {
 int Paint_Room_EQ_Group_Delay_Frame(Drawing_Context& dc) {
   const Panel p = GD_Panel();
   const float r = p.R();
-  Frame(dc, p, 19, nullptr, 0);
+  Frame(dc, p, 19);
   Frequency_Axis(dc, p);
   Title(dc, p, "Excess Group Delay", p.w / 2 - 60);
   dc.Select_Font(medium_font);
@@ -269,7 +279,7 @@ int Paint_Room_EQ_Group_Delay_Curve(Drawing_Context& dc) {
   const bool shown = Visible_Curve(RQ_GROUP_DELAY);
   if (shown) {
     const Pen pen = Curve_Pen(&Entry(RQ_GROUP_DELAY)->Visible);
-    With_Curve_Pen(dc, pen);
+    With_Curve_Pen selected(dc, pen);
     const float* v = Entry(RQ_GROUP_DELAY)->values;
     Bin_Curve(dc, p, [&](int i) { return 20 + 17 * r - v[i] * r / 20; });
   }
