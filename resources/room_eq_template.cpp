@@ -38,8 +38,8 @@ constexpr Control_Template kControls[] = {
     Panel(ID_RQ_GD_PANEL, 0, 295, 447, 105),
     Panel(ID_RQ_LEVEL_METER, 516, 12, 22, 98),
     Panel(ID_RQ_LOCATION_SQUARES, 507, 11, 14, 84),
-    Label(1, "Ri", 518, 111, 6, 7),
-    Label(2, "Li", 529, 111, 6, 7),
+    Label(-1, "Ri", 518, 111, 6, 7),  // no id: 1 and 2 are Done and Cancel
+    Label(-1, "Li", 529, 111, 6, 7),
     Location(0), Location(1), Location(2), Location(3), Location(4), Location(5),
     Check(ID_RQ_USE_SAVED_IR, "Use Saved IR", 464, 87, 52),
     Label(ID_RQ_VOLUME_LABEL, "Volume = 10%", 468, 110, 45, 8),
