@@ -9,6 +9,7 @@
 
 #include "fir/complex_fft.h"
 #include "measure/mls_excitation.h"
+#include "measure/input_level_meter.h"
 #include "measure/mls_order.h"
 #include "measure/mls_run_state.h"
 #include "measure/mls_sequence.h"
@@ -20,6 +21,7 @@
 #include "platform/controls.h"
 #include "platform/cursors.h"
 #include "platform/dialogs.h"
+#include "platform/drawing.h"
 #include "platform/modal_dialogs.h"
 #include "platform/windows.h"
 #include "records/channel_record.h"
@@ -102,9 +104,23 @@ void Convert_Capture(const std::uint8_t* capture, bool samples_24) {
   room_eq_in_peak = in_peak;
 }
 
-void Keep_Capture(bool samples_24) {
+// Keeps the capture for the location file, converts it and shows its peaks (16-bit peaks
+// on their own scale).
+void Keep_Capture(Window dialog, bool samples_24) {
   std::memcpy(mls_saved_capture, mls_capture_buffer, samples_24 ? 2108000 : 1054000);
   Convert_Capture(mls_capture_buffer, samples_24);
+  const float scale = samples_24 ? 1200.0f : 904.0f;
+  Paint_Input_Level_Meter(Get_Dialog_Item(dialog, ID_RQ_LEVEL_METER), room_eq_in_peak / scale,
+                          room_eq_ref_peak / scale);
+}
+
+// Debug read-out on the impulse-response panel.
+void Debug_Text(Window panel, int x, int y, const char* text) {
+  if (wasapi_debug != 1 || !panel) return;
+  if (Drawing_Context* dc = Get_DC(panel)) {
+    dc->Text_Out(x, y, text);
+    Release_DC(panel, dc);
+  }
 }
 
 int Field(const std::vector<std::uint8_t>& file, std::size_t at) {
@@ -152,7 +168,7 @@ bool Load_Saved_Capture(Window dialog) {
   List_Set_Selection(Get_Dialog_Item(dialog, ID_RQ_SAMPLING), rate);
   List_Set_Selection(Get_Dialog_Item(dialog, ID_RQ_MLS_LENGTH), length);
   Generate_MLS_Sequence(mls_order);
-  Keep_Capture(raw == RAW_24);
+  Keep_Capture(dialog, raw == RAW_24);
   return true;
 }
 
@@ -281,7 +297,7 @@ int Measure_Room_EQ_Location(Window dialog) {
   if (use_saved_buffer != 1) {
     Generate_MLS_Excitation(mls_order);
     Run_Room_EQ_Capture(panel);
-    Keep_Capture(capture_24_bit == 1);
+    Keep_Capture(dialog, capture_24_bit == 1);
   } else if (!Load_Saved_Capture(dialog)) {
     playing_flag.store(0);
     return 1;
@@ -290,10 +306,17 @@ int Measure_Room_EQ_Location(Window dialog) {
 
   // Start delay: a render side that began 11 ms or more after the capture side.
   Set_Cursor(Cursor_Kind::Wait);
-  const double ms = double(mls_render_start_count.load()) - double(mls_capture_start_count.load());
-  const int od = static_cast<int>(ms * 1000.0 / double(Performance_Counter_Frequency()));
+  const std::uint64_t render_count = mls_render_start_count.load(), capture_count = mls_capture_start_count.load();
+  const double ticks = double(render_count) - double(capture_count);
+  const int od = static_cast<int>(ticks * 1000.0 / double(Performance_Counter_Frequency()));
+  char text[96];
+  std::snprintf(text, sizeof text, "R = %d, C = %d, Od = %d", int(std::uint32_t(render_count)),
+                int(std::uint32_t(capture_count)), od);
+  Debug_Text(panel, 600, 60, text);
   if (od >= 11) {
     const int k = std::min(static_cast<int>(Rate() * od * 9 * 0.0001), WORK_CLEARED);
+    std::snprintf(text, sizeof text, "D1 = %d, k = %d", od, k);
+    Debug_Text(panel, 600, 40, text);
     for (int i = 0; i + k < WORK_CLEARED; ++i) {
       ref_channel[i] = ref_channel[i + k];
       in_channel[i] = in_channel[i + k];

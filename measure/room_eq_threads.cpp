@@ -69,10 +69,15 @@ struct Side {
 
 // The set-up steps both threads share, up to and without Start.
 Audio_Result Set_Up(Audio_Direction direction, const std::string& id, Window panel, Side& side) {
-  const int x = direction == Audio_Direction::Capture ? 10 : 300;
+  const bool capture = direction == Audio_Direction::Capture;
+  const int x = capture ? 10 : 300;
+  // The layer needs no COM or enumerator; their lines stay for the same read-out.
+  Status(panel, x, 30, "CoInitializeEx", S_OK);
+  Status(panel, x, 50, "CoCreateInstance", S_OK);
   Audio_Result r = Open_Audio_Stream(direction, id, &side.stream);
-  Status(panel, x, 70, direction == Audio_Direction::Capture ? "GetDefaultAudioEndpoint" : "GetDevice", r);
+  Status(panel, x, 70, capture ? "GetDefaultAudioEndpoint" : "GetDevice", r);
   if (Audio_Failed(r)) return r;
+  Status(panel, x, 90, "Activate", r);
   std::int64_t period = 0;
   r = side.stream->Get_Device_Period(&period);
   if (Audio_Failed(r)) return r;
@@ -81,7 +86,12 @@ Audio_Result Set_Up(Audio_Direction direction, const std::string& id, Window pan
   Status(panel, x, 110, "GetDevicePeriod", r, text);
   const Audio_Format format = Format();
   r = side.stream->Is_Format_Supported(format);
-  Status(panel, x, 130, "IsFormatSupported", r);
+  // The capture side names a refused format by its code alone.
+  if (capture && Audio_Failed(r)) {
+    if (wasapi_debug == 1 && panel) Post_Text_Out(panel, x, 130, Audio_Result_Name(r));
+  } else {
+    Status(panel, x, 130, "IsFormatSupported", r);
+  }
   if (Audio_Failed(r)) return r;
   r = side.stream->Initialize(format, Duration(), Duration());
   std::snprintf(text, sizeof text, "Initialize OK, %d Duration", static_cast<int>(Duration()));
@@ -165,12 +175,11 @@ Audio_Result Render_Loop(Side& side) {
   return S_OK;
 }
 
-void Draw_Progress(Window panel, int x, int percent) {
+void Draw_Progress(Window panel, int x, const char* format, int percent) {
   Drawing_Context* dc = Get_DC(panel);
   if (!dc) return;
   char text[16];
-  std::snprintf(text, sizeof text, "C%d ", percent);
-  if (x == 110) std::snprintf(text, sizeof text, "R%d ", percent);
+  std::snprintf(text, sizeof text, format, percent);
   dc->Text_Out(x, 20, text);
   Release_DC(panel, dc);
 }
@@ -234,8 +243,8 @@ bool Run_Room_EQ_Capture(Window panel) {
   while (playing_flag.load() != 0 || mls_render_flag.load() != 0) {
     const int c = room_eq_capture_packets.load(std::memory_order_acquire);
     const int r = room_eq_render_packets.load(std::memory_order_acquire);
-    if (c != shown_capture && c > 0) Draw_Progress(panel, 70, (c - 1) * 100 / 264);
-    if (r != shown_render && r > 0) Draw_Progress(panel, 110, (r - 1) * 100 / 256);
+    if (c != shown_capture && c > 0) Draw_Progress(panel, 70, "C%d ", (c - 1) * 100 / 264);
+    if (r != shown_render && r > 0) Draw_Progress(panel, 110, "R%d ", (r - 1) * 100 / 256);
     shown_capture = c;
     shown_render = r;
     std::this_thread::yield();

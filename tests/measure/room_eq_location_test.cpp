@@ -53,8 +53,11 @@ class Room_EQ_Location : public Room_EQ_Dialog_Test {
   Scoped_Global<Window> keep_frame{frame_window, nullptr};
 };
 
-TEST_F(Room_EQ_Location, AMeasuredLocationKeepsTheInDelayRelativeToTheRef) {
+class Measured_Location : public Room_EQ_Location, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Measured_Location, KeepsTheInDelayRelativeToTheRef) {
   constexpr int kExtra = 24;  // the room's delay beyond the reference path
+  capture_24_bit = GetParam();
   Sim_Audio_Add_Loopback(0, 0, 100);
   std::vector<double> room(kExtra + 1, 0.0);
   room[kExtra] = 0.5;
@@ -82,6 +85,9 @@ TEST_F(Room_EQ_Location, AMeasuredLocationKeepsTheInDelayRelativeToTheRef) {
   EXPECT_EQ(std::filesystem::file_size(dir.File("Front_Left_L3.res")), RQ_FILE_BYTES);
   EXPECT_GT(room_eq_in_peak, 0.0f);
 }
+
+// 24 valid bits in 32, and 16-bit samples (whose location file has the same size).
+INSTANTIATE_TEST_SUITE_P(Room_EQ, Measured_Location, ::testing::Values(1, 0));
 
 TEST_F(Room_EQ_Location, ABusyCaptureDeviceEndsTheRunWithTheCapturingErrorTitle) {
   Sim_Audio_Fault_Device_In_Use(Audio_Direction::Capture);
