@@ -76,6 +76,13 @@ void Vertical_Dots(Drawing_Context& dc, const Panel& p, int x) {
   for (int y = 19; y < p.h - 22; y += 2) dc.Set_Pixel(x, y, grid);
 }
 
+// The line across the plot at grid row 9.
+void Zero_Line(Drawing_Context& dc, const Panel& p, const Pen& pen) {
+  dc.Select_Pen(pen);
+  dc.Move_To(60, static_cast<int>(20 + 9 * p.R()));
+  dc.Line_To(p.w - 20, static_cast<int>(20 + 9 * p.R()));
+}
+
 double Axis_Length(const Panel& p) { return 2.4 * p.w - 80.0; }
 
 // The frequency axis of the SPL and group delay panels: dotted lines and labels.
@@ -156,9 +163,7 @@ int Paint_Room_EQ_IR_Plot(Drawing_Context& dc) {
   Frame(dc, p, 18);
   for (int i = 1; i <= 39; ++i) Vertical_Dots(dc, p, 60 + i * (p.w - 80) / 40);
   Title(dc, p, "Impulse Response", p.w / 2 - 60);
-  dc.Select_Pen(pen_dark_red);
-  dc.Move_To(60, static_cast<int>(20 + 9 * r));
-  dc.Line_To(p.w - 20, static_cast<int>(20 + 9 * r));
+  Zero_Line(dc, p, pen_dark_red);
   dc.Select_Font(medium_font);
   for (int n = 0; n <= 18; ++n) dc.Text_Out(30, static_cast<int>(10 + n * r), Format("%.0f", 180 - 20 * n, 4));
   dc.Text_Out(3, (p.h - 15) / 2, "DAC");
@@ -210,9 +215,7 @@ int Paint_Room_EQ_Spl_Frame(Drawing_Context& dc) {
   Frame(dc, p, 19);
   Frequency_Axis(dc, p);
   Title(dc, p, "Measured SPL / Phase", p.w / 2 - 80);
-  dc.Select_Pen(pen_blue);
-  dc.Move_To(60, static_cast<int>(20 + 9 * r));
-  dc.Line_To(p.w - 20, static_cast<int>(20 + 9 * r));
+  Zero_Line(dc, p, pen_blue);
   dc.Select_Font(medium_font);
   for (int n = 0; n <= 18; ++n) {
     const int y = static_cast<int>(10 + n * r);
