@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "measure/room_eq_location.h"
+#include "platform/controls.h"
 #include "measure/room_eq_threads.h"
 #include "records/frame_handles.h"
 #include "room_eq_dialog_fixture.h"
@@ -88,6 +89,25 @@ TEST_P(Measured_Location, KeepsTheInDelayRelativeToTheRef) {
 
 // 24 valid bits in 32, and 16-bit samples (whose location file has the same size).
 INSTANTIATE_TEST_SUITE_P(Room_EQ, Measured_Location, ::testing::Values(1, 0));
+
+TEST_F(Room_EQ_Location, AWindowLongerThanTheSequenceIsRefusedAfterTheResponsesAreShown) {
+  Sim_Audio_Add_Loopback(0, 0, 100);
+  Sim_Audio_Add_Loopback(1, 1, 120);
+  List_Set_Selection(Get_Dialog_Item(dialog, ID_RQ_MLS_LENGTH), 0);
+  Command(ID_RQ_MLS_LENGTH);
+  ASSERT_EQ(mls_order, 13);
+  std::snprintf(window_width_text, MLS_TEXT_SIZE, "30000");
+  {
+    Card_Stepper stepper;
+    Command(ID_RQ_LOCATION_1);
+  }
+  ASSERT_EQ(modals.boxes.size(), 1u);
+  EXPECT_EQ(modals.boxes[0].text, "Please reduce Timw Window Length");
+  EXPECT_EQ(Peak(RQ_REF_IMPULSE), 60);
+  EXPECT_EQ((*room_eq_curves[RQ_IN_IMPULSE])[3100], 1.0f);
+  EXPECT_EQ(room_eq_curves[RQ_LOCATION_LEVEL]->Has_Data, 0.0f);
+  EXPECT_EQ(playing_flag.load(), 0);
+}
 
 TEST_F(Room_EQ_Location, ABusyCaptureDeviceEndsTheRunWithTheCapturingErrorTitle) {
   Sim_Audio_Fault_Device_In_Use(Audio_Direction::Capture);
