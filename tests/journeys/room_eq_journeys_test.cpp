@@ -23,12 +23,8 @@ constexpr QPoint kRoomEQPaletteRow(20, 220);
 TEST(RoomEQJourney, PlaceARoomEqualiserOpenItWithARightClickAndBypassIt) {
   Journey j;
   j.Run([&](Journey& j) {
-    ASSERT_NE(Start_First_Run(j), nullptr);
-    j.Choose_Menu("System Design", "Stereo 2 x 2 Way (Delta1010LT)");
-    ASSERT_NE(j.Wait_For_Class("Splitter1"), nullptr);
-    ASSERT_TRUE(j.Wait_Until("the toolbox", [] { return cad_dialog != nullptr && pane_windows[0] != nullptr; }));
-    Window toolbox = j.On_UI([] { return cad_dialog; });
-    Window pane = j.On_UI([] { return pane_windows[0]; });
+    Window toolbox = nullptr, pane = nullptr;
+    ASSERT_TRUE(Open_Stereo_Layout(j, toolbox, pane));
     const int elements = j.On_UI([] { return channel_records[0]->Element_Count; });
 
     // The design plot opens over the layout; a right click on the pane's uncovered lower
