@@ -1,6 +1,9 @@
 // The window classes of the program, registered at start-up in this order. A class whose
 // procedure belongs to a module that is not part of the program yet is left out; opening
 // such a window then creates nothing and its handle stays 0.
+#include "design/room_eq_dialog_slot.h"
+#include "measure/room_eq_dialog.h"
+#include "resources/room_eq_template.h"
 #include "app/frame_window.h"
 #include "records/gdi_objects.h"
 #include "app/pen_colours_window.h"
@@ -71,6 +74,8 @@ const Class_Entry kClasses[] = {
 }  // namespace
 
 int Register_Window_Classes() {
+  // The panes open the room equaliser through design's slot; it lives above them.
+  Set_Room_EQ_Dialog(&room_eq_template, &Room_EQ_Dialog_Proc);
   app_icon = Load_Application_Icon();
   diffraction_plot_left_click = &Open_Pen_Colours_From_Plot;
   int registered = 0;

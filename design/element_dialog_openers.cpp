@@ -3,6 +3,7 @@
 #include "design/channel_store.h"
 #include "design/pane_state.h"
 #include "design/element_dialogs.h"
+#include "design/room_eq_dialog_slot.h"
 #include "design/validation.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
@@ -18,12 +19,15 @@ struct Element_Dialog {
   Dialog_Proc procedure;
 };
 
+Element_Dialog room_eq_dialog{nullptr, nullptr};
+
 // The dialog of an element kind; a null template for kinds without one here.
 Element_Dialog Dialog_Of(int kind) {
   switch (kind) {
     case ELEMENT_INPUT: return {&enter_input_port_template, &Enter_Input_Port_Dialog_Proc};
     case ELEMENT_DRIVER: return {&enter_output_port_template, &Enter_Output_Port_Dialog_Proc};
     case ELEMENT_FILTER: return {&enter_behringer_template, &Enter_Behringer_Dialog_Proc};
+    case ELEMENT_ROOM_EQ: return room_eq_dialog;
     default: return {nullptr, nullptr};
   }
 }
@@ -31,6 +35,11 @@ Element_Dialog Dialog_Of(int kind) {
 bool Playing() { return playing_flag.load(std::memory_order_relaxed) == 1; }
 
 }  // namespace
+
+void Set_Room_EQ_Dialog(const Dialog_Template* dialog_template, Dialog_Proc procedure) {
+  room_eq_dialog = dialog_template && procedure ? Element_Dialog{dialog_template, procedure}
+                                                : Element_Dialog{nullptr, nullptr};
+}
 
 LResult Open_Element_Dialog(Window owner, int channel, int element) {
   if (!work_channel || element < 0 || element >= Element_List_Length(*work_channel)) return -1;

@@ -48,6 +48,7 @@ bool Browse_Driver_File(Window owner, char* path_buffer, char* title_buffer);
 // selected_element, holds modal_dialog_open at 1 and afterwards stores the working copy into
 // channel `channel`. Returns -1 and opens nothing for an element without a dialog here
 // (junction, ground, room EQ, or an index outside the list).
+// A room-EQ element opens the dialog the frame installs (design/room_eq_dialog_slot.h).
 LResult Open_Element_Dialog(Window owner, int channel, int element);
 // Toolbox "Copy Speaker": refused (returns 0) while playing.
 LResult Open_Copy_Speaker(Window owner);

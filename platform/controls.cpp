@@ -444,6 +444,8 @@ Window Create_Control_Window(Control_Kind kind, const char* text, std::uint32_t 
   // on it); the controls of a plain window draw in the system font.
   if (parent->type != Window_Type::Dialog && parent->type != Window_Type::Control)
     widget->setFont(To_Q_Font(System_Font()));
+  // A drop-down list's height in a template includes its open list; closed it is one line.
+  if (kind == Control_Kind::Drop_Down_List) height = std::min(height, widget->sizeHint().height());
   widget->setGeometry(x, y, std::max(width, 1), std::max(height, 1));
   if (style & STYLE_DISABLED) widget->setEnabled(false);
   if (kind == Control_Kind::Group_Box) widget->lower();

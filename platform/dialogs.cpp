@@ -105,7 +105,14 @@ Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure
   return w;
 }
 
+// The button Return presses: the dialog's default id (IDOK) when that is a default button,
+// as the system's own dialogs answer; else the first default button. A template may give
+// the default look to several buttons without Return pressing the first of them.
 Window Default_Button(Window dialog) {
+  Control_Kind ok_kind;
+  if (Window ok = Get_Dialog_Item(dialog, IDOK);
+      ok && Get_Control_Kind(ok, &ok_kind) && ok_kind == Control_Kind::Default_Push_Button)
+    return ok;
   for (Window c : dialog->children) {
     Control_Kind kind;
     if (Get_Control_Kind(c, &kind) && kind == Control_Kind::Default_Push_Button) return c;

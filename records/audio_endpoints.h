@@ -16,6 +16,10 @@
 #include "platform/audio_endpoints.h"
 #include "platform/window_types.h"
 
+// Ids of the chosen capture and render endpoints; every audio thread opens these.
+extern std::string pwszID_Delta_Capture;
+extern std::string pwszID_Delta_Render;
+
 inline constexpr int ENDPOINT_SLOTS = 100;
 inline constexpr int ENDPOINT_NAME_BYTES = 512;
 

@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Pane, Right_Presses,
                                            Right_Press_Case{ELEMENT_FILTER, "EnterBehringer"},
                                            Right_Press_Case{ELEMENT_DRIVER, "EnterOutputPort"},
                                            Right_Press_Case{ELEMENT_JUNCTION, nullptr},
-                                           Right_Press_Case{ELEMENT_ROOM_EQ, nullptr}));
+                                           Right_Press_Case{ELEMENT_ROOM_EQ, "Room_EQ"}));
 
 TEST_F(Pane_Gestures, ARightPressOnEmptySpaceOnlyActivatesTheChannel) {
   Open_Pane(CHANNEL_FR);

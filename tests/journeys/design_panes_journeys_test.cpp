@@ -64,12 +64,8 @@ std::vector<float> Woofer_Filter_SPL() {
 TEST(DesignPanesJourney, RewireTheWooferThroughANewFilterAndSolveFrontLeft) {
   Journey j;
   j.Run([&](Journey& j) {
-    ASSERT_NE(Start_First_Run(j), nullptr);
-    j.Choose_Menu("System Design", "Stereo 2 x 2 Way (Delta1010LT)");
-    ASSERT_NE(j.Wait_For_Class("Splitter1"), nullptr);
-    ASSERT_TRUE(j.Wait_Until("the toolbox", [] { return cad_dialog != nullptr && pane_windows[0] != nullptr; }));
-    Window toolbox = j.On_UI([] { return cad_dialog; });
-    Window pane = j.On_UI([] { return pane_windows[0]; });
+    Window toolbox = nullptr, pane = nullptr;
+    ASSERT_TRUE(Open_Stereo_Layout(j, toolbox, pane));
 
     j.Click_Control(toolbox, ID_CHANNEL_FRONT_LEFT);
     ASSERT_TRUE(j.Wait_Until("front left solved", [] { return active_channel == 1 && Woofer_Filter_SPL().size() == 4 &&

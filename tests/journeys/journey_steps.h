@@ -2,7 +2,9 @@
 // Steps many journeys share: the first run's box and leaving through the menu.
 #include <gtest/gtest.h>
 
+#include "design/pane_state.h"
 #include "journey.h"
+#include "records/frame_handles.h"
 #include "records/frame_names.h"
 #include "records/message_boxes.h"
 
@@ -19,6 +21,18 @@ inline void Pass_Missing_Preferences_Box(Journey& j) {
 inline Window Start_First_Run(Journey& j) {
   Pass_Missing_Preferences_Box(j);
   return j.Wait_For_Window(FRAME_CAPTION);
+}
+
+// The first run up to the stereo 2 x 2-way layout with its toolbox and front-left pane.
+// False (after a reported failure) when one of them did not come up.
+inline bool Open_Stereo_Layout(Journey& j, Window& toolbox, Window& front_left_pane) {
+  if (!Start_First_Run(j)) return false;
+  j.Choose_Menu("System Design", "Stereo 2 x 2 Way (Delta1010LT)");
+  if (!j.Wait_For_Class("Splitter1")) return false;
+  if (!j.Wait_Until("the toolbox", [] { return cad_dialog != nullptr && pane_windows[0] != nullptr; })) return false;
+  toolbox = j.On_UI([] { return cad_dialog; });
+  front_left_pane = j.On_UI([] { return pane_windows[0]; });
+  return true;
 }
 
 inline void Exit_Through_Menu(Journey& j) {

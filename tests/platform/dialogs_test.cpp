@@ -55,6 +55,23 @@ class Dialogs : public ::testing::Test {
   Scripted_Modals modals;
 };
 
+// Several buttons with the default look: Return presses the dialog's default id, not the
+// first of them.
+TEST_F(Dialogs, ReturnPressesDoneAmongSeveralDefaultButtons) {
+  const Control_Template controls[] = {
+      {Control_Kind::Default_Push_Button, 10, "Measure", 10, 10, 40, 14},
+      {Control_Kind::Default_Push_Button, 1, "Done", 10, 80, 40, 14},
+  };
+  const Dialog_Template dialog_template{"Several", "Several", "Sans Serif", 8, 0, 0, 140, 100,
+                                        STYLE_CAPTION, controls};
+  Window d = Create_Dialog(dialog_template, nullptr, Test_Dialog_Proc, 0);
+  ASSERT_NE(d, nullptr);
+  g_notes.clear();
+  Send_Message(d, MSG_KEYDOWN, KEY_RETURN, 0);
+  EXPECT_EQ(g_notes, std::vector<std::string>{"command 1 0"});
+  Destroy_Window(d);
+}
+
 TEST_F(Dialogs, ModalDialogReturnsTheResultItsButtonEndsItWith) {
   std::string seen_text;
   modals.dialog_scripts.push_back([&](Window d) {

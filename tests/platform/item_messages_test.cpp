@@ -197,4 +197,10 @@ TEST_F(Item_Messages, AMessageOfAnotherKindIsAnsweredWithZeroAndChangesNothing) 
   EXPECT_EQ(Send(999, MSG_GETTEXTLENGTH), 0) << "no such item";
 }
 
+TEST_F(Item_Messages, ADropDownListIsOneLineHighUntilItOpens) {
+  const Rect mapped = Map_Dialog_Rect(dialog, {80, 50, 130, 90});
+  const Rect shown = Get_Window_Rect(Get_Dialog_Item(dialog, ID_COMBO));
+  EXPECT_LT(shown.bottom - shown.top, mapped.bottom - mapped.top);
+}
+
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// One location of the room equaliser: capture (or load) the Ref and In inputs, deconvolve
+// both into impulse responses aligned on the Ref peak, turn them into the location's level
+// and phase on the analysis-bin grid (room_eq_curves 12 + location, 18 + location), recompute
+// the correction, and keep the raw capture as the location's file in the start directory.
+// UI thread only; the capture threads run only while it waits for them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/window_types.h"
+
+// Location files: 2,107,999 raw capture bytes, then the rate index and the length index,
+// each a decimal digit padded to 4 bytes.
+inline constexpr std::size_t RQ_FILE_RAW_BYTES = 2107999;
+inline constexpr std::size_t RQ_FILE_BYTES = RQ_FILE_RAW_BYTES + 8;
+
+// "<start_dir>Front_Left_L1.res" and the like, by active_channel and room_eq_location; the
+// start directory alone for a channel without a file name.
+std::string Room_EQ_Location_Path();
+
+// The file image of the capture kept in mls_saved_capture (RQ_FILE_BYTES bytes into `file`).
+void Build_Room_EQ_Location_File(const std::uint8_t* saved_capture, int sampling_index,
+                                 int length_index, std::uint8_t* file);
+
+// Command 10102 of the dialog: measures (or, with use_saved_buffer, loads) the current
+// location. Returns 1.
+int Measure_Room_EQ_Location(Window dialog);

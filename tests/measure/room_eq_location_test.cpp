@@ -1,0 +1,194 @@
+// A location of the room equaliser measured end to end through the simulated card's
+// loopback, and the location files: their names, their layout, and the files a load refuses.
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "measure/room_eq_location.h"
+#include "platform/controls.h"
+#include "measure/room_eq_threads.h"
+#include "records/frame_handles.h"
+#include "room_eq_dialog_fixture.h"
+
+namespace {
+
+// Advances the stepped card period by period while a run is under way.
+class Card_Stepper {
+ public:
+  Card_Stepper() : thread_([this] {
+      while (!stop_.load()) {
+        Sim_Audio_Step(1);
+        Sim_Audio_Wait_Capture_Taken(200);
+        Sim_Audio_Wait_Render_Filled(200);
+        std::this_thread::yield();
+      }
+    }) {}
+  ~Card_Stepper() {
+    stop_.store(true);
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class Room_EQ_Location : public Room_EQ_Dialog_Test {
+ protected:
+  void SetUp() override {
+    Room_EQ_Dialog_Test::SetUp();
+    Sim_Audio_Set_Clock_Mode(Sim_Clock_Mode::Stepped);
+    active_channel = CHANNEL_FL;
+    capture_24_bit = 1;
+    use_saved_buffer = 0;
+    mls_output_level = 10;
+    ASSERT_NE(Open(), nullptr);
+    pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
+    pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
+  }
+  static int Peak(int entry) {
+    const float* v = room_eq_curves[entry]->values;
+    return static_cast<int>(std::max_element(v, v + 3100, [](float a, float b) { return std::fabs(a) < std::fabs(b); }) - v);
+  }
+  Scoped_Global<Window> keep_frame{frame_window, nullptr};
+};
+
+class Measured_Location : public Room_EQ_Location, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Measured_Location, KeepsTheInDelayRelativeToTheRef) {
+  constexpr int kExtra = 24;  // the room's delay beyond the reference path
+  capture_24_bit = GetParam();
+  Sim_Audio_Add_Loopback(0, 0, 100);
+  std::vector<double> room(kExtra + 1, 0.0);
+  room[kExtra] = 0.5;
+  Sim_Audio_Add_Loopback(1, 1, 100, room);
+  {
+    Card_Stepper stepper;
+    Command(ID_RQ_LOCATION_1 + 2);
+  }
+  EXPECT_EQ(room_eq_location, 2);
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_EQ(mls_render_flag.load(), 0);
+  EXPECT_TRUE(modals.boxes.empty()) << (modals.boxes.empty() ? "" : modals.boxes[0].text);
+  EXPECT_EQ(Peak(RQ_REF_IMPULSE + 2), 60);
+  EXPECT_EQ(Peak(RQ_IN_IMPULSE + 2), 60 + kExtra);
+  const float ratio = (*room_eq_curves[RQ_IN_IMPULSE + 2])[60 + kExtra] / (*room_eq_curves[RQ_REF_IMPULSE + 2])[60];
+  EXPECT_NEAR(ratio, 0.5f, 0.02f);
+  EXPECT_EQ(room_eq_curves[RQ_LOCATION_LEVEL + 2]->Has_Data, 1.0f);
+  // A plain delay: the level is flat over the band and the phase falls by 360 f t degrees.
+  const int k50 = static_cast<int>(50 / bin_freq_grid[1]), k150 = static_cast<int>(150 / bin_freq_grid[1]);
+  EXPECT_NEAR(Curve(RQ_LOCATION_LEVEL + 2)[k50], Curve(RQ_LOCATION_LEVEL + 2)[k150], 0.1f);
+  const double delay_phase = -360.0 * bin_freq_grid[k150] * kExtra / 48000.0;
+  EXPECT_NEAR(Curve(RQ_LOCATION_PHASE + 2)[k150], delay_phase, 1.0);
+  // Bins past the MLS spectrum's reach keep the preset level.
+  EXPECT_FLOAT_EQ(Curve(RQ_LOCATION_LEVEL + 2)[CURVE_BINS - 1], -250.0f);
+  EXPECT_EQ(std::filesystem::file_size(dir.File("Front_Left_L3.res")), RQ_FILE_BYTES);
+  EXPECT_GT(room_eq_in_peak, 0.0f);
+}
+
+// 24 valid bits in 32, and 16-bit samples (whose location file has the same size).
+INSTANTIATE_TEST_SUITE_P(Room_EQ, Measured_Location, ::testing::Values(1, 0));
+
+TEST_F(Room_EQ_Location, AWindowLongerThanTheSequenceIsRefusedAfterTheResponsesAreShown) {
+  Sim_Audio_Add_Loopback(0, 0, 100);
+  Sim_Audio_Add_Loopback(1, 1, 120);
+  List_Set_Selection(Get_Dialog_Item(dialog, ID_RQ_MLS_LENGTH), 0);
+  Command(ID_RQ_MLS_LENGTH);
+  ASSERT_EQ(mls_order, 13);
+  std::snprintf(window_width_text, MLS_TEXT_SIZE, "30000");
+  {
+    Card_Stepper stepper;
+    Command(ID_RQ_LOCATION_1);
+  }
+  ASSERT_EQ(modals.boxes.size(), 1u);
+  EXPECT_EQ(modals.boxes[0].text, "Please reduce Timw Window Length");
+  EXPECT_EQ(Peak(RQ_REF_IMPULSE), 60);
+  EXPECT_EQ((*room_eq_curves[RQ_IN_IMPULSE])[3100], 1.0f);
+  EXPECT_EQ(room_eq_curves[RQ_LOCATION_LEVEL]->Has_Data, 0.0f);
+  EXPECT_EQ(playing_flag.load(), 0);
+}
+
+TEST_F(Room_EQ_Location, ABusyCaptureDeviceEndsTheRunWithTheCapturingErrorTitle) {
+  Sim_Audio_Fault_Device_In_Use(Audio_Direction::Capture);
+  {
+    Card_Stepper stepper;
+    Command(ID_RQ_LOCATION_1);
+  }
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_EQ(mls_render_flag.load(), 0);
+  EXPECT_EQ(room_eq_capture_result.load(), AUDCLNT_E_DEVICE_IN_USE);
+  ASSERT_EQ(modals.boxes.size(), 1u);  // the capture buffer holds zeros: no impulse response
+  EXPECT_EQ(modals.boxes[0].text, "Please Generate Impulse Response First");
+  EXPECT_EQ(room_eq_curves[RQ_LOCATION_LEVEL]->Has_Data, 0.0f);
+}
+
+struct Path_Case {
+  int channel;
+  int location;
+  const char* name;
+};
+class Location_Paths : public Room_EQ_Dialog_Test, public ::testing::WithParamInterface<Path_Case> {};
+
+TEST_P(Location_Paths, NameTheChannelAndLocation) {
+  active_channel = GetParam().channel;
+  room_eq_location = GetParam().location;
+  EXPECT_EQ(Room_EQ_Location_Path(), std::string(start_dir) + GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Room_EQ, Location_Paths,
+                         ::testing::Values(Path_Case{CHANNEL_FL, 0, "Front_Left_L1.res"},
+                                           Path_Case{CHANNEL_CC, 5, "Centre_L6.res"},
+                                           Path_Case{CHANNEL_FR, 1, "Front_Right_L2.res"},
+                                           Path_Case{CHANNEL_RL, 2, "Rear_Left_L3.res"},
+                                           Path_Case{CHANNEL_SB, 3, "Subwoofer_L4.res"},
+                                           Path_Case{CHANNEL_RR, 4, "Rear_Right_L5.res"},
+                                           Path_Case{CHANNEL_SB2, 0, ""}));
+
+TEST(Room_EQ_Location_File, HoldsTheRawCaptureThenTheRateAndLengthFields) {
+  std::vector<std::uint8_t> saved(MLS_CAPTURE_BYTES, 0x5A), file(RQ_FILE_BYTES, 0xFF);
+  Build_Room_EQ_Location_File(saved.data(), 1, 5, file.data());
+  EXPECT_EQ(file[RQ_FILE_RAW_BYTES - 1], 0x5A);
+  const std::uint8_t trailer[8] = {'1', 0, 0, 0, '5', 0, 0, 0};
+  EXPECT_EQ(std::memcmp(file.data() + RQ_FILE_RAW_BYTES, trailer, 8), 0);
+}
+
+struct Load_Case {
+  std::size_t size;
+  int capture_24;
+  const char* rate_field;
+  const char* message;  // nullptr: accepted
+};
+class Saved_Loads : public Room_EQ_Dialog_Test, public ::testing::WithParamInterface<Load_Case> {};
+
+TEST_P(Saved_Loads, RefuseFilesOfTheWrongSizeWidthOrIndexAndChangeNothing) {
+  capture_24_bit = GetParam().capture_24;
+  ASSERT_NE(Open(), nullptr);
+  use_saved_buffer = 1;
+  const std::string path = dir.File("capture.res");
+  std::vector<std::uint8_t> bytes(GetParam().size, 0);
+  const std::size_t raw = GetParam().size < 2000000 ? 1053999 : 2107999;
+  if (bytes.size() >= raw + 8) {
+    std::memcpy(bytes.data() + raw, GetParam().rate_field, 1);
+    bytes[raw + 4] = '5';
+  }
+  records_test::Write_Bytes(path, bytes.data(), bytes.size());
+  modals.open_answers.push_back(path);
+  Command(ID_RQ_LOCATION_1);
+  ASSERT_FALSE(modals.boxes.empty());
+  EXPECT_EQ(modals.boxes[0].text, GetParam().message ? GetParam().message : "Please Generate Impulse Response First");
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_EQ(room_eq_curves[RQ_LOCATION_LEVEL]->Has_Data, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Room_EQ, Saved_Loads,
+    ::testing::Values(Load_Case{1000, 1, "1", "This IR File is NOT Recognized"},
+                      Load_Case{2108007, 1, "7", "This IR File is NOT Recognized"},
+                      Load_Case{2108007, 0, "1", "MLS  Is Set To 16bit"},
+                      Load_Case{1054007, 1, "1", "MLS  Is Set To 24bit"},
+                      Load_Case{1054027, 1, "1", "MLS Is Set To 24bit"},
+                      // An accepted file of zeros holds no impulse response.
+                      Load_Case{2108007, 1, "5", nullptr}));
+
+}  // namespace
