@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "measure/mls_acquire_page.h"
+#include "measure/mls_threads.h"
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
@@ -28,16 +30,6 @@ int mls_spl_plot_width = 0, mls_spl_plot_height = 0;
 int mls_ir_plot_width = 0, mls_ir_plot_height = 0;
 
 int ir_export_bin = 0;
-
-// The measurement's impulse view position and its "new capture" flag, read by the plots.
-int ir_scroll_start = 0;
-int ir_cursor_bin = 50;
-int fresh_capture = 0;
-
-Window mls_control_tab = nullptr;
-Window mls_spl_tab = nullptr;
-Window mls_page_dialog = nullptr;
-Window mls_spl_page_dialog = nullptr;
 
 namespace {
 
@@ -302,6 +294,15 @@ LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LPa
     Set_MLS_IMP_Title(window);
     return Def_MDI_Child_Proc(window, message, wparam, lparam);
   }
+  if (message == MSG_PAINT) {
+    // The run's progress and set-up texts, published by its threads, are drawn here.
+    Invalidate_Window(window, nullptr, true);
+    if (Drawing_Context* dc = Begin_Paint(window)) {
+      for (const MLS_Run_Text& t : MLS_Run_Texts(wasapi_debug == 1)) dc->Text_Out(t.x, t.y, t.text);
+      End_Paint(window, dc);
+    }
+    return 0;
+  }
   if (Common_Child_Message(kMLSIMP, window, message, lparam, nullptr)) return 0;
   switch (message) {
     case MSG_CREATE: {
@@ -354,8 +355,8 @@ LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wp
       Set_Control_Font(mls_control_tab, small_font);
       Tab_Insert_Item(mls_control_tab, 0, "MLS");
       Tab_Insert_Item(mls_control_tab, 1, "Processing");
-      // The measurement pages join here once they are part of the program.
       Open_MLS_Windows_When_Closed();
+      Create_MLS_Acquire_Page(dialog);
       return 0;
     case MSG_NOTIFY: {
       const auto* header = reinterpret_cast<const Notify_Header*>(lparam);
@@ -366,6 +367,7 @@ LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wp
       }
       const int selection = Tab_Get_Selection(header->from ? header->from : mls_control_tab);
       if (selection == 0) {
+        Create_MLS_Acquire_Page(dialog);
         Request_SPL_Page(0);
       } else if (selection == 1) {
         Open_MLS_Windows_When_Closed();

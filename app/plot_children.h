@@ -18,18 +18,8 @@ extern int mls_ir_plot_width, mls_ir_plot_height;
 // Sample picked in "szChild_IR" (0 .. 16 N + 30).
 extern int ir_export_bin;
 
-// State of the MLS views, shared with the measurement: the first sample of the
-// 2000-sample impulse-response view (0..50000), the cursor sample, and whether a run was
-// made since start-up.
-extern int ir_scroll_start;
-extern int ir_cursor_bin;
-extern int fresh_capture;
-
-// Tab controls and current pages of the MLS dialog and of the MLS frequency-domain window.
-extern Window mls_control_tab;
-extern Window mls_spl_tab;
-extern Window mls_page_dialog;
-extern Window mls_spl_page_dialog;
+// State of the MLS views and pages, shared with the measurement.
+#include "measure/mls_view_state.h"
 
 LResult szChild_IR_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
 LResult szChild_IR_SPL_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
