@@ -66,10 +66,10 @@ bool Prepare_MLS_Run() {
 }
 
 MLS_Acquisition_Result Run_MLS_Acquisition() {
-  Generate_MLS_Excitation(mls_order);
   MLS_Thread_Settings settings = MLS_Settings_From_Globals();
   MLS_Acquisition_Result result;
-  if (!settings.capture || !settings.render) return result;
+  if (!settings.capture || !settings.render || !mls_bits) return result;
+  Generate_MLS_Excitation(mls_order);
   Start_MLS_Run(settings);
   Wait_MLS_Run();
   result = Deconvolve_MLS_Capture(MLS_LIVE_DIVISOR);
