@@ -1,10 +1,12 @@
 #include "measure/mls_acquire_page.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
 #include "measure/input_level_meter.h"
+#include "measure/ir_imports.h"
 #include "measure/mls_acquisition.h"
 #include "measure/mls_deconvolution.h"
 #include "measure/mls_order.h"
@@ -24,6 +26,7 @@
 #include "records/frame_handles.h"
 #include "records/message_boxes.h"
 #include "records/record_settings.h"
+#include "records/shared_buffers.h"
 
 namespace {
 
@@ -64,22 +67,75 @@ void Paint_Meter(float scale) {
   Paint_Input_Level_Meter(mls_meter_control, mls_in_peak * scale, mls_ref_peak * scale);
 }
 
-// Loads a stored raw capture; false when there is nothing to deconvolve.
-bool Load_Stored_Capture() {
-  const std::optional<std::string> path = Show_Open_File_Dialog(RES_File_Dialog(false));
-  if (!path) return false;
-  res_last_path = *path;
-  const Raw_Capture_Load load = Load_Raw_Capture_File(*path, capture_24_bit, mls_capture_buffer);
+// What Run MLS does after its file dialog.
+enum class Load_Outcome {
+  Stop,      // cancelled or refused: nothing measured
+  Capture,   // a raw capture to deconvolve
+  Imported,  // impulse responses already in the channels
+  Nothing,   // a path of another kind: the run ends with the cleared channels
+};
+
+bool Has_Extension(const std::string& path, const char* extension) {
+  if (path.size() < 3) return false;
+  for (int i = 0; i < 3; ++i)
+    if (std::tolower(static_cast<unsigned char>(path[path.size() - 3 + i])) != extension[i]) return false;
+  return true;
+}
+
+Load_Outcome Load_Raw_Capture(const std::string& path) {
+  const Raw_Capture_Load load = Load_Raw_Capture_File(path, capture_24_bit, mls_capture_buffer);
   if (!load.ok) {
     Show_Box_Message(frame_window, load.message);
-    return false;
+    return Load_Outcome::Stop;
   }
   mls_sampling_index = load.trailer.sampling_index;
   mls_length_index = load.trailer.length_index;
   if (load.trailer.sample_width >= 0) capture_24_bit = load.trailer.sample_width;
   mls_order = mls_length_index + 13;
   Generate_MLS_Sequence(mls_order);
-  return true;
+  return Load_Outcome::Capture;
+}
+
+void Finish_Import(std::size_t peak_samples) {
+  ref_peak_index = 1;
+  in_peak_index = 1;
+  mls_ref_peak = IR_Peak(ref_channel, peak_samples);
+  mls_in_peak = IR_Peak(in_channel, peak_samples);
+  Paint_Meter(1.0f / 1000.0f);
+  Fill_MLS_View_Curves();
+}
+
+Load_Outcome Import_Wav(const std::string& path) {
+  const IR_Wav_File wav = Read_IR_Wav(path);
+  Show_Box_Message(frame_window, wav.message);
+  if (!wav.ok) return Load_Outcome::Stop;
+  bool left = true;
+  if (wav.channels == 2)
+    left = Show_Box_Message(frame_window,
+                            Box_Message{"Importing LEFT Channel? [Press YES]\nImporting RIGHT Channel [Press NO]",
+                                        TQ_MESSAGE_CAPTION, MB_YESNO | MB_ICONWARNING}) == IDYES;
+  Store_IR_Wav_Samples(wav, left, in_channel, ref_channel);
+  Finish_Import(std::size_t(wav.data_size) + 8);
+  return Load_Outcome::Imported;
+}
+
+Load_Outcome Import_Text(const std::string& path) {
+  const IR_Text_Import text = Import_IR_Text(path, in_channel, ref_channel);
+  Show_Box_Message(frame_window, text.message);
+  if (!text.ok) return Load_Outcome::Stop;
+  Finish_Import(526998);
+  return Load_Outcome::Imported;
+}
+
+Load_Outcome Load_Stored_Measurement() {
+  if (!ref_channel || !in_channel || !mls_capture_buffer) return Load_Outcome::Stop;
+  const std::optional<std::string> path = Show_Open_File_Dialog(RES_File_Dialog(false));
+  if (!path) return Load_Outcome::Stop;
+  res_last_path = *path;
+  if (Has_Extension(*path, "wav")) return Import_Wav(*path);
+  if (Has_Extension(*path, "res")) return Load_Raw_Capture(*path);
+  if (Has_Extension(*path, "txt")) return Import_Text(*path);
+  return Load_Outcome::Nothing;
 }
 
 void Run_MLS(Window dialog) {
@@ -87,20 +143,24 @@ void Run_MLS(Window dialog) {
   MLS_Acquisition_Result result;
   float meter_scale = 1.0f / 1200.0f;
   if (use_saved_buffer == 1) {
-    if (!Load_Stored_Capture()) {
+    const Load_Outcome outcome = Load_Stored_Measurement();
+    if (outcome == Load_Outcome::Stop) {
       playing_flag.store(0);
       return;
     }
-    List_Set_Selection(Get_Dialog_Item(dialog, ID_MLS_RATE), mls_sampling_index);
-    result = Deconvolve_MLS_Capture(MLS_FILE_DIVISOR);
-    meter_scale = capture_24_bit == 1 ? 1.0f / 1200.0f : 1.0f / 1000.0f;
+    if (outcome == Load_Outcome::Capture) {
+      List_Set_Selection(Get_Dialog_Item(dialog, ID_MLS_RATE), mls_sampling_index);
+      result = Deconvolve_MLS_Capture(MLS_FILE_DIVISOR);
+      meter_scale = capture_24_bit == 1 ? 1.0f / 1200.0f : 1.0f / 1000.0f;
+      Paint_Meter(meter_scale);
+    }
   } else {
     result = Run_MLS_Acquisition();
+    Paint_Meter(meter_scale);
   }
   if (!result.frame_title.empty()) Set_Window_Text(frame_window, result.frame_title.c_str());
   if (mls_spl_window && !result.spl_title.empty())
     Set_Window_Text(mls_spl_window, result.spl_title.c_str());
-  Paint_Meter(meter_scale);
   Finish_MLS_Run();
   if (mls_imp_window && wasapi_debug != 1) Invalidate_Window(mls_imp_window, nullptr, true);
 }

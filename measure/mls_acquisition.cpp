@@ -109,9 +109,14 @@ MLS_Acquisition_Result Deconvolve_MLS_Capture(float divisor_24) {
   std::snprintf(title, sizeof title, "Ref %d,  Meas %d, IR[Meas] %.1f, Delta %d  ", ref_peak_index,
                 in_peak_index, double(in_first), in_peak_index - ref_peak_index);
   result.spl_title = title;
+  Fill_MLS_View_Curves();
+  return result;
+}
+
+void Fill_MLS_View_Curves() {
+  if (!ref_channel || !in_channel) return;
   Fill_View_Curve(VIEW_REF_CURVE, ref_channel, PEN_MLS_REF);
   Fill_View_Curve(VIEW_IN_CURVE, in_channel, PEN_MLS_IN);
-  return result;
 }
 
 void Finish_MLS_Run() {

@@ -21,5 +21,7 @@ MLS_Acquisition_Result Run_MLS_Acquisition();
 // saved copy, the split with polarities and read offset, the peaks, the start-offset shift
 // and both deconvolutions into ref_channel and in_channel, and view curves 20 and 21.
 MLS_Acquisition_Result Deconvolve_MLS_Capture(float divisor_24);
+// View curves 20 (Ref) and 21 (In) from the first 2000 samples of the two channels.
+void Fill_MLS_View_Curves();
 // The run's last step: the time windows, and playing_flag back to 0.
 void Finish_MLS_Run();
