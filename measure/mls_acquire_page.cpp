@@ -32,7 +32,7 @@ namespace {
 
 const Control_Template kControls[] = {
     {Control_Kind::Push_Button, ID_MLS_RUN, "Run MLS", 8, 8, 60, 16},
-    {Control_Kind::Drop_Down_List, ID_MLS_RATE, nullptr, 76, 8, 50, 60},
+    {Control_Kind::Drop_Down_List, ID_MLS_RATE, nullptr, 76, 9, 50, 14},
     {Control_Kind::Horizontal_Scroll_Bar, ID_MLS_LEVEL, nullptr, 8, 30, 118, 10},
     {Control_Kind::Static_Text, ID_MLS_OUTPUT_TEXT, "Output = 10%", 8, 42, 118, 10},
     {Control_Kind::Auto_Check_Box, ID_MLS_USE_SAVED, "Use Saved Buffer", 8, 56, 90, 10},

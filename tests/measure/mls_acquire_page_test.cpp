@@ -176,3 +176,34 @@ TEST_F(Mls_Acquire_Page_Test, RefusedFileEndsTheRunWithNothingMeasured) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Mls_Acquire_Page_Test, SaveIrWritesTheLastCaptureUnderTheSuggestedName) {
+  const std::string path = Write_Capture(120, 3, 100000, 50000);
+  Scripted_Modals modals;
+  modals.open_answers.push_back(path);
+  Press(ID_MLS_RUN);
+  const std::string saved = (dir_ / "again.res").string();
+  modals.save_answers.push_back(saved);
+  Press(ID_MLS_SAVE_IR);
+  ASSERT_EQ(modals.save_requests.size(), 1u);
+  EXPECT_EQ(modals.save_requests[0].initial_path, (dir_ / "speaker_96k").string());
+  EXPECT_TRUE(modals.save_requests[0].prompt_overwrite);
+  // The saved file is the loaded capture again, byte for byte.
+  std::vector<std::uint8_t> a(MLS_CAPTURE_BYTES), b(MLS_CAPTURE_BYTES);
+  ASSERT_TRUE(Load_Raw_Capture_File(path, 1, a.data()).ok);
+  const Raw_Capture_Load again = Load_Raw_Capture_File(saved, 1, b.data());
+  ASSERT_TRUE(again.ok);
+  EXPECT_EQ(again.trailer.sampling_index, 2);
+  EXPECT_EQ(again.trailer.length_index, 5);
+  EXPECT_TRUE(std::equal(a.begin(), a.begin() + RAW_CAPTURE_BYTES_24, b.begin()));
+
+  // Nothing is saved while audio runs.
+  playing_flag.store(1);
+  Press(ID_MLS_SAVE_IR);
+  EXPECT_EQ(modals.save_requests.size(), 1u);
+  playing_flag.store(0);
+}
+
+}  // namespace
