@@ -6,6 +6,7 @@
 #include <string>
 
 #include "measure/mls_acquire_page.h"
+#include "measure/mls_ir_window.h"
 #include "measure/mls_threads.h"
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
@@ -298,6 +299,7 @@ LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LPa
     // The run's progress and set-up texts, published by its threads, are drawn here.
     Invalidate_Window(window, nullptr, true);
     if (Drawing_Context* dc = Begin_Paint(window)) {
+      Paint_MLS_IR_Window(*dc, mls_ir_plot_width, mls_ir_plot_height);
       for (const MLS_Run_Text& t : MLS_Run_Texts(wasapi_debug == 1)) dc->Text_Out(t.x, t.y, t.text);
       End_Paint(window, dc);
     }
@@ -319,7 +321,7 @@ LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LPa
       ir_scroll_start =
           MLS_Scroll_Start(ir_scroll_start, Low_Word(wparam), static_cast<int>(High_Word(wparam)));
       if (g_mls_imp_scroll && ir_scroll_start != Scroll_Get_Position(g_mls_imp_scroll)) {
-        // The measurement's curve refresh joins here once it is part of the program.
+        Refresh_IR_Curves();
         Scroll_Set_Position(g_mls_imp_scroll, ir_scroll_start, true);
         Set_MLS_IMP_Title(window);
       }
@@ -328,6 +330,10 @@ LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LPa
     case MSG_LBUTTONUP:
       return 0;
     case MSG_LBUTTONDOWN:
+      Place_IR_Cursor(window, lparam, mls_ir_plot_width, mls_ir_plot_height);
+      return 0;
+    case MSG_KEYDOWN:
+      Step_IR_Cursor(window, wparam, mls_ir_plot_width, mls_ir_plot_height);
       return 0;
     case MSG_MOUSEMOVE:
       if (use_saved_buffer == 1 && playing_flag.load(std::memory_order_relaxed) == 1)

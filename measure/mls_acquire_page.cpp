@@ -7,6 +7,7 @@
 
 #include "measure/input_level_meter.h"
 #include "measure/ir_imports.h"
+#include "measure/mls_ir_window.h"
 #include "measure/mls_acquisition.h"
 #include "measure/mls_deconvolution.h"
 #include "measure/mls_order.h"
@@ -161,7 +162,9 @@ void Run_MLS(Window dialog) {
   if (!result.frame_title.empty()) Set_Window_Text(frame_window, result.frame_title.c_str());
   if (mls_spl_window && !result.spl_title.empty())
     Set_Window_Text(mls_spl_window, result.spl_title.c_str());
+  if (mls_imp_window) Set_Window_Text(mls_imp_window, MLS_IR_Title().c_str());
   Finish_MLS_Run();
+  Refresh_IR_Curves();
   if (mls_imp_window && wasapi_debug != 1) Invalidate_Window(mls_imp_window, nullptr, true);
 }
 
@@ -197,6 +200,7 @@ void Init_Page(Window dialog) {
   if (!Allocate_MLS_Capture_Buffers())
     Show_Warning(frame_window, "Not enough memory for the MLS capture buffers");
   Build_Time_Windows();
+  Refresh_IR_Curves();
 }
 
 }  // namespace
