@@ -35,6 +35,14 @@ TEST(MlsJourney, RunMlsFromTheMenuMeasuresTheLoopback) {
     EXPECT_EQ(j.On_UI([] { return in_peak_index - ref_peak_index; }), 12);
     EXPECT_GT(j.On_UI([] { return ref_channel[60]; }), 1000.0f);
     EXPECT_GT(j.On_UI([] { return in_channel[72]; }), 500.0f);
+
+    // A click into the impulse-response plot moves the cursor there.
+    Window ir = j.Wait_For_Class("MLS_IMP_Child");
+    ASSERT_NE(ir, nullptr);
+    const int before = j.On_UI([] { return ir_cursor_bin; });
+    j.Click_Window(ir, QPoint(300, 100));
+    ASSERT_TRUE(j.Wait_Until("the cursor to move", [before] { return ir_cursor_bin != before; }));
+    j.Screenshot(ir, Journey::Shots_Dir() / "mls_impulse_response.png");
     Exit_Through_Menu(j);
   });
   Sim_Audio_Set_Hardware_Listed(true);
