@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "measure/input_level_meter.h"
@@ -38,6 +39,13 @@ const Control_Template kControls[] = {
     {Control_Kind::Static_Text, ID_MLS_OUTPUT_TEXT, "Output = 10%", 8, 42, 118, 10},
     {Control_Kind::Auto_Check_Box, ID_MLS_USE_SAVED, "Use Saved Buffer", 8, 56, 90, 10},
     {Control_Kind::Push_Button, ID_MLS_SAVE_IR, "Save IR", 8, 70, 60, 16},
+    {Control_Kind::Static_Text, 0, "Window Type", 8, 92, 60, 10},
+    {Control_Kind::Drop_Down_List, ID_MLS_WINDOW_TYPE, nullptr, 8, 102, 80, 14},
+    {Control_Kind::Static_Text, 0, " Window Width", 8, 120, 60, 10},
+    {Control_Kind::Edit, ID_MLS_WINDOW_WIDTH, nullptr, 8, 130, 50, 12},
+    {Control_Kind::Auto_Check_Box, ID_MLS_SHOW_WINDOW, "Show", 64, 131, 40, 10},
+    {Control_Kind::Static_Text, 0, "Zoom", 8, 148, 40, 10},
+    {Control_Kind::Drop_Down_List, ID_MLS_ZOOM, nullptr, 8, 158, 60, 14},
     {Control_Kind::Static_Text, ID_MLS_METER_IN_LABEL, "In", 140, 8, 10, 10},
     {Control_Kind::Static_Text, ID_MLS_METER_REF_LABEL, "Ref", 152, 8, 14, 10},
     {Control_Kind::Static_Canvas, ID_MLS_METER, nullptr, 138, 20, 30, 100},
@@ -56,6 +64,22 @@ File_Dialog_Request RES_File_Dialog(bool saving) {
   r.prompt_overwrite = saving;
   r.prompt_create = !saving;
   return r;
+}
+
+// The overlay's drawn flag sits in the third slot behind its 2000 values.
+void Set_Overlay_Drawn(float drawn) {
+  if (mls_curves[22]) (*mls_curves[22])[IR_VIEW_SAMPLES + 2] = drawn;
+}
+
+void Window_Changed() {
+  Build_Time_Windows();
+  if (show_window == 1) Set_Overlay_Drawn(1.0f);
+  Refresh_IR_Curves();
+}
+
+void Fill_List(Window list, const char* const* names, int count, int selection) {
+  for (int i = 0; i < count; ++i) List_Add_String(list, names[i]);
+  List_Set_Selection(list, selection);
 }
 
 void Show_Level_Text(Window dialog) {
@@ -191,6 +215,10 @@ void Init_Page(Window dialog) {
   Scroll_Set_Position(level, mls_output_level, true);
   Show_Level_Text(dialog);
   Check_Dialog_Button(dialog, ID_MLS_USE_SAVED, use_saved_buffer);
+  Check_Dialog_Button(dialog, ID_MLS_SHOW_WINDOW, show_window);
+  Fill_List(Get_Dialog_Item(dialog, ID_MLS_WINDOW_TYPE), MLS_WINDOW_NAMES, TIME_WINDOW_TYPES, window_type);
+  Fill_List(Get_Dialog_Item(dialog, ID_MLS_ZOOM), ZOOM_NAMES, ZOOM_NAME_COUNT, ir_zoom_index);
+  Set_Dialog_Item_Text(dialog, ID_MLS_WINDOW_WIDTH, window_width_text);
   List_Capture_Endpoints();
   List_Render_Endpoints();
   playing_flag.store(0);
@@ -200,10 +228,14 @@ void Init_Page(Window dialog) {
   if (!Allocate_MLS_Capture_Buffers())
     Show_Warning(frame_window, "Not enough memory for the MLS capture buffers");
   Build_Time_Windows();
+  if (show_window == 1) Set_Overlay_Drawn(1.0f);
   Refresh_IR_Curves();
 }
 
 }  // namespace
+
+const char* const ZOOM_NAMES[ZOOM_NAME_COUNT] = {"1xAmpl", "2xAmpl", "4xAmpl", "8xAmpl",
+                                                 "16xAmpl", "32xAmpl", "64xAmpl"};
 
 const Dialog_Template mls_acquire_template{
     "TAB_MLS_Acquire", nullptr, "MS Sans Serif", 8, 2, 14, 190, 470,
@@ -243,6 +275,34 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
         case ID_MLS_RUN: Run_MLS(dialog); return 1;
         case ID_MLS_SAVE_IR: Save_IR(); return 1;
         case ID_MLS_USE_SAVED: use_saved_buffer = use_saved_buffer == 1 ? 0 : 1; return 1;
+        case ID_MLS_WINDOW_TYPE:
+          if (High_Word(wparam) == COMBO_SELCHANGE) {
+            const int selection = List_Get_Selection(Get_Dialog_Item(dialog, ID_MLS_WINDOW_TYPE));
+            if (selection >= 0 && selection < TIME_WINDOW_TYPES) window_type = selection;
+            Window_Changed();
+          }
+          return 1;
+        case ID_MLS_WINDOW_WIDTH:
+          if (High_Word(wparam) == EDIT_CHANGE) {
+            // At most 10 characters, into the 11-byte setting.
+            char text[MLS_TEXT_SIZE] = {};
+            Get_Dialog_Item_Text(dialog, ID_MLS_WINDOW_WIDTH, text, MLS_TEXT_SIZE);
+            std::memcpy(window_width_text, text, MLS_TEXT_SIZE);
+            Window_Changed();
+          }
+          return 1;
+        case ID_MLS_SHOW_WINDOW:
+          show_window = show_window == 1 ? 0 : 1;
+          Set_Overlay_Drawn(show_window == 1 ? 1.0f : 0.0f);
+          Window_Changed();
+          return 1;
+        case ID_MLS_ZOOM:
+          if (High_Word(wparam) == COMBO_SELCHANGE) {
+            const int selection = List_Get_Selection(Get_Dialog_Item(dialog, ID_MLS_ZOOM));
+            if (selection >= 0 && selection < ZOOM_NAME_COUNT) ir_zoom_index = selection;
+            Refresh_IR_Curves();
+          }
+          return 1;
         case ID_MLS_RATE:
           if (High_Word(wparam) == COMBO_SELCHANGE && playing_flag.load() == 0) {
             const int selection = List_Get_Selection(Get_Dialog_Item(dialog, ID_MLS_RATE));

@@ -14,9 +14,16 @@ enum : int {
   ID_MLS_METER = 10128,
   ID_MLS_SAVE_IR = 10196,
   ID_MLS_USE_SAVED = 10199,
+  ID_MLS_WINDOW_TYPE = 10148,
+  ID_MLS_WINDOW_WIDTH = 10149,
+  ID_MLS_SHOW_WINDOW = 10193,
+  ID_MLS_ZOOM = 10221,
   ID_MLS_METER_IN_LABEL = 10300,
   ID_MLS_METER_REF_LABEL = 10301,
 };
+
+inline constexpr int ZOOM_NAME_COUNT = 7;
+extern const char* const ZOOM_NAMES[ZOOM_NAME_COUNT];  // "1xAmpl" .. "64xAmpl"
 
 extern const Dialog_Template mls_acquire_template;  // "TAB_MLS_Acquire"
 

@@ -51,6 +51,11 @@ class Mls_Acquire_Page_Test : public ::testing::Test {
   Test_Buffer<std::uint8_t> render_{mls_render_buffer, 4288000};
   Test_Buffer<Curve_Buffer> ref_curve_{mls_curves[20], 1};
   Test_Buffer<Curve_Buffer> in_curve_{mls_curves[21], 1};
+  Test_Buffer<Curve_Buffer> overlay_curve_{mls_curves[22], 1};
+  Scoped_Global<int> keep_zoom_{ir_zoom_index, 0};
+  Scoped_Global<int> keep_show_{show_window, 0};
+  Scoped_Global<int> keep_type_{window_type, 1};
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_width_{window_width_text};
   Scoped_Global<int> keep_order_{mls_order};
   Scoped_Global<int> keep_sequence_{mls_sequence_order, 0};
   Scoped_Global<int> keep_length_{mls_length_index};
@@ -204,6 +209,35 @@ TEST_F(Mls_Acquire_Page_Test, SaveIrWritesTheLastCaptureUnderTheSuggestedName) {
   Press(ID_MLS_SAVE_IR);
   EXPECT_EQ(modals.save_requests.size(), 1u);
   playing_flag.store(0);
+}
+
+}  // namespace
+
+namespace {
+
+void Choose(Window dialog, int id, int entry) {
+  Window list = Get_Dialog_Item(dialog, id);
+  List_Set_Selection(list, entry);
+  Send_Message(dialog, MSG_COMMAND, Make_WParam(id, COMBO_SELCHANGE), reinterpret_cast<LParam>(list));
+}
+
+TEST_F(Mls_Acquire_Page_Test, WindowAndZoomControlsChangeTheView) {
+  EXPECT_EQ(List_Get_Count(Get_Dialog_Item(page_, ID_MLS_ZOOM)), ZOOM_NAME_COUNT);
+  EXPECT_EQ(List_Get_Text(Get_Dialog_Item(page_, ID_MLS_ZOOM), 6), "64xAmpl");
+  Choose(page_, ID_MLS_ZOOM, 3);
+  EXPECT_EQ(ir_zoom_index, 3);
+  Choose(page_, ID_MLS_WINDOW_TYPE, 6);
+  EXPECT_EQ(window_type, 6);
+
+  Set_Dialog_Item_Text(page_, ID_MLS_WINDOW_WIDTH, "123456789012345");
+  EXPECT_STREQ(window_width_text, "1234567890");  // ten characters at most
+
+  Press(ID_MLS_SHOW_WINDOW);
+  EXPECT_EQ(show_window, 1);
+  EXPECT_EQ((*mls_curves[22])[2002], 1.0f);
+  Press(ID_MLS_SHOW_WINDOW);
+  EXPECT_EQ(show_window, 0);
+  EXPECT_EQ((*mls_curves[22])[2002], 0.0f);
 }
 
 }  // namespace
