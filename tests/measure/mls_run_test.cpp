@@ -63,13 +63,25 @@ class Mls_Run_Test : public Mls_Buffers_Test {
   MLS_Thread_Settings settings_;
 };
 
-TEST_F(Mls_Run_Test, DeconvolvedLoopbackGivesBackItsImpulseResponse) {
+// Sample widths and rates: 24 valid bits in 32 and 16 bits, the full level step of each.
+struct Run_Case {
+  int capture_24_bit;
+  int sampling_index;
+  float amplitude;      // the returned Ref peak, in capture units
+  float tap_tolerance;  // relative; the 16-bit excitation also ends 1500 samples early
+};
+class Mls_Run_Format_Test : public Mls_Run_Test, public ::testing::WithParamInterface<Run_Case> {};
+
+TEST_P(Mls_Run_Format_Test, DeconvolvedLoopbackGivesBackItsImpulseResponse) {
+  const Run_Case run = GetParam();
+  settings_.capture_24_bit = run.capture_24_bit;
+  settings_.sampling_index = run.sampling_index;
   Sim_Audio_Add_Loopback(0, 0, REF_LATENCY);
   Sim_Audio_Add_Loopback(1, 1, REF_LATENCY + IN_EXTRA_DELAY, IN_RESPONSE);
   MLS_Excitation_Settings excitation;
   excitation.order = ORDER;
   excitation.output_level = 10;
-  excitation.capture_24_bit = 1;
+  excitation.capture_24_bit = run.capture_24_bit;
   Generate_MLS_Sequence(ORDER);
   Write_MLS_Excitation(excitation, mls_bits, nullptr, mls_render_buffer, MLS_RENDER_BYTES);
 
@@ -82,10 +94,9 @@ TEST_F(Mls_Run_Test, DeconvolvedLoopbackGivesBackItsImpulseResponse) {
   EXPECT_EQ(texts[0].text, "C124 ");
   EXPECT_EQ(texts[1].text, "R99 ");
 
-  const MLS_Split_Peaks peaks = Split_MLS_Capture(capture_.data(), 1, MLS_LIVE_DIVISOR, 0, 1, -1,
-                                                  ref_.data(), in_.data());
-  // 10 % of full level, 24 valid bits, counted in units of 102.
-  const float amplitude = float((MLS_LEVEL_STEP_24 * 10) >> 8) / MLS_LIVE_DIVISOR;
+  const MLS_Split_Peaks peaks = Split_MLS_Capture(capture_.data(), run.capture_24_bit,
+                                                  MLS_LIVE_DIVISOR, 0, 1, -1, ref_.data(), in_.data());
+  const float amplitude = run.amplitude;
   EXPECT_NEAR(peaks.ref, amplitude, 1.0f);
   EXPECT_NEAR(peaks.in, amplitude * 0.875f, 1.0f);
 
@@ -97,7 +108,7 @@ TEST_F(Mls_Run_Test, DeconvolvedLoopbackGivesBackItsImpulseResponse) {
 
   // The render side plays 256 packets, a little less than the offset sequence: the taps
   // come back a fraction of a percent low, and the rest stays near zero.
-  const float tap_tolerance = 0.01f * amplitude;
+  const float tap_tolerance = run.tap_tolerance * amplitude;
   const float floor_tolerance = 0.002f * amplitude;
   for (int j = 0; j < 2000; ++j) {
     const bool ref_tap = j == 60;
@@ -108,6 +119,13 @@ TEST_F(Mls_Run_Test, DeconvolvedLoopbackGivesBackItsImpulseResponse) {
                 in_tap ? tap_tolerance : floor_tolerance) << j;
   }
 }
+
+// 10 % of full level: 24 valid bits counted in units of 102, or plain 16-bit samples.
+INSTANTIATE_TEST_SUITE_P(
+    Formats, Mls_Run_Format_Test,
+    ::testing::Values(Run_Case{1, 1, float((MLS_LEVEL_STEP_24 * 10) >> 8) / MLS_LIVE_DIVISOR, 0.01f},
+                      Run_Case{1, 2, float((MLS_LEVEL_STEP_24 * 10) >> 8) / MLS_LIVE_DIVISOR, 0.01f},
+                      Run_Case{0, 0, float(MLS_LEVEL_STEP_16 * 10), 0.02f}));
 
 TEST_F(Mls_Run_Test, StreamsAreTwoChannelPacketsOfTheChosenFormat) {
   settings_.sampling_index = 1;
