@@ -77,6 +77,12 @@ void Window_Changed() {
   Refresh_IR_Curves();
 }
 
+// The list's selection into `setting` when it is one of its `count` entries.
+void Take_Selection(Window dialog, int id, int count, int& setting) {
+  const int selection = List_Get_Selection(Get_Dialog_Item(dialog, id));
+  if (selection >= 0 && selection < count) setting = selection;
+}
+
 void Fill_List(Window list, const char* const* names, int count, int selection) {
   for (int i = 0; i < count; ++i) List_Add_String(list, names[i]);
   List_Set_Selection(list, selection);
@@ -277,8 +283,7 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
         case ID_MLS_USE_SAVED: use_saved_buffer = use_saved_buffer == 1 ? 0 : 1; return 1;
         case ID_MLS_WINDOW_TYPE:
           if (High_Word(wparam) == COMBO_SELCHANGE) {
-            const int selection = List_Get_Selection(Get_Dialog_Item(dialog, ID_MLS_WINDOW_TYPE));
-            if (selection >= 0 && selection < TIME_WINDOW_TYPES) window_type = selection;
+            Take_Selection(dialog, ID_MLS_WINDOW_TYPE, TIME_WINDOW_TYPES, window_type);
             Window_Changed();
           }
           return 1;
@@ -298,16 +303,13 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
           return 1;
         case ID_MLS_ZOOM:
           if (High_Word(wparam) == COMBO_SELCHANGE) {
-            const int selection = List_Get_Selection(Get_Dialog_Item(dialog, ID_MLS_ZOOM));
-            if (selection >= 0 && selection < ZOOM_NAME_COUNT) ir_zoom_index = selection;
+            Take_Selection(dialog, ID_MLS_ZOOM, ZOOM_NAME_COUNT, ir_zoom_index);
             Refresh_IR_Curves();
           }
           return 1;
         case ID_MLS_RATE:
-          if (High_Word(wparam) == COMBO_SELCHANGE && playing_flag.load() == 0) {
-            const int selection = List_Get_Selection(Get_Dialog_Item(dialog, ID_MLS_RATE));
-            if (selection >= 0 && selection < 3) mls_sampling_index = selection;
-          }
+          if (High_Word(wparam) == COMBO_SELCHANGE && playing_flag.load() == 0)
+            Take_Selection(dialog, ID_MLS_RATE, 3, mls_sampling_index);
           return 1;
         default: return 0;
       }
