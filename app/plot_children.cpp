@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "measure/mls_acquire_page.h"
+#include "measure/mls_ir_window.h"
+#include "measure/mls_threads.h"
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
@@ -23,14 +26,6 @@
 int mls_spl_plot_width = 0, mls_spl_plot_height = 0;
 int mls_ir_plot_width = 0, mls_ir_plot_height = 0;
 
-// The measurement's impulse view position and its "new capture" flag, read by the plots.
-int ir_scroll_start = 0;
-int fresh_capture = 0;
-
-Window mls_control_tab = nullptr;
-Window mls_spl_tab = nullptr;
-Window mls_page_dialog = nullptr;
-Window mls_spl_page_dialog = nullptr;
 
 namespace {
 
@@ -215,6 +210,16 @@ LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LPa
     Set_MLS_IMP_Title(window);
     return Def_MDI_Child_Proc(window, message, wparam, lparam);
   }
+  if (message == MSG_PAINT) {
+    // The run's progress and set-up texts, published by its threads, are drawn here.
+    Invalidate_Window(window, nullptr, true);
+    if (Drawing_Context* dc = Begin_Paint(window)) {
+      Paint_MLS_IR_Window(*dc, mls_ir_plot_width, mls_ir_plot_height);
+      for (const MLS_Run_Text& t : MLS_Run_Texts(wasapi_debug == 1)) dc->Text_Out(t.x, t.y, t.text);
+      End_Paint(window, dc);
+    }
+    return 0;
+  }
   if (Common_Child_Message(kMLSIMP, window, message, lparam, nullptr)) return 0;
   switch (message) {
     case MSG_CREATE: {
@@ -231,7 +236,7 @@ LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LPa
       ir_scroll_start =
           MLS_Scroll_Start(ir_scroll_start, Low_Word(wparam), static_cast<int>(High_Word(wparam)));
       if (g_mls_imp_scroll && ir_scroll_start != Scroll_Get_Position(g_mls_imp_scroll)) {
-        // The measurement's curve refresh joins here once it is part of the program.
+        Refresh_IR_Curves();
         Scroll_Set_Position(g_mls_imp_scroll, ir_scroll_start, true);
         Set_MLS_IMP_Title(window);
       }
@@ -240,6 +245,10 @@ LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LPa
     case MSG_LBUTTONUP:
       return 0;
     case MSG_LBUTTONDOWN:
+      Place_IR_Cursor(window, lparam, mls_ir_plot_width, mls_ir_plot_height);
+      return 0;
+    case MSG_KEYDOWN:
+      Step_IR_Cursor(window, wparam, mls_ir_plot_width, mls_ir_plot_height);
       return 0;
     case MSG_MOUSEMOVE:
       if (use_saved_buffer == 1 && playing_flag.load(std::memory_order_relaxed) == 1)
@@ -267,8 +276,8 @@ LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wp
       Set_Control_Font(mls_control_tab, small_font);
       Tab_Insert_Item(mls_control_tab, 0, "MLS");
       Tab_Insert_Item(mls_control_tab, 1, "Processing");
-      // The measurement pages join here once they are part of the program.
       Open_MLS_Windows_When_Closed();
+      Create_MLS_Acquire_Page(dialog);
       return 0;
     case MSG_NOTIFY: {
       const auto* header = reinterpret_cast<const Notify_Header*>(lparam);
@@ -279,6 +288,7 @@ LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wp
       }
       const int selection = Tab_Get_Selection(header->from ? header->from : mls_control_tab);
       if (selection == 0) {
+        Create_MLS_Acquire_Page(dialog);
         Request_SPL_Page(0);
       } else if (selection == 1) {
         Open_MLS_Windows_When_Closed();

@@ -13,17 +13,8 @@
 extern int mls_spl_plot_width, mls_spl_plot_height;  // client width - 5, height - 33
 extern int mls_ir_plot_width, mls_ir_plot_height;
 
-// State of the MLS views, shared with the measurement: the first sample of the
-// 2000-sample impulse-response view (0..50000) and whether a run was made since start-up
-// (the cursor sample, ir_cursor_bin, lives with in_channel in records/shared_buffers.h).
-extern int ir_scroll_start;
-extern int fresh_capture;
-
-// Tab controls and current pages of the MLS dialog and of the MLS frequency-domain window.
-extern Window mls_control_tab;
-extern Window mls_spl_tab;
-extern Window mls_page_dialog;
-extern Window mls_spl_page_dialog;
+// State of the MLS views and pages, shared with the measurement.
+#include "measure/mls_view_state.h"
 
 LResult MLS_SPL_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);
 LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);

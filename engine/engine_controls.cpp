@@ -11,4 +11,3 @@ int sub_ports[2] = {1, 1};
 int sub_cabs_ports[2] = {1, 1};
 int tone_port = 0;
 float tone_frequency = 0.0f;
-float ms_per_tick = 1000.0f / 10000000.0f;

@@ -1,4 +1,5 @@
 #pragma once
+#include "records/audio_endpoints.h"
 // Values that the player dialogs, the design side and the preferences write and the engine
 // reads while it runs; engine/engine_controls.cpp defines them with their start-up values.
 // Written during playback (hot keys, scroll bar): atomics, read with relaxed loads.
@@ -26,13 +27,9 @@ extern float tone_frequency;
 // cabs_enable / cabs_delay_samples (per output port - 1, CABS delay on and its length in
 // samples) come from the solve.
 
-// 1000 / performance-counter frequency: milliseconds per counter tick.
-extern float ms_per_tick;
 
-// Endpoint ids of the chosen capture and render devices (as Open_Audio_Stream takes them);
-// the endpoint lists (app/audio_endpoints.cpp) keep them.
-extern std::string pwszID_Delta_Capture;
-extern std::string pwszID_Delta_Render;
+// The endpoint ids of the chosen capture and render devices, pwszID_Delta_Capture and
+// pwszID_Delta_Render, are kept by the endpoint lists (records/audio_endpoints.h).
 
 // Sample rate in Hz of a TQ_Sampling index (0 "44100", 1 "48000", 2 "96000"); 0 otherwise.
 inline constexpr int Sample_Rate_For_Index(int sampling_index) {

@@ -1,12 +1,14 @@
 #pragma once
-// The two-column input level meter of the measuring windows: 18 segments per column, segment
-// k lit when the column's value is at least 2k. Redrawn whole on every call; keeps no state.
-// UI thread only.
+// The two-column peak meter of the measurement inputs (In left, Ref right): 18 segments per
+// column, segment k lit when the column's value is at least 2k, coloured from green at the
+// bottom to dark red at the top. It keeps no state: each call redraws it whole.
+#include "platform/drawing.h"
 #include "platform/window_types.h"
 
-class Drawing_Context;
+inline constexpr int INPUT_METER_SEGMENTS = 18;
 
-// Draws both columns into `dc` (left column: In, right column: Ref, as the callers pass).
-void Draw_Input_Level_Meter(Drawing_Context& dc, int left, int bottom, float left_value, float right_value);
-// Repaints `control` and draws the meter into it. Returns 0.
-int Paint_Input_Level_Meter(Window control, float left_value, float right_value);
+// Draws the meter into a context whose client area is `client`.
+void Draw_Input_Level_Meter(Drawing_Context& dc, const Rect& client, float left, float right);
+
+// Erases the control and draws the meter into it at once. Returns 0.
+int Paint_Input_Level_Meter(Window control, float left, float right);

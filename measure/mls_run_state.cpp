@@ -1,25 +1,22 @@
 #include "measure/mls_run_state.h"
 
-#include <new>
+#include <cstdlib>
 
 std::uint8_t* mls_capture_buffer = nullptr;
 std::uint8_t* mls_saved_capture = nullptr;
 std::atomic<int> mls_render_flag{0};
-std::atomic<std::uint64_t> mls_capture_start_count{0};
-std::atomic<std::uint64_t> mls_render_start_count{0};
-
-void Free_MLS_Capture_Buffers() {
-  delete[] mls_saved_capture;
-  delete[] mls_capture_buffer;
-  mls_saved_capture = nullptr;
-  mls_capture_buffer = nullptr;
-}
+std::atomic<std::uint32_t> mls_capture_start_count{0};
+std::atomic<std::uint32_t> mls_render_start_count{0};
 
 bool Allocate_MLS_Capture_Buffers() {
-  Free_MLS_Capture_Buffers();
-  mls_saved_capture = new (std::nothrow) std::uint8_t[MLS_CAPTURE_BYTES]();
-  mls_capture_buffer = new (std::nothrow) std::uint8_t[MLS_CAPTURE_BYTES]();
-  if (mls_saved_capture && mls_capture_buffer) return true;
-  Free_MLS_Capture_Buffers();
-  return false;
+  for (std::uint8_t** buffer : {&mls_capture_buffer, &mls_saved_capture})
+    if (!*buffer) *buffer = static_cast<std::uint8_t*>(std::calloc(MLS_CAPTURE_BYTES, 1));
+  return mls_capture_buffer && mls_saved_capture;
+}
+
+void Free_MLS_Capture_Buffers() {
+  for (std::uint8_t** buffer : {&mls_capture_buffer, &mls_saved_capture}) {
+    std::free(*buffer);
+    *buffer = nullptr;
+  }
 }

@@ -11,7 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr std::size_t MLS_CAPTURE_BYTES = 3162000;
+#include "measure/raw_capture_file.h"  // MLS_CAPTURE_BYTES
+
 inline constexpr int MLS_CAPTURE_PACKETS = 330;
 inline constexpr int MLS_RENDER_PACKETS = 256;
 inline constexpr int MLS_PACKET_FRAMES = 1024;
@@ -19,10 +20,12 @@ inline constexpr int MLS_PACKET_FRAMES = 1024;
 extern std::uint8_t* mls_capture_buffer;
 extern std::uint8_t* mls_saved_capture;
 extern std::atomic<int> mls_render_flag;
-extern std::atomic<std::uint64_t> mls_capture_start_count;
-extern std::atomic<std::uint64_t> mls_render_start_count;
+// Low 32 bits of the performance counter just before the first capture / render packet.
+extern std::atomic<std::uint32_t> mls_capture_start_count;
+extern std::atomic<std::uint32_t> mls_render_start_count;
 
-// Allocates both buffers zeroed (freeing any earlier ones); false, both null, when refused.
+// Allocates whichever of the two is missing, zero-filled (a window frees both when it
+// closes, so each opening starts from zeros). False when memory ran out.
 bool Allocate_MLS_Capture_Buffers();
 void Free_MLS_Capture_Buffers();
 

@@ -121,6 +121,7 @@ void Fill_Time_Windows(int order, const char* width_text, std::size_t width_size
 }
 
 int Build_Time_Windows() {
+  if (!window_buffer || !in_window_buffer) return 0;  // before the buffers exist
   Fill_Time_Windows(mls_order, window_width_text, MLS_TEXT_SIZE, window_type, window_buffer,
                     in_window_buffer);
   return 0;

@@ -22,3 +22,5 @@ float plot_freq_grid[PLOT_GRID_POINTS];
 float log_freq_grid[LOG_GRID_POINTS];
 
 std::int32_t route_matrix[ROUTE_INPUTS][ROUTE_OUTPUTS];
+
+float ms_per_tick = 1000.0f / 10000000.0f;

@@ -47,3 +47,7 @@ inline constexpr float SPEED_OF_SOUND = 344.0f;
 inline constexpr float RAD_TO_DEG = 57.288f;
 inline constexpr float TWO_PI = 6.284f;
 inline constexpr int SAMPLE_CLAMP = 8388607;
+
+// 1000 / performance-counter frequency: milliseconds per counter tick (set when a player
+// or measurement window opens).
+extern float ms_per_tick;

@@ -1,0 +1,337 @@
+#include "measure/mls_acquire_page.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "measure/input_level_meter.h"
+#include "measure/ir_imports.h"
+#include "measure/mls_ir_window.h"
+#include "measure/mls_acquisition.h"
+#include "measure/mls_deconvolution.h"
+#include "measure/mls_order.h"
+#include "measure/mls_sequence.h"
+#include "measure/mls_threads.h"
+#include "measure/mls_view_state.h"
+#include "measure/raw_capture_file.h"
+#include "measure/time_windows.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/drawing.h"
+#include "platform/modal_dialogs.h"
+#include "platform/threads.h"
+#include "platform/windows.h"
+#include "records/audio_endpoints.h"
+#include "records/engine_globals.h"
+#include "records/frame_handles.h"
+#include "records/message_boxes.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
+
+namespace {
+
+const Control_Template kControls[] = {
+    {Control_Kind::Push_Button, ID_MLS_RUN, "Run MLS", 8, 8, 60, 16},
+    {Control_Kind::Drop_Down_List, ID_MLS_RATE, nullptr, 76, 9, 50, 14},
+    {Control_Kind::Horizontal_Scroll_Bar, ID_MLS_LEVEL, nullptr, 8, 30, 118, 10},
+    {Control_Kind::Static_Text, ID_MLS_OUTPUT_TEXT, "Output = 10%", 8, 42, 118, 10},
+    {Control_Kind::Auto_Check_Box, ID_MLS_USE_SAVED, "Use Saved Buffer", 8, 56, 90, 10},
+    {Control_Kind::Push_Button, ID_MLS_SAVE_IR, "Save IR", 8, 70, 60, 16},
+    {Control_Kind::Static_Text, 0, "Window Type", 8, 92, 60, 10},
+    {Control_Kind::Drop_Down_List, ID_MLS_WINDOW_TYPE, nullptr, 8, 102, 80, 14},
+    {Control_Kind::Static_Text, 0, " Window Width", 8, 120, 60, 10},
+    {Control_Kind::Edit, ID_MLS_WINDOW_WIDTH, nullptr, 8, 130, 50, 12},
+    {Control_Kind::Auto_Check_Box, ID_MLS_SHOW_WINDOW, "Show", 64, 131, 40, 10},
+    {Control_Kind::Static_Text, 0, "Zoom", 8, 148, 40, 10},
+    {Control_Kind::Drop_Down_List, ID_MLS_ZOOM, nullptr, 8, 158, 60, 14},
+    {Control_Kind::Static_Text, ID_MLS_METER_IN_LABEL, "In", 140, 8, 10, 10},
+    {Control_Kind::Static_Text, ID_MLS_METER_REF_LABEL, "Ref", 152, 8, 14, 10},
+    {Control_Kind::Static_Canvas, ID_MLS_METER, nullptr, 138, 20, 30, 100},
+};
+
+// The last path and name of the capture file dialogs (kept between uses, as the shared
+// dialog record always has).
+std::string res_last_path;
+
+File_Dialog_Request RES_File_Dialog(bool saving) {
+  File_Dialog_Request r;
+  r.owner = frame_window;
+  r.filter = {{"MLS Impulse (*.RES)", "*.res"}, {"Text Files (*.txt)", "*.txt"},
+              {"WAV Files (*.wav)", "*.wav"}, {"All Files (*.*)", "*.*"}};
+  r.initial_path = res_last_path;
+  r.prompt_overwrite = saving;
+  r.prompt_create = !saving;
+  return r;
+}
+
+// The overlay's drawn flag sits in the third slot behind its 2000 values.
+void Set_Overlay_Drawn(float drawn) {
+  if (mls_curves[22]) (*mls_curves[22])[IR_VIEW_SAMPLES + 2] = drawn;
+}
+
+void Window_Changed() {
+  Build_Time_Windows();
+  if (show_window == 1) Set_Overlay_Drawn(1.0f);
+  Refresh_IR_Curves();
+}
+
+// The list's selection into `setting` when it is one of its `count` entries.
+void Take_Selection(Window dialog, int id, int count, int& setting) {
+  const int selection = List_Get_Selection(Get_Dialog_Item(dialog, id));
+  if (selection >= 0 && selection < count) setting = selection;
+}
+
+void Fill_List(Window list, const char* const* names, int count, int selection) {
+  for (int i = 0; i < count; ++i) List_Add_String(list, names[i]);
+  List_Set_Selection(list, selection);
+}
+
+void Show_Level_Text(Window dialog) {
+  char text[32];
+  std::snprintf(text, sizeof text, "Output = %d%%", mls_output_level);
+  Set_Dialog_Item_Text(dialog, ID_MLS_OUTPUT_TEXT, text);
+}
+
+void Paint_Meter(float scale) {
+  Paint_Input_Level_Meter(mls_meter_control, mls_in_peak * scale, mls_ref_peak * scale);
+}
+
+// What Run MLS does after its file dialog.
+enum class Load_Outcome {
+  Stop,      // cancelled or refused: nothing measured
+  Capture,   // a raw capture to deconvolve
+  Imported,  // impulse responses already in the channels
+  Nothing,   // a path of another kind: the run ends with the cleared channels
+};
+
+bool Has_Extension(const std::string& path, const char* extension) {
+  if (path.size() < 3) return false;
+  for (int i = 0; i < 3; ++i)
+    if (std::tolower(static_cast<unsigned char>(path[path.size() - 3 + i])) != extension[i]) return false;
+  return true;
+}
+
+Load_Outcome Load_Raw_Capture(const std::string& path) {
+  const Raw_Capture_Load load = Load_Raw_Capture_File(path, capture_24_bit, mls_capture_buffer);
+  if (!load.ok) {
+    Show_Box_Message(frame_window, load.message);
+    return Load_Outcome::Stop;
+  }
+  mls_sampling_index = load.trailer.sampling_index;
+  mls_length_index = load.trailer.length_index;
+  if (load.trailer.sample_width >= 0) capture_24_bit = load.trailer.sample_width;
+  mls_order = mls_length_index + 13;
+  Generate_MLS_Sequence(mls_order);
+  return Load_Outcome::Capture;
+}
+
+void Finish_Import(std::size_t peak_samples) {
+  ref_peak_index = 1;
+  in_peak_index = 1;
+  mls_ref_peak = IR_Peak(ref_channel, peak_samples);
+  mls_in_peak = IR_Peak(in_channel, peak_samples);
+  Paint_Meter(1.0f / 1000.0f);
+  Fill_MLS_View_Curves();
+}
+
+Load_Outcome Import_Wav(const std::string& path) {
+  const IR_Wav_File wav = Read_IR_Wav(path);
+  Show_Box_Message(frame_window, wav.message);
+  if (!wav.ok) return Load_Outcome::Stop;
+  bool left = true;
+  if (wav.channels == 2)
+    left = Show_Box_Message(frame_window,
+                            Box_Message{"Importing LEFT Channel? [Press YES]\nImporting RIGHT Channel [Press NO]",
+                                        TQ_MESSAGE_CAPTION, MB_YESNO | MB_ICONWARNING}) == IDYES;
+  Store_IR_Wav_Samples(wav, left, in_channel, ref_channel);
+  Finish_Import(std::size_t(wav.data_size) + 8);
+  return Load_Outcome::Imported;
+}
+
+Load_Outcome Import_Text(const std::string& path) {
+  const IR_Text_Import text = Import_IR_Text(path, in_channel, ref_channel);
+  Show_Box_Message(frame_window, text.message);
+  if (!text.ok) return Load_Outcome::Stop;
+  Finish_Import(526998);
+  return Load_Outcome::Imported;
+}
+
+Load_Outcome Load_Stored_Measurement() {
+  if (!ref_channel || !in_channel || !mls_capture_buffer) return Load_Outcome::Stop;
+  const std::optional<std::string> path = Show_Open_File_Dialog(RES_File_Dialog(false));
+  if (!path) return Load_Outcome::Stop;
+  res_last_path = *path;
+  if (Has_Extension(*path, "wav")) return Import_Wav(*path);
+  if (Has_Extension(*path, "res")) return Load_Raw_Capture(*path);
+  if (Has_Extension(*path, "txt")) return Import_Text(*path);
+  return Load_Outcome::Nothing;
+}
+
+void Run_MLS(Window dialog) {
+  if (!Prepare_MLS_Run()) return;
+  MLS_Acquisition_Result result;
+  float meter_scale = 1.0f / 1200.0f;
+  if (use_saved_buffer == 1) {
+    const Load_Outcome outcome = Load_Stored_Measurement();
+    if (outcome == Load_Outcome::Stop) {
+      playing_flag.store(0);
+      return;
+    }
+    if (outcome == Load_Outcome::Capture) {
+      List_Set_Selection(Get_Dialog_Item(dialog, ID_MLS_RATE), mls_sampling_index);
+      result = Deconvolve_MLS_Capture(MLS_FILE_DIVISOR);
+      meter_scale = capture_24_bit == 1 ? 1.0f / 1200.0f : 1.0f / 1000.0f;
+      Paint_Meter(meter_scale);
+    }
+  } else {
+    result = Run_MLS_Acquisition();
+    Paint_Meter(meter_scale);
+  }
+  if (!result.frame_title.empty()) Set_Window_Text(frame_window, result.frame_title.c_str());
+  if (mls_spl_window && !result.spl_title.empty())
+    Set_Window_Text(mls_spl_window, result.spl_title.c_str());
+  if (mls_imp_window) Set_Window_Text(mls_imp_window, MLS_IR_Title().c_str());
+  Finish_MLS_Run();
+  Refresh_IR_Curves();
+  if (mls_imp_window && wasapi_debug != 1) Invalidate_Window(mls_imp_window, nullptr, true);
+}
+
+void Save_IR() {
+  if (playing_flag.load() != 0 || fresh_capture != 1 || !mls_saved_capture) return;
+  File_Dialog_Request request = RES_File_Dialog(true);
+  request.initial_path = Raw_Capture_Suggested_Name(res_last_path, mls_sampling_index);
+  const std::optional<std::string> path = Show_Save_File_Dialog(request);
+  if (!path) return;
+  res_last_path = *path;
+  if (Save_Raw_Capture_File(*path, mls_saved_capture, mls_sampling_index, mls_length_index) !=
+      File_Result::ok)
+    Show_Warning(frame_window, *path);
+}
+
+void Init_Page(Window dialog) {
+  ms_per_tick = float(1000.0 / double(Performance_Counter_Frequency()));
+  mls_meter_control = Get_Dialog_Item(dialog, ID_MLS_METER);
+  Window rate = Get_Dialog_Item(dialog, ID_MLS_RATE);
+  for (int i = 0; i < 3; ++i) List_Add_String(rate, sampling_rate_texts[i]);
+  List_Set_Selection(rate, mls_sampling_index);
+  Window level = Get_Dialog_Item(dialog, ID_MLS_LEVEL);
+  Scroll_Set_Range(level, 0, 100, false);
+  Scroll_Set_Position(level, mls_output_level, true);
+  Show_Level_Text(dialog);
+  Check_Dialog_Button(dialog, ID_MLS_USE_SAVED, use_saved_buffer);
+  Check_Dialog_Button(dialog, ID_MLS_SHOW_WINDOW, show_window);
+  Fill_List(Get_Dialog_Item(dialog, ID_MLS_WINDOW_TYPE), MLS_WINDOW_NAMES, TIME_WINDOW_TYPES, window_type);
+  Fill_List(Get_Dialog_Item(dialog, ID_MLS_ZOOM), ZOOM_NAMES, ZOOM_NAME_COUNT, ir_zoom_index);
+  Set_Dialog_Item_Text(dialog, ID_MLS_WINDOW_WIDTH, window_width_text);
+  List_Capture_Endpoints();
+  List_Render_Endpoints();
+  playing_flag.store(0);
+  mls_render_flag.store(0);
+  mls_length_index = 5;
+  mls_order = 18;
+  if (!Allocate_MLS_Capture_Buffers())
+    Show_Warning(frame_window, "Not enough memory for the MLS capture buffers");
+  Build_Time_Windows();
+  if (show_window == 1) Set_Overlay_Drawn(1.0f);
+  Refresh_IR_Curves();
+}
+
+}  // namespace
+
+const char* const ZOOM_NAMES[ZOOM_NAME_COUNT] = {"1xAmpl", "2xAmpl", "4xAmpl", "8xAmpl",
+                                                 "16xAmpl", "32xAmpl", "64xAmpl"};
+
+const Dialog_Template mls_acquire_template{
+    "TAB_MLS_Acquire", nullptr, "MS Sans Serif", 8, 2, 14, 190, 470,
+    STYLE_CHILD | DIALOG_CONTROL, kControls};
+
+int MLS_Level_After_Scroll(int position, std::uint32_t code, int thumb) {
+  switch (code) {
+    case SCROLL_LINELEFT: position -= 1; break;
+    case SCROLL_LINERIGHT: position += 1; break;
+    case SCROLL_PAGELEFT: position -= 10; break;
+    case SCROLL_PAGERIGHT: position += 10; break;
+    case SCROLL_THUMBPOSITION:
+    case SCROLL_THUMBTRACK: position = thumb; break;
+    case SCROLL_LEFT: position = 0; break;
+    case SCROLL_RIGHT: position = 100; break;
+    default: break;
+  }
+  return std::clamp(position, 0, 100);
+}
+
+LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LParam lparam) {
+  switch (message) {
+    case MSG_INITDIALOG:
+      Init_Page(dialog);
+      return 1;
+    case MSG_HSCROLL: {
+      Window bar = reinterpret_cast<Window>(lparam);
+      if (bar != Get_Dialog_Item(dialog, ID_MLS_LEVEL)) return 0;
+      mls_output_level = MLS_Level_After_Scroll(Scroll_Get_Position(bar), Low_Word(wparam),
+                                                int(High_Word(wparam)));
+      Scroll_Set_Position(bar, mls_output_level, true);
+      Show_Level_Text(dialog);
+      return 0;
+    }
+    case MSG_COMMAND:
+      switch (Low_Word(wparam)) {
+        case ID_MLS_RUN: Run_MLS(dialog); return 1;
+        case ID_MLS_SAVE_IR: Save_IR(); return 1;
+        case ID_MLS_USE_SAVED: use_saved_buffer = use_saved_buffer == 1 ? 0 : 1; return 1;
+        case ID_MLS_WINDOW_TYPE:
+          if (High_Word(wparam) == COMBO_SELCHANGE) {
+            Take_Selection(dialog, ID_MLS_WINDOW_TYPE, TIME_WINDOW_TYPES, window_type);
+            Window_Changed();
+          }
+          return 1;
+        case ID_MLS_WINDOW_WIDTH:
+          if (High_Word(wparam) == EDIT_CHANGE) {
+            // At most 10 characters, into the 11-byte setting.
+            char text[MLS_TEXT_SIZE] = {};
+            Get_Dialog_Item_Text(dialog, ID_MLS_WINDOW_WIDTH, text, MLS_TEXT_SIZE);
+            std::memcpy(window_width_text, text, MLS_TEXT_SIZE);
+            Window_Changed();
+          }
+          return 1;
+        case ID_MLS_SHOW_WINDOW:
+          show_window = show_window == 1 ? 0 : 1;
+          Set_Overlay_Drawn(show_window == 1 ? 1.0f : 0.0f);
+          Window_Changed();
+          return 1;
+        case ID_MLS_ZOOM:
+          if (High_Word(wparam) == COMBO_SELCHANGE) {
+            Take_Selection(dialog, ID_MLS_ZOOM, ZOOM_NAME_COUNT, ir_zoom_index);
+            Refresh_IR_Curves();
+          }
+          return 1;
+        case ID_MLS_RATE:
+          if (High_Word(wparam) == COMBO_SELCHANGE && playing_flag.load() == 0)
+            Take_Selection(dialog, ID_MLS_RATE, 3, mls_sampling_index);
+          return 1;
+        default: return 0;
+      }
+    case MSG_PAINT: {
+      Drawing_Context* dc = Begin_Paint(dialog);
+      End_Paint(dialog, dc);
+      Paint_Meter(1.0f / 1200.0f);
+      return 1;
+    }
+    case MSG_DESTROY:
+      Free_MLS_Capture_Buffers();
+      mls_meter_control = nullptr;
+      if (mls_page_dialog == dialog) mls_page_dialog = nullptr;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+Window Create_MLS_Acquire_Page(Window dialog) {
+  if (mls_page_dialog) return mls_page_dialog;
+  mls_page_dialog = Create_Dialog(mls_acquire_template, dialog, TAB_MLS_Acquire_Dialog_Proc, 0);
+  if (mls_page_dialog) Show_Window(mls_page_dialog, SHOW_SHOW);
+  return mls_page_dialog;
+}

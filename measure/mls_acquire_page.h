@@ -1,0 +1,36 @@
+#pragma once
+// The first page ("MLS") of the MLS control dialog: the signal-generator settings, Run MLS
+// (measure, or load a stored raw capture), Save IR and the level meter of the two inputs.
+// The page is created by the dialog's tab control and destroyed when another tab is
+// chosen; it holds both capture buffers while it lives. UI thread only.
+#include "platform/dialog_template.h"
+#include "platform/messages.h"
+
+enum : int {
+  ID_MLS_OUTPUT_TEXT = 30,
+  ID_MLS_RUN = 10102,
+  ID_MLS_RATE = 10120,
+  ID_MLS_LEVEL = 10125,
+  ID_MLS_METER = 10128,
+  ID_MLS_SAVE_IR = 10196,
+  ID_MLS_USE_SAVED = 10199,
+  ID_MLS_WINDOW_TYPE = 10148,
+  ID_MLS_WINDOW_WIDTH = 10149,
+  ID_MLS_SHOW_WINDOW = 10193,
+  ID_MLS_ZOOM = 10221,
+  ID_MLS_METER_IN_LABEL = 10300,
+  ID_MLS_METER_REF_LABEL = 10301,
+};
+
+inline constexpr int ZOOM_NAME_COUNT = 7;
+extern const char* const ZOOM_NAMES[ZOOM_NAME_COUNT];  // "1xAmpl" .. "64xAmpl"
+
+extern const Dialog_Template mls_acquire_template;  // "TAB_MLS_Acquire"
+
+LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LParam lparam);
+
+// Creates the page inside the tab control `tab` of `dialog` and keeps it in mls_page_dialog.
+Window Create_MLS_Acquire_Page(Window dialog);
+
+// The output level after a scroll action from `position` (clamped to 0..100).
+int MLS_Level_After_Scroll(int position, std::uint32_t code, int thumb);

@@ -1,0 +1,14 @@
+#include "measure/mls_view_state.h"
+
+int ir_scroll_start = 0;
+int fresh_capture = 0;
+float mls_ref_peak = 0.0f;
+float mls_in_peak = 0.0f;
+int ref_peak_index = 0;
+int in_peak_index = 0;
+int mls_start_offset_ms = 0;
+Window mls_control_tab = nullptr;
+Window mls_spl_tab = nullptr;
+Window mls_page_dialog = nullptr;
+Window mls_spl_page_dialog = nullptr;
+Window mls_meter_control = nullptr;

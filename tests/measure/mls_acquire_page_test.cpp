@@ -1,0 +1,243 @@
+// The acquisition page driven through its procedure: opening and closing hold the capture
+// buffers, the level bar, and Run MLS on a stored raw capture down to the two responses.
+#include "measure/mls_acquire_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "measure/mls_deconvolution.h"
+#include "measure/mls_order.h"
+#include "measure/mls_sequence.h"
+#include "measure/mls_threads.h"
+#include "measure/mls_view_state.h"
+#include "measure/raw_capture_file.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/scripted_modals.h"
+#include "platform/windows.h"
+#include "records/engine_globals.h"
+#include "records/record_settings.h"
+#include "records/shared_buffers.h"
+#include "support/scoped_global.h"
+
+namespace {
+
+// Zeroed buffers for one test, put back afterwards.
+template <typename T>
+struct Test_Buffer {
+  Test_Buffer(T*& global, std::size_t count)
+      : memory(static_cast<T*>(std::calloc(count, sizeof(T)))), guard(global, memory) {}
+  ~Test_Buffer() { std::free(memory); }
+  T* memory;
+  Scoped_Global<T*> guard;
+};
+
+class Mls_Acquire_Page_Test : public ::testing::Test {
+ protected:
+  Test_Buffer<std::uint8_t> bits_{mls_bits, std::size_t(MLS_BIT_WORDS_CLEARED) * 4};
+  Test_Buffer<std::int32_t> p_in_{mls_input_permutation, MLS_PERMUTATION_ENTRIES};
+  Test_Buffer<std::int32_t> p_out_{mls_output_permutation, MLS_PERMUTATION_ENTRIES};
+  Test_Buffer<float> hadamard_{hadamard_work, HADAMARD_WORK_FLOATS};
+  Test_Buffer<float> long_fft_{long_fft_buffer, 2144000};
+  Test_Buffer<float> window_{window_buffer, 1072000};
+  Test_Buffer<float> in_window_{in_window_buffer, 1072000};
+  Test_Buffer<float> ref_{ref_channel, 1072000};
+  Test_Buffer<float> in_{in_channel, 1072000};
+  Test_Buffer<std::uint8_t> render_{mls_render_buffer, 4288000};
+  Test_Buffer<Curve_Buffer> ref_curve_{mls_curves[20], 1};
+  Test_Buffer<Curve_Buffer> in_curve_{mls_curves[21], 1};
+  Test_Buffer<Curve_Buffer> overlay_curve_{mls_curves[22], 1};
+  Scoped_Global<int> keep_zoom_{ir_zoom_index, 0};
+  Scoped_Global<int> keep_show_{show_window, 0};
+  Scoped_Global<int> keep_type_{window_type, 1};
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_width_{window_width_text};
+  Scoped_Global<int> keep_order_{mls_order};
+  Scoped_Global<int> keep_sequence_{mls_sequence_order, 0};
+  Scoped_Global<int> keep_length_{mls_length_index};
+  Scoped_Global<int> keep_rate_{mls_sampling_index};
+  Scoped_Global<int> keep_24_{capture_24_bit, 1};
+  Scoped_Global<int> keep_saved_{use_saved_buffer, 1};
+  Scoped_Global<int> keep_level_{mls_output_level, 10};
+  Scoped_Global<int> keep_fresh_{fresh_capture};
+  Scoped_Global<Window> keep_page_{mls_page_dialog, nullptr};
+
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("tq_mls_page_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    static const Dialog_Template host{"Host", "Host", "MS Sans Serif", 8, 0, 0, 200, 500,
+                                      STYLE_POPUP | STYLE_CAPTION, {}};
+    host_ = Create_Dialog(host, nullptr, [](Window, Message_Id, WParam, LParam) -> LResult { return 0; }, 0);
+    ASSERT_NE(host_, nullptr);
+    page_ = Create_Dialog(mls_acquire_template, host_, TAB_MLS_Acquire_Dialog_Proc, 0);
+    ASSERT_NE(page_, nullptr);
+  }
+  void TearDown() override {
+    if (page_) Destroy_Window(page_);
+    if (host_) Destroy_Window(host_);
+    std::filesystem::remove_all(dir_);
+    playing_flag.store(0);
+  }
+
+  // A stored 24-in-32 capture of one circular period: Ref the sequence delayed by
+  // `delay`, In the sequence delayed by `delay` + `in_delay`, amplitudes in 24-bit units.
+  std::string Write_Capture(int delay, int in_delay, int ref_amplitude, int in_amplitude) {
+    Generate_MLS_Sequence(18);
+    const int length = MLS_Length(18);
+    std::vector<std::uint8_t> capture(MLS_CAPTURE_BYTES, 0);
+    for (int f = 0; f < 263500; ++f) {
+      const auto m = [&](int lag) { return MLS_Bit(mls_bits, ((f - lag) % length + length) % length) ? -1 : 1; };
+      const std::int32_t ref = m(delay) * ref_amplitude * 256;
+      const std::int32_t in = m(delay + in_delay) * in_amplitude * 256;
+      std::memcpy(&capture[8 * std::size_t(f)], &ref, 4);
+      std::memcpy(&capture[8 * std::size_t(f) + 4], &in, 4);
+    }
+    const std::string path = (dir_ / "speaker.res").string();
+    EXPECT_EQ(Save_Raw_Capture_File(path, capture.data(), 2, 5), File_Result::ok);
+    return path;
+  }
+
+  void Press(int id) { Click_Button(Get_Dialog_Item(page_, id)); }
+
+  std::filesystem::path dir_;
+  Window host_ = nullptr;
+  Window page_ = nullptr;
+};
+
+TEST_F(Mls_Acquire_Page_Test, PageHoldsTheCaptureBuffersWhileItLives) {
+  EXPECT_NE(mls_capture_buffer, nullptr);
+  EXPECT_NE(mls_saved_capture, nullptr);
+  EXPECT_EQ(mls_order, 18);
+  EXPECT_EQ(List_Get_Count(Get_Dialog_Item(page_, ID_MLS_RATE)), 3);
+  EXPECT_EQ(Get_Dialog_Item_Text(page_, ID_MLS_OUTPUT_TEXT), "Output = 10%");
+  Destroy_Window(page_);
+  page_ = nullptr;
+  EXPECT_EQ(mls_capture_buffer, nullptr);
+  EXPECT_EQ(mls_saved_capture, nullptr);
+}
+
+TEST_F(Mls_Acquire_Page_Test, LevelBarStepsAndStaysInRange) {
+  struct Row {
+    int from;
+    std::uint32_t code;
+    int thumb, level;
+  } rows[] = {{95, SCROLL_PAGERIGHT, 0, 100}, {5, SCROLL_PAGELEFT, 0, 0},
+              {50, SCROLL_LINERIGHT, 0, 51}, {50, SCROLL_THUMBTRACK, 77, 77},
+              {50, SCROLL_RIGHT, 0, 100},    {50, SCROLL_ENDSCROLL, 0, 50}};
+  for (const Row& row : rows) EXPECT_EQ(MLS_Level_After_Scroll(row.from, row.code, row.thumb), row.level);
+  Window bar = Get_Dialog_Item(page_, ID_MLS_LEVEL);
+  Scroll_Set_Position(bar, 95);
+  Send_Message(page_, MSG_HSCROLL, Make_WParam(SCROLL_PAGERIGHT, 0), reinterpret_cast<LParam>(bar));
+  EXPECT_EQ(mls_output_level, 100);
+  EXPECT_EQ(Get_Dialog_Item_Text(page_, ID_MLS_OUTPUT_TEXT), "Output = 100%");
+}
+
+TEST_F(Mls_Acquire_Page_Test, RunOnAStoredCaptureGivesBothResponses) {
+  const std::string path = Write_Capture(300, 7, 410000, 205000);
+  Scripted_Modals modals;
+  modals.open_answers.push_back(path);
+  Press(ID_MLS_RUN);
+  EXPECT_TRUE(modals.boxes.empty());
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_EQ(fresh_capture, 1);
+  EXPECT_EQ(mls_sampling_index, 2);
+  EXPECT_EQ(List_Get_Selection(Get_Dialog_Item(page_, ID_MLS_RATE)), 2);
+  EXPECT_EQ(ref_peak_index, 300);
+  EXPECT_EQ(in_peak_index, 307);
+  // A stored sample counts 1/205 of its 24-bit value.
+  EXPECT_NEAR(mls_ref_peak, 2000.0f, 0.01f);
+  EXPECT_NEAR(ref_channel[60], 2000.0f, 0.5f);
+  EXPECT_NEAR(in_channel[67], 1000.0f, 0.5f);
+  EXPECT_NEAR(ref_channel[61], 0.0f, 0.5f);
+  for (int j = 0; j < MLS_LEAD_IN; ++j) ASSERT_EQ(ref_channel[j], 0.0f) << j;
+  EXPECT_NEAR((*mls_curves[20])[60], 20.0f, 0.01f);
+  EXPECT_EQ((*mls_curves[20])[2000], 1.0f);
+  EXPECT_EQ((*mls_curves[21])[2000], 1.0f);
+}
+
+TEST_F(Mls_Acquire_Page_Test, RefusedFileEndsTheRunWithNothingMeasured) {
+  const std::string path = (dir_ / "short.res").string();
+  std::vector<char> bytes(2108008, 0);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  Scripted_Modals modals;
+  modals.open_answers.push_back(path);
+  Press(ID_MLS_RUN);
+  ASSERT_EQ(modals.boxes.size(), 1u);
+  EXPECT_EQ(modals.boxes[0].text, "This IR File is NOT Recognized");
+  EXPECT_EQ(ref_peak_index, 0);
+  EXPECT_EQ(in_peak_index, 0);
+  EXPECT_EQ(playing_flag.load(), 0);
+
+  // A cancelled dialog also ends the run at once.
+  Press(ID_MLS_RUN);
+  EXPECT_EQ(modals.boxes.size(), 1u);
+  EXPECT_EQ(playing_flag.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Mls_Acquire_Page_Test, SaveIrWritesTheLastCaptureUnderTheSuggestedName) {
+  const std::string path = Write_Capture(120, 3, 100000, 50000);
+  Scripted_Modals modals;
+  modals.open_answers.push_back(path);
+  Press(ID_MLS_RUN);
+  const std::string saved = (dir_ / "again.res").string();
+  modals.save_answers.push_back(saved);
+  Press(ID_MLS_SAVE_IR);
+  ASSERT_EQ(modals.save_requests.size(), 1u);
+  EXPECT_EQ(modals.save_requests[0].initial_path, (dir_ / "speaker_96k").string());
+  EXPECT_TRUE(modals.save_requests[0].prompt_overwrite);
+  // The saved file is the loaded capture again, byte for byte.
+  std::vector<std::uint8_t> a(MLS_CAPTURE_BYTES), b(MLS_CAPTURE_BYTES);
+  ASSERT_TRUE(Load_Raw_Capture_File(path, 1, a.data()).ok);
+  const Raw_Capture_Load again = Load_Raw_Capture_File(saved, 1, b.data());
+  ASSERT_TRUE(again.ok);
+  EXPECT_EQ(again.trailer.sampling_index, 2);
+  EXPECT_EQ(again.trailer.length_index, 5);
+  EXPECT_TRUE(std::equal(a.begin(), a.begin() + RAW_CAPTURE_BYTES_24, b.begin()));
+
+  // Nothing is saved while audio runs.
+  playing_flag.store(1);
+  Press(ID_MLS_SAVE_IR);
+  EXPECT_EQ(modals.save_requests.size(), 1u);
+  playing_flag.store(0);
+}
+
+}  // namespace
+
+namespace {
+
+void Choose(Window dialog, int id, int entry) {
+  Window list = Get_Dialog_Item(dialog, id);
+  List_Set_Selection(list, entry);
+  Send_Message(dialog, MSG_COMMAND, Make_WParam(id, COMBO_SELCHANGE), reinterpret_cast<LParam>(list));
+}
+
+TEST_F(Mls_Acquire_Page_Test, WindowAndZoomControlsChangeTheView) {
+  EXPECT_EQ(List_Get_Count(Get_Dialog_Item(page_, ID_MLS_ZOOM)), ZOOM_NAME_COUNT);
+  EXPECT_EQ(List_Get_Text(Get_Dialog_Item(page_, ID_MLS_ZOOM), 6), "64xAmpl");
+  Choose(page_, ID_MLS_ZOOM, 3);
+  EXPECT_EQ(ir_zoom_index, 3);
+  Choose(page_, ID_MLS_WINDOW_TYPE, 6);
+  EXPECT_EQ(window_type, 6);
+
+  Set_Dialog_Item_Text(page_, ID_MLS_WINDOW_WIDTH, "123456789012345");
+  EXPECT_STREQ(window_width_text, "1234567890");  // ten characters at most
+
+  Press(ID_MLS_SHOW_WINDOW);
+  EXPECT_EQ(show_window, 1);
+  EXPECT_EQ((*mls_curves[22])[2002], 1.0f);
+  Press(ID_MLS_SHOW_WINDOW);
+  EXPECT_EQ(show_window, 0);
+  EXPECT_EQ((*mls_curves[22])[2002], 0.0f);
+}
+
+}  // namespace
