@@ -138,6 +138,43 @@ __attribute__((target("avx2,fma"))) void Accumulate_Pair_AVX2(
     Accumulate_Run_AVX2<Fixed_Parts>(out1, x, h1, count, k, k1);
   }
 }
+
+// Four outputs fed by the same input terms: each input value is widened once for all four,
+// two bins per step, the streams of the filters read straight through.
+template <int Fixed_Parts>
+__attribute__((target("avx2,fma"))) void Accumulate_Quad_AVX2(
+    float* const out[4], const float* const x[MAC_PARTITIONS], const float* const* const h[4],
+    int count, int bins) {
+  const int parts = Fixed_Parts > 0 ? Fixed_Parts : count;
+  int k = 0;
+  for (; k + 2 <= bins; k += 2) {
+    __m256d a0 = _mm256_setzero_pd(), b0 = _mm256_setzero_pd();
+    __m256d a1 = _mm256_setzero_pd(), b1 = _mm256_setzero_pd();
+    __m256d a2 = _mm256_setzero_pd(), b2 = _mm256_setzero_pd();
+    __m256d a3 = _mm256_setzero_pd(), b3 = _mm256_setzero_pd();
+    for (int p = 0; p < parts; ++p) {
+      const __m256d xd = _mm256_cvtps_pd(_mm_loadu_ps(x[p] + 2 * k));
+      const __m256d sd = _mm256_permute_pd(xd, 0x5);
+      __m256d hd = _mm256_cvtps_pd(_mm_loadu_ps(h[0][p] + 2 * k));
+      a0 = _mm256_fmadd_pd(xd, hd, a0);
+      b0 = _mm256_fmadd_pd(sd, hd, b0);
+      hd = _mm256_cvtps_pd(_mm_loadu_ps(h[1][p] + 2 * k));
+      a1 = _mm256_fmadd_pd(xd, hd, a1);
+      b1 = _mm256_fmadd_pd(sd, hd, b1);
+      hd = _mm256_cvtps_pd(_mm_loadu_ps(h[2][p] + 2 * k));
+      a2 = _mm256_fmadd_pd(xd, hd, a2);
+      b2 = _mm256_fmadd_pd(sd, hd, b2);
+      hd = _mm256_cvtps_pd(_mm_loadu_ps(h[3][p] + 2 * k));
+      a3 = _mm256_fmadd_pd(xd, hd, a3);
+      b3 = _mm256_fmadd_pd(sd, hd, b3);
+    }
+    _mm_storeu_ps(out[0] + 2 * k, Finish_Pair_AVX2(a0, b0));
+    _mm_storeu_ps(out[1] + 2 * k, Finish_Pair_AVX2(a1, b1));
+    _mm_storeu_ps(out[2] + 2 * k, Finish_Pair_AVX2(a2, b2));
+    _mm_storeu_ps(out[3] + 2 * k, Finish_Pair_AVX2(a3, b3));
+  }
+  for (int m = 0; m < 4; ++m) Accumulate_Run_Portable(out[m], x, h[m], parts, k, bins);
+}
 #endif
 
 void Accumulate_Run(float* out, const float* const x[MAC_PARTITIONS],
@@ -204,19 +241,47 @@ bool Same_Inputs(const Mac_Terms& a, const Mac_Terms& b) {
   return true;
 }
 
-void Accumulate_Pair(float* out0, float* out1, const Mac_Terms& t0, const Mac_Terms& t1, int bins) {
-#if defined(__x86_64__)
-  if (Cpu_Has_AVX2_FMA()) {
-    if (t0.count == MAC_PARTITIONS) {
-      Accumulate_Pair_AVX2<MAC_PARTITIONS>(out0, out1, t0.x, t0.h, t1.h, t0.count, 0, bins);
-    } else {
-      Accumulate_Pair_AVX2<0>(out0, out1, t0.x, t0.h, t1.h, t0.count, 0, bins);
+// Each output with the terms it uses. Outputs with the same input terms go together, four
+// or two at a time, so each input value is widened once for all of them.
+void Accumulate_Groups(float* const* outs, const Mac_Terms* terms, int count, int bins) {
+  bool done[16] = {};
+  for (int i = 0; i < count; ++i) {
+    if (done[i]) continue;
+    float* group_outs[16];
+    const float* const* group_h[16];
+    int members = 0;
+    for (int j = i; j < count; ++j) {
+      if (done[j] || !Same_Inputs(terms[i], terms[j])) continue;
+      done[j] = true;
+      group_outs[members] = outs[j];
+      group_h[members] = terms[j].h;
+      ++members;
     }
-    return;
-  }
+    const Mac_Terms& t = terms[i];
+    int m = 0;
+#if defined(__x86_64__)
+    if (Cpu_Has_AVX2_FMA()) {
+      const bool full = t.count == MAC_PARTITIONS;
+      for (; m + 4 <= members; m += 4) {
+        if (full) {
+          Accumulate_Quad_AVX2<MAC_PARTITIONS>(group_outs + m, t.x, group_h + m, t.count, bins);
+        } else {
+          Accumulate_Quad_AVX2<0>(group_outs + m, t.x, group_h + m, t.count, bins);
+        }
+      }
+      for (; m + 2 <= members; m += 2) {
+        if (full) {
+          Accumulate_Pair_AVX2<MAC_PARTITIONS>(group_outs[m], group_outs[m + 1], t.x, group_h[m],
+                                               group_h[m + 1], t.count, 0, bins);
+        } else {
+          Accumulate_Pair_AVX2<0>(group_outs[m], group_outs[m + 1], t.x, group_h[m], group_h[m + 1],
+                                  t.count, 0, bins);
+        }
+      }
+    }
 #endif
-  Accumulate_Run(out0, t0.x, t0.h, t0.count, 0, bins);
-  Accumulate_Run(out1, t1.x, t1.h, t1.count, 0, bins);
+    for (; m < members; ++m) Accumulate_Run(group_outs[m], t.x, group_h[m], t.count, 0, bins);
+  }
 }
 
 // Bins [k0, k1) where the two halves of the spectrum chose different banks (only in the
@@ -253,10 +318,11 @@ void Run_Routed_MAC(const Mac_Sources& sources, const int* output_ports, int por
   // Each bank is looked at only if some bin uses it.
   const bool uses_lin = std::memchr(bank_of_bin, 0, sampled_bins) != nullptr;
   const bool uses_min = std::memchr(bank_of_bin, 1, sampled_bins) != nullptr;
-  struct {
-    float* out = nullptr;
-    Mac_Terms terms;
-  } pending;  // an output waiting for a partner with the same input terms
+  // Outputs of a block that uses one bank throughout, gathered so that those fed by the
+  // same input terms are done together.
+  float* one_bank_outs[16];
+  Mac_Terms one_bank_terms[16];
+  int one_bank = 0;
   for (int i = 0; i < port_count; ++i) {
     const int o = output_ports[i];
     float* out = spectra[o - 1];
@@ -271,17 +337,10 @@ void Run_Routed_MAC(const Mac_Sources& sources, const int* output_ports, int por
     if (uses_lin) lin.count = Nonzero_Terms(slots, sources.bank_lin[o - 1], floats, lin.x, lin.h);
     if (uses_min) min.count = Nonzero_Terms(slots, sources.bank_min[o - 1], floats, min.x, min.h);
     if (!uses_min || !uses_lin) {
-      // The common case: one bank for the whole block. Outputs fed by the same terms are
-      // done in pairs.
-      const Mac_Terms& t = uses_min ? min : lin;
-      if (pending.out && Same_Inputs(pending.terms, t)) {
-        Accumulate_Pair(pending.out, out, pending.terms, t, bins);
-        pending.out = nullptr;
-      } else {
-        if (pending.out) Accumulate_Run(pending.out, pending.terms.x, pending.terms.h, pending.terms.count, 0, bins);
-        pending.out = out;
-        pending.terms = t;
-      }
+      // The common case: one bank for the whole block, done once every output is known.
+      one_bank_outs[one_bank] = out;
+      one_bank_terms[one_bank] = uses_min ? min : lin;
+      ++one_bank;
       continue;
     }
     int k0 = 0;
@@ -298,5 +357,5 @@ void Run_Routed_MAC(const Mac_Sources& sources, const int* output_ports, int por
       k0 = k1;
     }
   }
-  if (pending.out) Accumulate_Run(pending.out, pending.terms.x, pending.terms.h, pending.terms.count, 0, bins);
+  Accumulate_Groups(one_bank_outs, one_bank_terms, one_bank, bins);
 }

@@ -219,3 +219,70 @@ TEST(RoutedMAC, PhaseModeIsSampledPerBin) {
 }
 
 }  // namespace
+
+// Several outputs fed by one input are summed together: each output's spectrum must be the
+// double-precision sum over the partitions of its own filter, rounded once, whatever the
+// size of the group and whether an output's filter has partitions left out.
+struct Shared_Input_Case {
+  int block_frames;
+  int outputs;         // outputs 1..outputs, all routed from input port 2
+  int short_output;    // this output's filter has its last three partitions zero (0: none)
+};
+
+class SharedInputMAC : public ::testing::TestWithParam<Shared_Input_Case> {};
+
+TEST_P(SharedInputMAC, EveryOutputGetsItsOwnRoundedSum) {
+  const Shared_Input_Case c = GetParam();
+  const int floats = Spectrum_Floats(c.block_frames);
+  std::mt19937 gen(21);
+  std::uniform_real_distribution<float> d(-100.0f, 100.0f);
+  std::vector<std::vector<float>> storage(9 * 8 + 16 * 8 + 16, std::vector<float>(4 * c.block_frames));
+  for (auto& v : storage)
+    for (float& f : v) f = d(gen);
+  Spectrum_Line lines[9];
+  float* bank[16][MAC_PARTITIONS];
+  float* spectra[16];
+  for (int r = 0; r < 9; ++r)
+    for (int s = 0; s < SPECTRUM_LINE_SLOTS; ++s) lines[r].arrays[s] = storage[r * 8 + s].data();
+  lines[1].oldest = 3;
+  for (int o = 0; o < 16; ++o) {
+    for (int p = 0; p < MAC_PARTITIONS; ++p) bank[o][p] = storage[72 + o * 8 + p].data();
+    spectra[o] = storage[200 + o].data();
+  }
+  if (c.short_output > 0)
+    for (int p = 5; p < MAC_PARTITIONS; ++p) std::fill_n(bank[c.short_output - 1][p], floats, 0.0f);
+  std::int32_t route[9][16] = {};
+  int ports[16];
+  for (int o = 1; o <= c.outputs; ++o) {
+    route[1][o - 1] = 1;
+    ports[o - 1] = o;
+  }
+  std::vector<std::uint8_t> bank_of_bin(2 * c.block_frames, 0);
+  const Mac_Sources sources{lines, bank, bank, route};
+  Run_Routed_MAC(sources, ports, c.outputs, bank_of_bin.data(), spectra, c.block_frames);
+
+  for (int o = 0; o < c.outputs; ++o) {
+    for (int k = 0; k <= c.block_frames; ++k) {
+      double rr = 0, ii = 0, ri = 0, ir = 0;
+      for (int p = 0; p < MAC_PARTITIONS; ++p) {
+        const float* x = lines[1].Slot(SPECTRUM_LINE_SLOTS - 1 - p);
+        const double xr = x[2 * k], xi = x[2 * k + 1];
+        const double hr = bank[o][p][2 * k], hi = bank[o][p][2 * k + 1];
+        rr += xr * hr;
+        ii += xi * hi;
+        ri += xr * hi;
+        ir += xi * hr;
+      }
+      ASSERT_EQ(spectra[o][2 * k], static_cast<float>(rr - ii)) << "output " << o + 1 << " bin " << k;
+      ASSERT_EQ(spectra[o][2 * k + 1], static_cast<float>(ri + ir)) << "output " << o + 1 << " bin " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, SharedInputMAC,
+    ::testing::Values(Shared_Input_Case{16, 1, 0}, Shared_Input_Case{16, 2, 0},
+                      Shared_Input_Case{16, 3, 0}, Shared_Input_Case{16, 4, 0},
+                      Shared_Input_Case{64, 5, 0}, Shared_Input_Case{64, 8, 0},
+                      Shared_Input_Case{64, 8, 4}, Shared_Input_Case{32, 7, 1},
+                      Shared_Input_Case{32, 16, 9}));
