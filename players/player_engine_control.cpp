@@ -63,6 +63,7 @@ const char* Start_Failure_Text(Engine_Start_Result result) {
       return "The Audio Settings Cannot Be Played\n(Block Size, Layouts, Sampling Rate Or Output Queue)";
     case Engine_Start_Result::Missing_Buffers: return "Not Enough Memory For The Audio Buffers";
     case Engine_Start_Result::Thread_Failed: return "Unable To Start The Audio Threads";
+    case Engine_Start_Result::Not_Playing: return "Playback Was Stopped Before The Audio Started";
   }
   return "Unable To Start The Audio Threads";
 }
