@@ -249,11 +249,3 @@ void BM_Channel_Button(benchmark::State& state) {
 BENCHMARK(BM_Channel_Button)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  Platform_Initialise(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

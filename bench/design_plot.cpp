@@ -95,11 +95,3 @@ BENCHMARK(BM_Design_Plot_Filter_SPL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Design_Plot_All_Families)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  Platform_Initialise(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -20,6 +20,7 @@
 #include "engine/input_lines.h"
 #include "platform/audio_endpoints.h"
 #include "platform/sim_audio.h"
+#include "support/soak_engine.h"
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 120;
@@ -28,22 +29,7 @@ int main(int argc, char** argv) {
   const int queue = argc > 4 ? std::atoi(argv[4]) : 1;
   const bool render_timing = argc > 5 ? std::atoi(argv[5]) != 0 : true;
 
-  // The engine's own shared buffers (zero pages taken lazily: only what N touches).
-  if (Allocate_Engine_Buffers() != 0) {
-    std::fprintf(stderr, "no memory\n");
-    return 1;
-  }
-  for (int o = 0; o < 16; ++o) {
-    for (int p = 0; p < 8; ++p)
-      for (int i = 0; i < 4 * n; i += 2) fir_bank_lin[o][p][i] = fir_bank_min[o][p][i] = p == 0 ? 0.5f : 0.0f;
-    route_matrix[o % 9][o] = 1;
-  }
-  master_gain.store(1.0f);
-  if (Allocate_Player_Engine_Buffers(true) != 0) {
-    std::fprintf(stderr, "no memory\n");
-    return 1;
-  }
-  Reset_Engine_State(n);
+  if (!Prepare_Soak_Engine(n, /*with_output_queue=*/true)) return 1;
 
   Sim_Audio_Reset();
   Sim_Audio_Set_Sink_Capacity(0);  // a soak records nothing: minutes of 16 channels would not fit

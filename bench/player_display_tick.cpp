@@ -64,11 +64,3 @@ void BM_Display_Tick(benchmark::State& state) {
 BENCHMARK(BM_Display_Tick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  Platform_Initialise(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

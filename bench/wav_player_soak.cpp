@@ -20,6 +20,7 @@
 #include "engine/wav_run.h"
 #include "platform/audio_endpoints.h"
 #include "platform/sim_audio.h"
+#include "support/soak_engine.h"
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 120;
@@ -27,17 +28,7 @@ int main(int argc, char** argv) {
   const int rate = argc > 3 ? std::atoi(argv[3]) : 96000;
   const bool six = argc > 4 ? std::atoi(argv[4]) != 0 : true;
 
-  if (Allocate_Engine_Buffers() != 0 || Allocate_Player_Engine_Buffers(false) != 0) {
-    std::fprintf(stderr, "no memory\n");
-    return 1;
-  }
-  for (int o = 0; o < 16; ++o) {
-    for (int p = 0; p < 8; ++p)
-      for (int i = 0; i < 4 * n; i += 2) fir_bank_lin[o][p][i] = fir_bank_min[o][p][i] = p == 0 ? 0.5f : 0.0f;
-    route_matrix[o % 9][o] = 1;
-  }
-  master_gain.store(1.0f);
-  Reset_Engine_State(n);
+  if (!Prepare_Soak_Engine(n, /*with_output_queue=*/false)) return 1;
 
   // A 20-second song of a ramp pattern.
   const Wav_Block_Format format{six, six ? 3 : 0};
