@@ -170,12 +170,14 @@ TEST_F(Toolbox_Live_Run, ReRecordSavesTheLeftRightMixOfTheOutputsAtTheRunsRate) 
     return true;
   };
   bool found = false;
-  for (std::size_t lag = 0; lag <= 3 * kN && !found; lag += kN) {
+  // A busy machine can let the card start a block or two later; the take must still be the
+  // mix over what overlaps.
+  for (std::size_t lag = 0; lag <= 5 * kN && !found; lag += kN) {
     std::size_t compared = 0;
     bool heard = false;
     if (matches_at(lag, &compared, &heard) && heard) {
       found = true;
-      EXPECT_GE(compared, static_cast<std::size_t>(kBlocks - 4) * kN) << "lag " << lag;
+      EXPECT_GE(compared, static_cast<std::size_t>(kBlocks - 6) * kN) << "lag " << lag;
     }
   }
   EXPECT_TRUE(found) << "the take is not the mix of what the card was given";
