@@ -27,8 +27,8 @@ enum : int {
   ID_TEST_BAR = 10005,
 };
 const Control_Template test_controls[] = {
-    {Control_Kind::Default_Push_Button, 1, "Done", 10, 80, 40, 14},
-    {Control_Kind::Push_Button, 2, "Cancel", 60, 80, 40, 14},
+    {Control_Kind::Default_Push_Button, IDOK, "Done", 10, 80, 40, 14},
+    {Control_Kind::Push_Button, IDCANCEL, "Cancel", 60, 80, 40, 14},
     {Control_Kind::Edit, ID_TEST_SCALE_EDIT, "200", 10, 10, 40, 12},
     {Control_Kind::Check_Box, ID_TEST_LANDSCAPE, "Landscape", 10, 30, 60, 10},
     {Control_Kind::List_Box, ID_TEST_LIST, nullptr, 80, 10, 50, 40, LIST_NOTIFY},
@@ -45,8 +45,8 @@ LResult Test_Dialog_Proc(Window d, Message_Id m, WParam wp, LParam lp) {
       return 1;
     case MSG_COMMAND:
       g_notes.push_back("command " + std::to_string(Low_Word(wp)) + " " + std::to_string(High_Word(wp)));
-      if (Low_Word(wp) == 1) End_Dialog(d, 1);
-      if (Low_Word(wp) == 2) End_Dialog(d, 2);
+      if (Low_Word(wp) == IDOK) End_Dialog(d, IDOK);
+      if (Low_Word(wp) == IDCANCEL) End_Dialog(d, IDCANCEL);
       return 1;
     case MSG_HSCROLL:
       g_notes.push_back("scroll " + std::to_string(Low_Word(wp)) + " " + std::to_string(High_Word(wp)));
@@ -66,9 +66,9 @@ TEST_F(Dialogs, ModalDialogReturnsTheResultItsButtonEndsItWith) {
   std::string seen_text;
   modals.dialog_scripts.push_back([&](Window d) {
     seen_text = Get_Dialog_Item_Text(d, ID_TEST_SCALE_EDIT);
-    Click_Button(Get_Dialog_Item(d, 1));
+    Click_Button(Get_Dialog_Item(d, IDOK));
   });
-  EXPECT_EQ(Dialog_Box(test_dialog, nullptr, Test_Dialog_Proc, 42), 1);
+  EXPECT_EQ(Dialog_Box(test_dialog, nullptr, Test_Dialog_Proc, 42), IDOK);
   EXPECT_EQ(seen_text, "300");
   ASSERT_EQ(modals.dialogs_shown, (std::vector<std::string>{"EnterScales"}));
   EXPECT_EQ(g_notes.front(), "init 42");
