@@ -99,7 +99,8 @@ LResult PenColour_Child_Proc(Window window, Message_Id message, WParam wparam, L
       return 1;
     case MSG_COMMAND: {
       const int id = static_cast<int>(Low_Word(wparam));
-      if ((id >= ID_PEN_0_SELECTOR && id <= 10022) || (id >= ID_THICKNESS_LIST && id <= 10041))
+      if ((id >= ID_PEN_0_SELECTOR && id <= ID_PEN_14_SELECTOR) ||
+          (id >= ID_THICKNESS_LIST && id <= ID_PEN_18_SELECTOR))
         With_Window_DC(window, [&](Drawing_Context& dc) {
           Handle_Pen_Colour_Command(dc, wparam, lparam);
         });

@@ -38,13 +38,13 @@ void Draw_Number(Drawing_Context& dc, int x, int y, const char* format, int valu
 
 int Pen_Selector_Id(int pen) {
   if (pen >= 0 && pen <= 14) return ID_PEN_0_SELECTOR + pen;
-  if (pen >= 15 && pen <= 18) return 10038 + (pen - 15);
+  if (pen >= 15 && pen <= 18) return ID_PEN_15_SELECTOR + (pen - 15);
   return -1;
 }
 
 int Pen_Of_Selector_Id(int id) {
-  if (id >= ID_PEN_0_SELECTOR && id <= 10022) return id - ID_PEN_0_SELECTOR;
-  if (id >= 10038 && id <= 10041) return 15 + (id - 10038);
+  if (id >= ID_PEN_0_SELECTOR && id <= ID_PEN_14_SELECTOR) return id - ID_PEN_0_SELECTOR;
+  if (id >= ID_PEN_15_SELECTOR && id <= ID_PEN_18_SELECTOR) return 15 + (id - ID_PEN_15_SELECTOR);
   return -1;
 }
 

@@ -14,12 +14,17 @@
 class Drawing_Context;
 
 // Control ids shared by both pen editors.
-inline constexpr int ID_RED_BAR = 10005;
-inline constexpr int ID_GREEN_BAR = 10006;
-inline constexpr int ID_BLUE_BAR = 10007;
-inline constexpr int ID_THICKNESS_LIST = 10036;
-inline constexpr int ID_TYPE_LIST = 10037;
-inline constexpr int ID_PEN_0_SELECTOR = 10008;  // only in the preferences window
+enum : int {
+  ID_RED_BAR = 10005,
+  ID_GREEN_BAR = 10006,
+  ID_BLUE_BAR = 10007,
+  ID_PEN_0_SELECTOR = 10008,  // only in the preferences window
+  ID_PEN_14_SELECTOR = 10022,  // pens 0..14 run on from pen 0
+  ID_THICKNESS_LIST = 10036,
+  ID_TYPE_LIST = 10037,
+  ID_PEN_15_SELECTOR = 10038,  // pens 15..18 run on from pen 15
+  ID_PEN_18_SELECTOR = 10041,
+};
 
 // Edit values: colour 0..255 each; thickness 1..4 and type 1..3.
 extern int edit_red;
@@ -27,7 +32,8 @@ extern int edit_green;
 extern int edit_blue;
 extern int edit_thick_type[2];
 
-// Selector id of pen k (0..18): 10008..10022 for pens 0..14, 10038..10041 for 15..18.
+// Selector id of pen k (0..18): ID_PEN_0_SELECTOR.. for pens 0..14, ID_PEN_15_SELECTOR.. for
+// 15..18.
 int Pen_Selector_Id(int pen);
 // Pen of a selector id, or -1.
 int Pen_Of_Selector_Id(int id);

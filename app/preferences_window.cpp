@@ -37,43 +37,45 @@ struct Control_Entry {
 // Every control after the colour bars, the two pen lists and the pen boxes, in the order
 // they are created.
 constexpr Control_Entry kControls[] = {
-    {10023, Control_Kind::Check_Box, "Invert MLS Data Channel", 630, 165, 200, 25, kChild},
-    {10024, Control_Kind::Check_Box, "Invert MLS Reference Channel", 630, 190, 220, 25, kChild},
-    {10001, Control_Kind::Check_Box, "Inputs 1-2", 630, 265, 85, 15, kChild},
-    {10002, Control_Kind::Check_Box, "Inputs 1-12", 630, 290, 92, 15, kChild},
-    {10003, Control_Kind::Check_Box, "Inputs 1-8", 630, 315, 85, 15, kChild},
-    {10004, Control_Kind::Check_Box, "Inputs 1-6", 630, 340, 85, 15, kChild},
-    {10025, Control_Kind::Check_Box, "8 Outputs", 730, 265, 80, 15, kChild},
-    {10027, Control_Kind::Check_Box, "16 Outputs", 730, 290, 90, 15, kChild},
-    {10026, Control_Kind::Check_Box, "8 + SPDIF", 730, 315, 90, 15, kChild},
-    {10056, Control_Kind::Check_Box, "Standard", 830, 265, 90, 15, kChild},
-    {10057, Control_Kind::Check_Box, "BBM Input", 830, 290, 107, 15, kChild},
-    {10058, Control_Kind::Check_Box, "Summed L+R", 830, 315, 107, 15, kChild},
-    {10059, Control_Kind::Check_Box, "BBM Output", 560, 530, 100, 15, kChild},
-    {10066, Control_Kind::Check_Box, "Center->LR", 830, 340, 100, 15, kChild},
-    {10048, Control_Kind::Check_Box, "AUTOSTART", 420, 165, 100, 15, kChild},
-    {10050, Control_Kind::Check_Box, "Player Mode", 420, 190, 105, 15, kChild},
-    {10035, Control_Kind::Check_Box, "WASAPI De-Bug Mode", 420, 215, 165, 15, kChild},
-    {10062, Control_Kind::Check_Box, "Render Timing", 630, 390, 120, 15, kChild},
-    {10063, Control_Kind::Check_Box, "Capture Timing", 630, 415, 120, 15, kChild},
-    {10028, Control_Kind::Edit, nullptr, 850, 220, 50, 20, kEdit},
+    {ID_INVERT_MLS_DATA, Control_Kind::Check_Box, "Invert MLS Data Channel", 630, 165, 200, 25,
+     kChild},
+    {ID_INVERT_MLS_REFERENCE, Control_Kind::Check_Box, "Invert MLS Reference Channel", 630, 190,
+     220, 25, kChild},
+    {ID_INPUTS_1_2, Control_Kind::Check_Box, "Inputs 1-2", 630, 265, 85, 15, kChild},
+    {ID_INPUTS_1_12, Control_Kind::Check_Box, "Inputs 1-12", 630, 290, 92, 15, kChild},
+    {ID_INPUTS_1_8, Control_Kind::Check_Box, "Inputs 1-8", 630, 315, 85, 15, kChild},
+    {ID_INPUTS_1_6, Control_Kind::Check_Box, "Inputs 1-6", 630, 340, 85, 15, kChild},
+    {ID_OUTPUTS_8, Control_Kind::Check_Box, "8 Outputs", 730, 265, 80, 15, kChild},
+    {ID_OUTPUTS_16, Control_Kind::Check_Box, "16 Outputs", 730, 290, 90, 15, kChild},
+    {ID_OUTPUTS_8_SPDIF, Control_Kind::Check_Box, "8 + SPDIF", 730, 315, 90, 15, kChild},
+    {ID_BASS_STANDARD, Control_Kind::Check_Box, "Standard", 830, 265, 90, 15, kChild},
+    {ID_BASS_BBM_INPUT, Control_Kind::Check_Box, "BBM Input", 830, 290, 107, 15, kChild},
+    {ID_BASS_SUMMED_LR, Control_Kind::Check_Box, "Summed L+R", 830, 315, 107, 15, kChild},
+    {ID_BASS_BBM_OUTPUT, Control_Kind::Check_Box, "BBM Output", 560, 530, 100, 15, kChild},
+    {ID_CENTER_TO_LR, Control_Kind::Check_Box, "Center->LR", 830, 340, 100, 15, kChild},
+    {ID_AUTOSTART, Control_Kind::Check_Box, "AUTOSTART", 420, 165, 100, 15, kChild},
+    {ID_PLAYER_MODE, Control_Kind::Check_Box, "Player Mode", 420, 190, 105, 15, kChild},
+    {ID_WASAPI_DEBUG, Control_Kind::Check_Box, "WASAPI De-Bug Mode", 420, 215, 165, 15, kChild},
+    {ID_RENDER_TIMING, Control_Kind::Check_Box, "Render Timing", 630, 390, 120, 15, kChild},
+    {ID_CAPTURE_TIMING, Control_Kind::Check_Box, "Capture Timing", 630, 415, 120, 15, kChild},
+    {ID_MLS_OUTPUT_DELAY, Control_Kind::Edit, nullptr, 850, 220, 50, 20, kEdit},
     {ID_CAPTURE_DEVICE_LIST, Control_Kind::List_Box, nullptr, 10, 40, 300, 120, kList},
     {ID_RENDER_DEVICE_LIST, Control_Kind::List_Box, nullptr, 320, 40, 300, 120, kList},
-    {10054, Control_Kind::Edit, nullptr, 500, 550, 30, 20, kEdit},
-    {10055, Control_Kind::Edit, nullptr, 500, 572, 30, 20, kEdit},
-    {10060, Control_Kind::Edit, nullptr, 500, 594, 30, 20, kEdit},
-    {10061, Control_Kind::Edit, nullptr, 500, 616, 30, 20, kEdit},
-    {10152, Control_Kind::Edit, nullptr, 500, 300, 30, 20, kEdit},
-    {10154, Control_Kind::Edit, nullptr, 500, 322, 30, 20, kEdit},
-    {10153, Control_Kind::Edit, nullptr, 500, 344, 30, 20, kEdit},
-    {10155, Control_Kind::Edit, nullptr, 500, 366, 30, 20, kEdit},
-    {10158, Control_Kind::Edit, nullptr, 500, 435, 30, 20, kEdit},
-    {10159, Control_Kind::Edit, nullptr, 500, 457, 30, 20, kEdit},
-    {10160, Control_Kind::Edit, nullptr, 500, 479, 30, 20, kEdit},
-    {10042, Control_Kind::Edit, nullptr, 580, 550, 30, 20, kEdit},
-    {10043, Control_Kind::Edit, nullptr, 580, 572, 30, 20, kEdit},
-    {10064, Control_Kind::Check_Box, "16 Bit MLS", 650, 115, 120, 15, kChild},
-    {10065, Control_Kind::Check_Box, "24 Bit MLS", 650, 135, 120, 15, kChild},
+    {ID_SUB_1_PORT, Control_Kind::Edit, nullptr, 500, 550, 30, 20, kEdit},
+    {ID_SUB_2_PORT, Control_Kind::Edit, nullptr, 500, 572, 30, 20, kEdit},
+    {ID_SUB_3_PORT, Control_Kind::Edit, nullptr, 500, 594, 30, 20, kEdit},
+    {ID_SUB_4_PORT, Control_Kind::Edit, nullptr, 500, 616, 30, 20, kEdit},
+    {ID_REAR_OUTPUT_3_PORT, Control_Kind::Edit, nullptr, 500, 300, 30, 20, kEdit},
+    {ID_REAR_OUTPUT_4_PORT, Control_Kind::Edit, nullptr, 500, 322, 30, 20, kEdit},
+    {ID_REAR_OUTPUT_5_PORT, Control_Kind::Edit, nullptr, 500, 344, 30, 20, kEdit},
+    {ID_REAR_OUTPUT_6_PORT, Control_Kind::Edit, nullptr, 500, 366, 30, 20, kEdit},
+    {ID_TWEETER_1_PORT, Control_Kind::Edit, nullptr, 500, 435, 30, 20, kEdit},
+    {ID_TWEETER_2_PORT, Control_Kind::Edit, nullptr, 500, 457, 30, 20, kEdit},
+    {ID_TWEETER_3_PORT, Control_Kind::Edit, nullptr, 500, 479, 30, 20, kEdit},
+    {ID_SUB_1_SECOND_PORT, Control_Kind::Edit, nullptr, 580, 550, 30, 20, kEdit},
+    {ID_SUB_2_SECOND_PORT, Control_Kind::Edit, nullptr, 580, 572, 30, 20, kEdit},
+    {ID_MLS_16_BIT, Control_Kind::Check_Box, "16 Bit MLS", 650, 115, 120, 15, kChild},
+    {ID_MLS_24_BIT, Control_Kind::Check_Box, "24 Bit MLS", 650, 135, 120, 15, kChild},
     {ID_SAMPLING_LIST, Control_Kind::List_Box, nullptr, 650, 40, 105, 70, kList},
     {ID_BLOCK_SIZE_LIST, Control_Kind::List_Box, nullptr, 770, 40, 105, 70, kList},
     {ID_OUTPUT_QUEUE_LIST, Control_Kind::List_Box, nullptr, 770, 410, 110, 70, kList},
@@ -85,8 +87,11 @@ struct Port_Edit {
   int entry;
 };
 constexpr Port_Edit kPortEdits[] = {
-    {10152, 0}, {10154, 1}, {10153, 2}, {10155, 3}, {10158, 4}, {10159, 5}, {10160, 6},
-    {10042, 8}, {10043, 9}, {10054, 10}, {10055, 11}, {10060, 12}, {10061, 13},
+    {ID_REAR_OUTPUT_3_PORT, 0}, {ID_REAR_OUTPUT_4_PORT, 1}, {ID_REAR_OUTPUT_5_PORT, 2},
+    {ID_REAR_OUTPUT_6_PORT, 3}, {ID_TWEETER_1_PORT, 4},     {ID_TWEETER_2_PORT, 5},
+    {ID_TWEETER_3_PORT, 6},     {ID_SUB_1_SECOND_PORT, 8},  {ID_SUB_2_SECOND_PORT, 9},
+    {ID_SUB_1_PORT, 10},        {ID_SUB_2_PORT, 11},        {ID_SUB_3_PORT, 12},
+    {ID_SUB_4_PORT, 13},
 };
 // The players read at most this many characters of a port text.
 constexpr std::size_t kPortTextChars = 7;
@@ -200,7 +205,7 @@ void Create_Preferences_Controls(Window window) {
   for (const Control_Entry& c : kControls) {
     const char* text = c.text;
     char port_text[PORT_TEXT_SIZE] = "";
-    if (c.id == 10028) text = mls_output_delay_text;
+    if (c.id == ID_MLS_OUTPUT_DELAY) text = mls_output_delay_text;
     for (const Port_Edit& e : kPortEdits)
       if (e.id == c.id && pr_file) {
         // A stored text need not be terminated within its field.
@@ -238,27 +243,29 @@ void Select_Preferences_Lists() {
 
 void Update_Preferences_Checks() {
   Check_Selected_Pen_Boxes(g_controls.pens, kPenLayout);
-  Check(10023, invert_mls_data == -1);
-  Check(10024, invert_mls_reference == -1);
-  Check(10025, output_layout == 0);
-  Check(10027, output_layout == 1);
-  Check(10026, output_layout == 2);
-  Check(10035, wasapi_debug == 1);
-  for (int i = 0; i < 4; ++i) Check(10001 + i, input_layout == i);
-  Check(10048, pref_data && pref_data->Autostart != 0);
-  Check(10050, pref_data && pref_data->Player_Mode != 0);
-  for (int i = 0; i < 4; ++i) Check(10056 + i, bass_mode == i);
-  Check(10066, center_to_lr == 1);
-  Check(10062, pr_file && pr_file->Render_Timing != 0);
-  Check(10063, pr_file && pr_file->Capture_Timing != 0);
-  Check(10064, capture_24_bit == 0);
-  Check(10065, capture_24_bit != 0);
+  Check(ID_INVERT_MLS_DATA, invert_mls_data == -1);
+  Check(ID_INVERT_MLS_REFERENCE, invert_mls_reference == -1);
+  Check(ID_OUTPUTS_8, output_layout == 0);
+  Check(ID_OUTPUTS_16, output_layout == 1);
+  Check(ID_OUTPUTS_8_SPDIF, output_layout == 2);
+  Check(ID_WASAPI_DEBUG, wasapi_debug == 1);
+  for (int i = 0; i < 4; ++i) Check(ID_INPUTS_1_2 + i, input_layout == i);
+  Check(ID_AUTOSTART, pref_data && pref_data->Autostart != 0);
+  Check(ID_PLAYER_MODE, pref_data && pref_data->Player_Mode != 0);
+  for (int i = 0; i < 4; ++i) Check(ID_BASS_STANDARD + i, bass_mode == i);
+  Check(ID_CENTER_TO_LR, center_to_lr == 1);
+  Check(ID_RENDER_TIMING, pr_file && pr_file->Render_Timing != 0);
+  Check(ID_CAPTURE_TIMING, pr_file && pr_file->Capture_Timing != 0);
+  Check(ID_MLS_16_BIT, capture_24_bit == 0);
+  Check(ID_MLS_24_BIT, capture_24_bit != 0);
 }
 
 void Move_Focus_Through_Edits() {
   // Each focus change makes the edit report, so its text is stored again.
-  for (int id : {10028, 10054, 10055, 10152, 10154, 10153, 10155, 10060, 10061, 10158, 10159,
-                 10160, 10042, 10043})
+  for (int id : {ID_MLS_OUTPUT_DELAY, ID_SUB_1_PORT, ID_SUB_2_PORT, ID_REAR_OUTPUT_3_PORT,
+                 ID_REAR_OUTPUT_4_PORT, ID_REAR_OUTPUT_5_PORT, ID_REAR_OUTPUT_6_PORT,
+                 ID_SUB_3_PORT, ID_SUB_4_PORT, ID_TWEETER_1_PORT, ID_TWEETER_2_PORT,
+                 ID_TWEETER_3_PORT, ID_SUB_1_SECOND_PORT, ID_SUB_2_SECOND_PORT})
     if (Window edit = Preferences_Control(id)) Set_Focus(edit);
 }
 
@@ -273,22 +280,32 @@ bool Run_Preferences_Command(int id) {
       return true;
     }
   switch (id) {
-    case 10023: Toggle_Plus_Minus(invert_mls_data); break;
-    case 10024: Toggle_Plus_Minus(invert_mls_reference); break;
-    case 10001: case 10002: case 10003: case 10004: input_layout = id - 10001; break;
-    case 10025: output_layout = 0; break;
-    case 10027: output_layout = 1; break;
-    case 10026: output_layout = 2; break;
-    case 10056: case 10057: case 10058: case 10059: bass_mode = id - 10056; break;
-    case 10066: Toggle_One(center_to_lr); break;
-    case 10048: if (pref_data) pref_data->Autostart = pref_data->Autostart == 1 ? 0 : 1; break;
-    case 10050: if (pref_data) Toggle_Zero(pref_data->Player_Mode); break;
-    case 10035: Toggle_One(wasapi_debug); break;
-    case 10062: if (pr_file) pr_file->Render_Timing = pr_file->Render_Timing != 0 ? 0 : 1; break;
-    case 10063:
+    case ID_INVERT_MLS_DATA: Toggle_Plus_Minus(invert_mls_data); break;
+    case ID_INVERT_MLS_REFERENCE: Toggle_Plus_Minus(invert_mls_reference); break;
+    case ID_INPUTS_1_2: case ID_INPUTS_1_12: case ID_INPUTS_1_8: case ID_INPUTS_1_6:
+      input_layout = id - ID_INPUTS_1_2;
+      break;
+    case ID_OUTPUTS_8: output_layout = 0; break;
+    case ID_OUTPUTS_16: output_layout = 1; break;
+    case ID_OUTPUTS_8_SPDIF: output_layout = 2; break;
+    case ID_BASS_STANDARD: case ID_BASS_BBM_INPUT: case ID_BASS_SUMMED_LR: case ID_BASS_BBM_OUTPUT:
+      bass_mode = id - ID_BASS_STANDARD;
+      break;
+    case ID_CENTER_TO_LR: Toggle_One(center_to_lr); break;
+    case ID_AUTOSTART:
+      if (pref_data) pref_data->Autostart = pref_data->Autostart == 1 ? 0 : 1;
+      break;
+    case ID_PLAYER_MODE: if (pref_data) Toggle_Zero(pref_data->Player_Mode); break;
+    case ID_WASAPI_DEBUG: Toggle_One(wasapi_debug); break;
+    case ID_RENDER_TIMING:
+      if (pr_file) pr_file->Render_Timing = pr_file->Render_Timing != 0 ? 0 : 1;
+      break;
+    case ID_CAPTURE_TIMING:
       if (pr_file) pr_file->Capture_Timing = pr_file->Capture_Timing != 0 ? 0 : 1;
       break;
-    case 10028: Copy_Control_Text(id, mls_output_delay_text, kDelayTextChars); return true;
+    case ID_MLS_OUTPUT_DELAY:
+      Copy_Control_Text(id, mls_output_delay_text, kDelayTextChars);
+      return true;
     case ID_CAPTURE_DEVICE_LIST:
     case ID_RENDER_DEVICE_LIST: {
       const int caret = Caret_Of(id);
@@ -296,8 +313,8 @@ bool Run_Preferences_Command(int id) {
       (id == ID_CAPTURE_DEVICE_LIST ? capture_device_index : render_device_index) = caret;
       return true;
     }
-    case 10064: capture_24_bit = 0; break;
-    case 10065: capture_24_bit = 1; break;
+    case ID_MLS_16_BIT: capture_24_bit = 0; break;
+    case ID_MLS_24_BIT: capture_24_bit = 1; break;
     case ID_SAMPLING_LIST:
       if (const int caret = Caret_Of(id); caret >= 0) Apply_Sampling_Rate_Change(caret);
       return true;

@@ -12,12 +12,50 @@ class Drawing_Context;
 inline constexpr char PREFERENCES_CLASS[] = "Preferences_Child";
 inline constexpr char PREFERENCES_TITLE[] = "System-Wide Preferences";
 
-// Control ids the other modules address.
-inline constexpr int ID_CAPTURE_DEVICE_LIST = 10029;
-inline constexpr int ID_RENDER_DEVICE_LIST = 10030;
-inline constexpr int ID_SAMPLING_LIST = 10120;
-inline constexpr int ID_BLOCK_SIZE_LIST = 10052;
-inline constexpr int ID_OUTPUT_QUEUE_LIST = 10051;
+// Control ids of the window (the pen editor's own are in app/pen_editor.h). The device and
+// rate lists are also addressed by other modules.
+enum : int {
+  ID_INPUTS_1_2 = 10001,  // the four input layouts, in input_layout order
+  ID_INPUTS_1_12 = 10002,
+  ID_INPUTS_1_8 = 10003,
+  ID_INPUTS_1_6 = 10004,
+  ID_INVERT_MLS_DATA = 10023,
+  ID_INVERT_MLS_REFERENCE = 10024,
+  ID_OUTPUTS_8 = 10025,
+  ID_OUTPUTS_8_SPDIF = 10026,
+  ID_OUTPUTS_16 = 10027,
+  ID_MLS_OUTPUT_DELAY = 10028,
+  ID_CAPTURE_DEVICE_LIST = 10029,
+  ID_RENDER_DEVICE_LIST = 10030,
+  ID_WASAPI_DEBUG = 10035,
+  ID_SUB_1_SECOND_PORT = 10042,  // the "+" edits beside Sub 1 and Sub 2
+  ID_SUB_2_SECOND_PORT = 10043,
+  ID_AUTOSTART = 10048,
+  ID_PLAYER_MODE = 10050,
+  ID_OUTPUT_QUEUE_LIST = 10051,
+  ID_BLOCK_SIZE_LIST = 10052,
+  ID_SUB_1_PORT = 10054,
+  ID_SUB_2_PORT = 10055,
+  ID_BASS_STANDARD = 10056,  // the four bass modes, in bass_mode order
+  ID_BASS_BBM_INPUT = 10057,
+  ID_BASS_SUMMED_LR = 10058,
+  ID_BASS_BBM_OUTPUT = 10059,
+  ID_SUB_3_PORT = 10060,
+  ID_SUB_4_PORT = 10061,
+  ID_RENDER_TIMING = 10062,
+  ID_CAPTURE_TIMING = 10063,
+  ID_MLS_16_BIT = 10064,
+  ID_MLS_24_BIT = 10065,
+  ID_CENTER_TO_LR = 10066,
+  ID_SAMPLING_LIST = 10120,
+  ID_REAR_OUTPUT_3_PORT = 10152,
+  ID_REAR_OUTPUT_5_PORT = 10153,
+  ID_REAR_OUTPUT_4_PORT = 10154,
+  ID_REAR_OUTPUT_6_PORT = 10155,
+  ID_TWEETER_1_PORT = 10158,
+  ID_TWEETER_2_PORT = 10159,
+  ID_TWEETER_3_PORT = 10160,
+};
 
 
 LResult Preferences_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam);

@@ -21,8 +21,9 @@ void Invalidate_Pane_Windows() {
 
 int Update_Tool_Buttons(Window dialog) {
   if (!dialog) return 0;
-  // 1001 has never been a control of the toolbox, so tool 9 ticks nothing.
-  for (int id : {int{ID_TOOL_DRAW}, 1001, int{ID_TOOL_WIPE_COMPONENT}, int{ID_TOOL_WIPE_WIRE},
+  // No control of the toolbox has this id, so tool 9 ticks nothing.
+  constexpr int kToolNineButton = 1001;
+  for (int id : {int{ID_TOOL_DRAW}, kToolNineButton, int{ID_TOOL_WIPE_COMPONENT}, int{ID_TOOL_WIPE_WIRE},
                  int{ID_TOOL_MOVE}})
     Check_Dialog_Button(dialog, id, 0);
   switch (edit_tool) {
@@ -30,7 +31,7 @@ int Update_Tool_Buttons(Window dialog) {
     case TOOL_MOVE: Check_Dialog_Button(dialog, ID_TOOL_MOVE, 1); break;
     case TOOL_WIPE_COMPONENT: Check_Dialog_Button(dialog, ID_TOOL_WIPE_COMPONENT, 1); break;
     case TOOL_WIPE_WIRE: Check_Dialog_Button(dialog, ID_TOOL_WIPE_WIRE, 1); break;
-    case 9: Check_Dialog_Button(dialog, 1001, 1); break;
+    case 9: Check_Dialog_Button(dialog, kToolNineButton, 1); break;
     default: break;
   }
   return 0;

@@ -258,7 +258,7 @@ int Build_System_Design(int command_id, System_Design_Result* result) {
   if (design->bass_mode >= 0) bass_mode = design->bass_mode;
   if (result) {
     result->configuration = design->configuration;
-    result->clears_node_display = command_id == 221;
+    result->clears_node_display = command_id == CMD_HOME_THEATRE_6X2_WAY;
   }
   return 0;
 }

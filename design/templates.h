@@ -33,7 +33,7 @@ inline constexpr int CONFIG_BBM_2_2 = 6;
 // the windows, the toolbox's check boxes).
 struct System_Design_Result {
   int configuration = 0;
-  bool clears_node_display = false;  // design 221 turns "Show Nodes" and "Show Raster" off
+  bool clears_node_display = false;  // "Home Theatre 6" turns "Show Nodes" and "Show Raster" off
 };
 
 // The record-building part of system-design command `command_id` (202, 200, 201, 239,

@@ -32,8 +32,8 @@ extern char capture_device_names[ENDPOINT_SLOTS][ENDPOINT_NAME_BYTES];
 extern char render_device_names[ENDPOINT_SLOTS][ENDPOINT_NAME_BYTES];
 
 // Refreshes one direction: names, count and the chosen id; while the preferences window is
-// open also its device list (10029 capture, 10030 render), entry by entry in place, with
-// the chosen entry selected.
+// open also its device list (ID_CAPTURE_DEVICE_LIST or ID_RENDER_DEVICE_LIST), entry by
+// entry in place, with the chosen entry selected.
 void List_Endpoints(Audio_Direction direction);
 // The list box that shows the endpoints of a direction while the preferences window is open
 // (nullptr when it is not); the frame installs it, so a refreshed list reaches the window.

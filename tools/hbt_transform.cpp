@@ -14,6 +14,7 @@
 #include "records/shared_buffers.h"
 #include "design/frequency_grids.h"
 #include "platform/dialogs.h"
+#include "tools/hbt_editor_dialog.h"
 
 float hbt_tail_levels[HBT_TAIL_LEVEL_COUNT];
 
@@ -22,7 +23,6 @@ namespace {
 constexpr float PI_APPROX = 3.142f;
 constexpr float DB_PER_NEPER = 8.686f;
 constexpr float REFERENCE_DB = 90.0f;
-constexpr int PROGRESS_TEXT_ID = 150;
 
 // What distinguishes the two grids; the formulas are shared.
 struct Hbt_Variant {
@@ -177,7 +177,7 @@ Checked_Result Run_HBT(const Hbt_Variant& v) {
     im[i] = gain * x;
     if (v.linear && v.progress_dialog) {
       std::snprintf(progress, sizeof progress, "Run: %d of %d", i, n);
-      Set_Dialog_Item_Text(v.progress_dialog, PROGRESS_TEXT_ID, progress);
+      Set_Dialog_Item_Text(v.progress_dialog, ID_HBT_RUN_TEXT, progress);
     }
   }
 

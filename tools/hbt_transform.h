@@ -22,6 +22,6 @@ extern float hbt_tail_levels[HBT_TAIL_LEVEL_COUNT];
 Checked_Result Compute_Log_HBT();
 
 // On the first 32 * block_size bins of bin_freq_grid (tails limited to 1 Hz .. 50 kHz) into
-// Lin_HBT_Re/Im; later bins keep what they held. Writes "Run: %d of %d" into static 150 of
+// Lin_HBT_Re/Im; later bins keep what they held. Writes "Run: %d of %d" into static ID_HBT_RUN_TEXT of
 // `dialog` (may be null) for every bin. Results and refusals as Compute_Log_HBT.
 Checked_Result Compute_Linear_HBT(Window dialog);

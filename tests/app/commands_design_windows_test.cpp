@@ -4,6 +4,7 @@
 #include "design/edit_tool.h"
 #include "design/pane_state.h"
 #include "platform/dialogs.h"
+#include "resources/main_menu.h"
 #include "resources/toolbox_template.h"
 #include "support/scoped_global.h"
 
@@ -28,7 +29,7 @@ class Design_Windows_Test : public Frame_Fixture {
 
 TEST_F(Design_Windows_Test, AStereoDesignOpensItsPanesAndTheToolboxWithDrawTicked) {
   edit_tool = TOOL_WIPE_WIRE;
-  Command(202);  // "Stereo 2 x 2 Way (Delta1010LT)"
+  Command(CMD_STEREO_2X2_WAY);  // "Stereo 2 x 2 Way (Delta1010LT)"
   ASSERT_NE(splitter1_window, nullptr);
   ASSERT_NE(cad_dialog, nullptr);
   EXPECT_EQ(Get_Class_Name(cad_dialog), "ComponentCADSelection");
@@ -44,10 +45,10 @@ TEST_F(Design_Windows_Test, AStereoDesignOpensItsPanesAndTheToolboxWithDrawTicke
 }
 
 TEST_F(Design_Windows_Test, HomeTheatreSixTurnsNodesAndRasterOff) {
-  Command(202);
+  Command(CMD_STEREO_2X2_WAY);
   ASSERT_NE(cad_dialog, nullptr);
   ASSERT_EQ(Is_Dialog_Button_Checked(cad_dialog, ID_SHOW_NODES), 1);
-  Command(221);  // "Home Theatre 6: 6 x 2 Way"
+  Command(CMD_HOME_THEATRE_6X2_WAY);  // "Home Theatre 6: 6 x 2 Way"
   EXPECT_EQ(show_nodes, 0);
   EXPECT_EQ(show_raster, 0);
   EXPECT_EQ(Is_Dialog_Button_Checked(cad_dialog, ID_SHOW_NODES), 0);
@@ -59,7 +60,7 @@ TEST_F(Design_Windows_Test, HomeTheatreSixTurnsNodesAndRasterOff) {
 }
 
 TEST_F(Design_Windows_Test, ClosingTheToolboxClearsItsHandle) {
-  Command(202);
+  Command(CMD_STEREO_2X2_WAY);
   ASSERT_NE(cad_dialog, nullptr);
   Send_Message(cad_dialog, MSG_CLOSE, 0, 0);
   Pump_Messages();

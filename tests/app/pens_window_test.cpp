@@ -35,11 +35,11 @@ TEST(Pen_Colour_Bars, StepTable) {
 
 TEST(Pen_Colour_Bars, SelectorIdsMapBothWays) {
   for (int k = 0; k < PEN_COUNT; ++k) EXPECT_EQ(Pen_Of_Selector_Id(Pen_Selector_Id(k)), k);
-  EXPECT_EQ(Pen_Selector_Id(0), 10008);
-  EXPECT_EQ(Pen_Selector_Id(14), 10022);
-  EXPECT_EQ(Pen_Selector_Id(15), 10038);
-  EXPECT_EQ(Pen_Of_Selector_Id(10036), -1);
-  EXPECT_EQ(Pen_Of_Selector_Id(10042), -1);
+  EXPECT_EQ(Pen_Selector_Id(0), ID_PEN_0_SELECTOR);
+  EXPECT_EQ(Pen_Selector_Id(14), ID_PEN_14_SELECTOR);
+  EXPECT_EQ(Pen_Selector_Id(15), ID_PEN_15_SELECTOR);
+  EXPECT_EQ(Pen_Of_Selector_Id(ID_THICKNESS_LIST), -1);
+  EXPECT_EQ(Pen_Of_Selector_Id(ID_PEN_18_SELECTOR + 1), -1);
 }
 
 class Pen_Colour_Window : public ::testing::Test {

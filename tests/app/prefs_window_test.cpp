@@ -137,19 +137,19 @@ class Preferences_Window : public Records_Fixture {
 TEST_F(Preferences_Window, RadioGroupsKeepExactlyOneBoxChecked) {
   {
     Scoped_Global layout(input_layout);
-    ASSERT_TRUE(Click_Button(Control(10003)));
+    ASSERT_TRUE(Click_Button(Control(ID_INPUTS_1_8)));
     EXPECT_EQ(input_layout, 2);
-    EXPECT_EQ(Checked(10003), 1);
-    EXPECT_EQ(Checked(10001) + Checked(10002) + Checked(10004), 0);
-    ASSERT_TRUE(Click_Button(Control(10003)));
+    EXPECT_EQ(Checked(ID_INPUTS_1_8), 1);
+    EXPECT_EQ(Checked(ID_INPUTS_1_2) + Checked(ID_INPUTS_1_12) + Checked(ID_INPUTS_1_6), 0);
+    ASSERT_TRUE(Click_Button(Control(ID_INPUTS_1_8)));
     EXPECT_EQ(input_layout, 2) << "a radio choice is not a toggle";
   }
 
   Scoped_Global bass(bass_mode);
-  ASSERT_TRUE(Click_Button(Control(10059)));
+  ASSERT_TRUE(Click_Button(Control(ID_BASS_BBM_OUTPUT)));
   EXPECT_EQ(bass_mode, 3);
-  EXPECT_EQ(Checked(10059), 1);
-  EXPECT_EQ(Checked(10056), 0);
+  EXPECT_EQ(Checked(ID_BASS_BBM_OUTPUT), 1);
+  EXPECT_EQ(Checked(ID_BASS_STANDARD), 0);
 }
 
 TEST_F(Preferences_Window, EveryRadioBoxSetsItsValue) {
@@ -160,11 +160,13 @@ TEST_F(Preferences_Window, EveryRadioBoxSetsItsValue) {
   };
   Scoped_Globals saved{input_layout, output_layout, bass_mode, capture_24_bit};
   const Case cases[] = {
-      {10001, &input_layout, 0},  {10002, &input_layout, 1},  {10003, &input_layout, 2},
-      {10004, &input_layout, 3},  {10025, &output_layout, 0}, {10027, &output_layout, 1},
-      {10026, &output_layout, 2}, {10056, &bass_mode, 0},     {10057, &bass_mode, 1},
-      {10058, &bass_mode, 2},     {10059, &bass_mode, 3},     {10064, &capture_24_bit, 0},
-      {10065, &capture_24_bit, 1},
+      {ID_INPUTS_1_2, &input_layout, 0},       {ID_INPUTS_1_12, &input_layout, 1},
+      {ID_INPUTS_1_8, &input_layout, 2},       {ID_INPUTS_1_6, &input_layout, 3},
+      {ID_OUTPUTS_8, &output_layout, 0},       {ID_OUTPUTS_16, &output_layout, 1},
+      {ID_OUTPUTS_8_SPDIF, &output_layout, 2}, {ID_BASS_STANDARD, &bass_mode, 0},
+      {ID_BASS_BBM_INPUT, &bass_mode, 1},      {ID_BASS_SUMMED_LR, &bass_mode, 2},
+      {ID_BASS_BBM_OUTPUT, &bass_mode, 3},     {ID_MLS_16_BIT, &capture_24_bit, 0},
+      {ID_MLS_24_BIT, &capture_24_bit, 1},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Click_Button(Control(c.id))) << c.id;
@@ -181,67 +183,67 @@ TEST_F(Preferences_Window, ListsTakeTheirCaretIndex) {
   EXPECT_EQ(pr_file->Output_Queue, 3) << "any notification acts";
 
   Scoped_Global centre(center_to_lr, 0);
-  ASSERT_TRUE(Click_Button(Control(10066)));
+  ASSERT_TRUE(Click_Button(Control(ID_CENTER_TO_LR)));
   EXPECT_EQ(center_to_lr, 1);
-  ASSERT_TRUE(Click_Button(Control(10066)));
+  ASSERT_TRUE(Click_Button(Control(ID_CENTER_TO_LR)));
   EXPECT_EQ(center_to_lr, 0);
 }
 
 TEST_F(Preferences_Window, TogglesWriteTheirSettingAtOnce) {
-  ASSERT_TRUE(Click_Button(Control(10050)));
+  ASSERT_TRUE(Click_Button(Control(ID_PLAYER_MODE)));
   EXPECT_EQ(pref_data->Player_Mode, 1);
-  ASSERT_TRUE(Click_Button(Control(10050)));
+  ASSERT_TRUE(Click_Button(Control(ID_PLAYER_MODE)));
   EXPECT_EQ(pref_data->Player_Mode, 0);
 
   {
     Scoped_Global invert(invert_mls_data, 1);
-    ASSERT_TRUE(Click_Button(Control(10023)));
+    ASSERT_TRUE(Click_Button(Control(ID_INVERT_MLS_DATA)));
     EXPECT_EQ(invert_mls_data, -1);
-    EXPECT_EQ(Checked(10023), 1);
+    EXPECT_EQ(Checked(ID_INVERT_MLS_DATA), 1);
   }
 
   pr_file->Render_Timing = 5;
-  ASSERT_TRUE(Click_Button(Control(10062)));
+  ASSERT_TRUE(Click_Button(Control(ID_RENDER_TIMING)));
   EXPECT_EQ(pr_file->Render_Timing, 0);
-  ASSERT_TRUE(Click_Button(Control(10062)));
+  ASSERT_TRUE(Click_Button(Control(ID_RENDER_TIMING)));
   EXPECT_EQ(pr_file->Render_Timing, 1);
 }
 
 TEST_F(Preferences_Window, EditsStoreBoundedTexts) {
-  EXPECT_EQ(Get_Window_Text(Control(10152)), "3");
-  Set_Window_Text(Control(10152), "123456789");
+  EXPECT_EQ(Get_Window_Text(Control(ID_REAR_OUTPUT_3_PORT)), "3");
+  Set_Window_Text(Control(ID_REAR_OUTPUT_3_PORT), "123456789");
   EXPECT_STREQ(pr_file->Port_Texts[0], "1234567");
-  Set_Window_Text(Control(10043), "12");
+  Set_Window_Text(Control(ID_SUB_2_SECOND_PORT), "12");
   EXPECT_STREQ(pr_file->Port_Texts[9], "12");
 
   Scoped_Global delay(mls_output_delay_text);
-  Set_Window_Text(Control(10028), "12345678901234");
+  Set_Window_Text(Control(ID_MLS_OUTPUT_DELAY), "12345678901234");
   EXPECT_STREQ(mls_output_delay_text, "123456789");
 }
 
 TEST_F(Preferences_Window, SelectingAPenLoadsItIntoTheBars) {
-  ASSERT_TRUE(Click_Button(Control(10041)));  // "MLS Ref", pen 18
+  ASSERT_TRUE(Click_Button(Control(ID_PEN_18_SELECTOR)));  // "MLS Ref", pen 18
   for (int k = 0; k < PEN_COUNT; ++k) {
     EXPECT_EQ(pen_selected[k], k == 18 ? 1 : 0) << k;
     EXPECT_EQ(Checked(Pen_Selector_Id(k)), k == 18 ? 1 : 0) << k;
   }
   EXPECT_EQ(edit_red, 128);
-  EXPECT_EQ(Scroll_Get_Position(Control(10005)), 128);
-  EXPECT_EQ(Scroll_Get_Position(Control(10007)), 128);
+  EXPECT_EQ(Scroll_Get_Position(Control(ID_RED_BAR)), 128);
+  EXPECT_EQ(Scroll_Get_Position(Control(ID_BLUE_BAR)), 128);
 }
 
 TEST_F(Preferences_Window, ColourBarsStepClampAndStoreIntoTheSelectedPen) {
-  ASSERT_TRUE(Click_Button(Control(10009)));  // pen 1: 196, 0, 0
+  ASSERT_TRUE(Click_Button(Control(Pen_Selector_Id(1))));  // pen 1: 196, 0, 0
   pen_table[1].Green = 255;
-  ASSERT_TRUE(Scroll_Simulate(Control(10006), SCROLL_LINERIGHT));
+  ASSERT_TRUE(Scroll_Simulate(Control(ID_GREEN_BAR), SCROLL_LINERIGHT));
   EXPECT_EQ(pen_table[1].Green, 255);
   pen_table[1].Green = 5;
-  ASSERT_TRUE(Scroll_Simulate(Control(10006), SCROLL_PAGELEFT));
+  ASSERT_TRUE(Scroll_Simulate(Control(ID_GREEN_BAR), SCROLL_PAGELEFT));
   EXPECT_EQ(pen_table[1].Green, 0);
-  ASSERT_TRUE(Scroll_Simulate(Control(10005), SCROLL_THUMBTRACK, 77));
+  ASSERT_TRUE(Scroll_Simulate(Control(ID_RED_BAR), SCROLL_THUMBTRACK, 77));
   EXPECT_EQ(pen_table[1].Red, 77);
   EXPECT_EQ(edit_red, 77);
-  EXPECT_EQ(Scroll_Get_Position(Control(10005)), 77);
+  EXPECT_EQ(Scroll_Get_Position(Control(ID_RED_BAR)), 77);
 }
 
 TEST_F(Preferences_Window, SamplingListActsThroughTheRateChange) {

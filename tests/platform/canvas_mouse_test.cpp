@@ -70,9 +70,14 @@ LResult Command_Proc(Window, Message_Id m, WParam wp, LParam) {
   if (m == MSG_COMMAND) g_commands.push_back(static_cast<int>(Low_Word(wp)));
   return 0;
 }
+// Control ids of the test's template.
+enum : int {
+  ID_FIRST_EDIT = 21,
+  ID_SECOND_EDIT = 22,
+};
 const Control_Template edit_controls[] = {
-    {Control_Kind::Edit, 21, "", 10, 10, 60, 12, STYLE_BORDER | STYLE_TABSTOP},
-    {Control_Kind::Edit, 22, "", 10, 30, 60, 12, STYLE_BORDER | STYLE_TABSTOP},
+    {Control_Kind::Edit, ID_FIRST_EDIT, "", 10, 10, 60, 12, STYLE_BORDER | STYLE_TABSTOP},
+    {Control_Kind::Edit, ID_SECOND_EDIT, "", 10, 30, 60, 12, STYLE_BORDER | STYLE_TABSTOP},
 };
 const Dialog_Template edit_dialog{"Edits", "Edits", "Sans Serif", 8, 0, 0, 120, 60,
                                   STYLE_CAPTION | STYLE_VISIBLE, edit_controls};
@@ -81,10 +86,10 @@ TEST(Dialog_Notifications, None_Reach_A_Dialog_Being_Destroyed) {
   Window dialog = Create_Dialog(edit_dialog, nullptr, Command_Proc, 0);
   ASSERT_NE(dialog, nullptr);
   Show_Window(dialog, SHOW_SHOW);
-  Set_Focus(Get_Dialog_Item(dialog, 22));
+  Set_Focus(Get_Dialog_Item(dialog, ID_SECOND_EDIT));
   Pump_Messages();
   g_commands.clear();
-  Set_Focus(Get_Dialog_Item(dialog, 21));  // a live dialog hears its edits
+  Set_Focus(Get_Dialog_Item(dialog, ID_FIRST_EDIT));  // a live dialog hears its edits
   Pump_Messages();
   EXPECT_FALSE(g_commands.empty());
   g_commands.clear();

@@ -54,14 +54,18 @@ LResult Canvas_Host_Proc(Window, Message_Id m, WParam, LParam lp) {
   return 0;
 }
 
-const Control_Template canvas_controls[] = {{Control_Kind::Static_Canvas, 1024, nullptr, 0, 0, 40, 40}};
+// Control ids of the test's template.
+enum : int {
+  ID_CAPTURED_CANVAS = 1024,
+};
+const Control_Template canvas_controls[] = {{Control_Kind::Static_Canvas, ID_CAPTURED_CANVAS, nullptr, 0, 0, 40, 40}};
 const Dialog_Template canvas_dialog{"Canvas_Host", "canvas", "Sans Serif", 8, 0, 0, 120, 100,
                                     STYLE_CAPTION | STYLE_VISIBLE, canvas_controls};
 
 TEST(Capture, AClickOnACanvasReachesTheDialogUnderIt) {
   Window d = Create_Dialog(canvas_dialog, nullptr, Canvas_Host_Proc, 0);
   ASSERT_NE(d, nullptr);
-  Window canvas = Get_Dialog_Item(d, 1024);
+  Window canvas = Get_Dialog_Item(d, ID_CAPTURED_CANVAS);
   Move_Window(canvas, 0, 0, 40, 240, true);
   Pump_Messages();
   QWidget* surface = Client_Widget(d);

@@ -49,10 +49,16 @@ LResult Host_Proc(Window d, Message_Id m, WParam wp, LParam lp) {
   }
 }
 
+// Control ids of the test's template.
+enum : int {
+  ID_HOST_TAB = 100,
+  ID_HOST_LIST_VIEW = 200,
+  ID_HOST_PLAY = 5000,
+};
 const Control_Template host_controls[] = {
-    {Control_Kind::Tab_Control, 100, nullptr, 0, 0, 150, 60},
-    {Control_Kind::List_View, 200, nullptr, 0, 70, 150, 60, LISTVIEW_FULL_ROW_SELECT},
-    {Control_Kind::Owner_Draw_Button, 5000, "Play", 0, 140, 40, 20},
+    {Control_Kind::Tab_Control, ID_HOST_TAB, nullptr, 0, 0, 150, 60},
+    {Control_Kind::List_View, ID_HOST_LIST_VIEW, nullptr, 0, 70, 150, 60, LISTVIEW_FULL_ROW_SELECT},
+    {Control_Kind::Owner_Draw_Button, ID_HOST_PLAY, "Play", 0, 140, 40, 20},
 };
 const Dialog_Template host_dialog{"Host", "Host", "Sans Serif", 8, 0, 0, 160, 170,
                                   STYLE_CAPTION | STYLE_VISIBLE, host_controls};
@@ -71,7 +77,7 @@ class Controls : public ::testing::Test {
 };
 
 TEST_F(Controls, TabSelectionBySetDoesNotNotifyButAUserChangeDoes) {
-  Window tab = Get_Dialog_Item(dialog, 100);
+  Window tab = Get_Dialog_Item(dialog, ID_HOST_TAB);
   for (const char* t : {"SPL + Phase", "Mike + Preamp", "Post Processing"}) Tab_Insert_Item(tab, -1, t);
   EXPECT_EQ(Tab_Get_Count(tab), 3);
   Tab_Set_Selection(tab, 2);
@@ -81,7 +87,7 @@ TEST_F(Controls, TabSelectionBySetDoesNotNotifyButAUserChangeDoes) {
 }
 
 TEST_F(Controls, ListViewAsksItsParentForEveryCell) {
-  Window list = Get_Dialog_Item(dialog, 200);
+  Window list = Get_Dialog_Item(dialog, ID_HOST_LIST_VIEW);
   List_View_Insert_Column(list, 0, "Song", 80);
   List_View_Insert_Column(list, 1, "Path", 80);
   List_View_Insert_Item(list, -1);
@@ -99,7 +105,7 @@ TEST_F(Controls, OwnerDrawnButtonIsPaintedByItsParent) {
   const auto picture = Capture_Client_Area(dialog);
   ASSERT_TRUE(picture.has_value());
   EXPECT_NE(std::find(g_events.begin(), g_events.end(), "draw 5000"), g_events.end());
-  const Rect r = Get_Window_Rect(Get_Dialog_Item(dialog, 5000));
+  const Rect r = Get_Window_Rect(Get_Dialog_Item(dialog, ID_HOST_PLAY));
   EXPECT_EQ(picture->At(r.left + 2, r.top + 2) & 0xFFFFFF, 0x00FF00u);
 }
 
@@ -176,7 +182,11 @@ LResult Typing_Hook(int code, WParam wparam, Message* message) {
   return Call_Next_Hook(g_typing_hook, code, wparam, message);
 }
 
-const Control_Template edit_controls[] = {{Control_Kind::Edit, 10028, "", 5, 5, 40, 12}};
+// Control ids of the test's template.
+enum : int {
+  ID_TEST_EDIT = 10028,
+};
+const Control_Template edit_controls[] = {{Control_Kind::Edit, ID_TEST_EDIT, "", 5, 5, 40, 12}};
 const Dialog_Template edit_dialog{"Typing", "Typing", "Sans Serif", 8, 0, 0, 60, 30,
                                   STYLE_CAPTION | STYLE_VISIBLE, edit_controls};
 LResult Quiet_Proc(Window, Message_Id, WParam, LParam) { return 0; }
@@ -188,7 +198,7 @@ TEST(Hooks, TypedKeysPassTheHookOnceAndReachTheEdit) {
   Register_Modeless_Dialog_Slot(&slot);
   g_typing_hook = Install_Message_Filter(Typing_Hook);
   g_typed.clear();
-  Window edit = Get_Dialog_Item(dialog, 10028);
+  Window edit = Get_Dialog_Item(dialog, ID_TEST_EDIT);
   Set_Focus(edit);
   Pump_Messages();
   QWidget* target = QApplication::focusWidget();
@@ -224,7 +234,7 @@ TEST(Hooks, KeysArriveAsKeyCodeThenTypedCharacterWithKeypadDigitsApart) {
   Window slot = dialog;
   Register_Modeless_Dialog_Slot(&slot);
   g_typing_hook = Install_Message_Filter(Typing_Hook);
-  Window edit = Get_Dialog_Item(dialog, 10028);
+  Window edit = Get_Dialog_Item(dialog, ID_TEST_EDIT);
   Set_Focus(edit);
   Pump_Messages();
   QWidget* target = QApplication::focusWidget();
@@ -242,7 +252,7 @@ TEST(Hooks, KeysArriveAsKeyCodeThenTypedCharacterWithKeypadDigitsApart) {
 
 TEST(Hooks, EditLimitStopsTypingButNotTheProgram) {
   Window dialog = Create_Dialog(edit_dialog, nullptr, Quiet_Proc, 0);
-  Window edit = Get_Dialog_Item(dialog, 10028);
+  Window edit = Get_Dialog_Item(dialog, ID_TEST_EDIT);
   Edit_Set_Limit(edit, 2);
   Set_Window_Text(edit, "12345");
   EXPECT_EQ(Get_Window_Text(edit), "12345");
@@ -294,7 +304,11 @@ LResult List_Host_Proc(Window, Message_Id m, WParam wp, LParam) {
   return 0;
 }
 
-const Control_Template list_controls[] = {{Control_Kind::List_Box, 10036, nullptr, 5, 5, 80, 60, LIST_NOTIFY}};
+// Control ids of the test's template.
+enum : int {
+  ID_TEST_LIST = 10036,
+};
+const Control_Template list_controls[] = {{Control_Kind::List_Box, ID_TEST_LIST, nullptr, 5, 5, 80, 60, LIST_NOTIFY}};
 const Dialog_Template list_dialog{"Lists", "Lists", "Sans Serif", 8, 0, 0, 100, 80,
                                   STYLE_CAPTION | STYLE_VISIBLE, list_controls};
 
@@ -309,7 +323,7 @@ void Click(QWidget* viewport, QPoint at) {
 
 TEST(List_Box, EachClickReportsOneSelectionChange) {
   Window d = Create_Dialog(list_dialog, nullptr, List_Host_Proc, 0);
-  Window list = Get_Dialog_Item(d, 10036);
+  Window list = Get_Dialog_Item(d, ID_TEST_LIST);
   for (const char* s : {"1 = 1 pixel", "2 = 2 pixels", "3 = 3 pixels"}) List_Add_String(list, s);
   Pump_Messages();
   auto* widget = dynamic_cast<QListWidget*>(Client_Widget(list));

@@ -19,13 +19,20 @@ namespace {
 
 std::vector<std::string> g_notes;
 
+// Control ids of the test's template.
+enum : int {
+  ID_TEST_LANDSCAPE = 807,
+  ID_TEST_LIST = 809,
+  ID_TEST_SCALE_EDIT = 810,
+  ID_TEST_BAR = 10005,
+};
 const Control_Template test_controls[] = {
-    {Control_Kind::Default_Push_Button, 1, "Done", 10, 80, 40, 14},
-    {Control_Kind::Push_Button, 2, "Cancel", 60, 80, 40, 14},
-    {Control_Kind::Edit, 810, "200", 10, 10, 40, 12},
-    {Control_Kind::Check_Box, 807, "Landscape", 10, 30, 60, 10},
-    {Control_Kind::List_Box, 809, nullptr, 80, 10, 50, 40, LIST_NOTIFY},
-    {Control_Kind::Horizontal_Scroll_Bar, 10005, nullptr, 10, 60, 100, 10},
+    {Control_Kind::Default_Push_Button, IDOK, "Done", 10, 80, 40, 14},
+    {Control_Kind::Push_Button, IDCANCEL, "Cancel", 60, 80, 40, 14},
+    {Control_Kind::Edit, ID_TEST_SCALE_EDIT, "200", 10, 10, 40, 12},
+    {Control_Kind::Check_Box, ID_TEST_LANDSCAPE, "Landscape", 10, 30, 60, 10},
+    {Control_Kind::List_Box, ID_TEST_LIST, nullptr, 80, 10, 50, 40, LIST_NOTIFY},
+    {Control_Kind::Horizontal_Scroll_Bar, ID_TEST_BAR, nullptr, 10, 60, 100, 10},
 };
 const Dialog_Template test_dialog{"EnterScales", "Printout Control", "Sans Serif", 8,
                                   0, 0, 140, 100, STYLE_CAPTION | STYLE_SYSMENU, test_controls};
@@ -34,12 +41,12 @@ LResult Test_Dialog_Proc(Window d, Message_Id m, WParam wp, LParam lp) {
   switch (m) {
     case MSG_INITDIALOG:
       g_notes.push_back("init " + std::to_string(lp));
-      Set_Dialog_Item_Text(d, 810, "300");
+      Set_Dialog_Item_Text(d, ID_TEST_SCALE_EDIT, "300");
       return 1;
     case MSG_COMMAND:
       g_notes.push_back("command " + std::to_string(Low_Word(wp)) + " " + std::to_string(High_Word(wp)));
-      if (Low_Word(wp) == 1) End_Dialog(d, 1);
-      if (Low_Word(wp) == 2) End_Dialog(d, 2);
+      if (Low_Word(wp) == IDOK) End_Dialog(d, IDOK);
+      if (Low_Word(wp) == IDCANCEL) End_Dialog(d, IDCANCEL);
       return 1;
     case MSG_HSCROLL:
       g_notes.push_back("scroll " + std::to_string(Low_Word(wp)) + " " + std::to_string(High_Word(wp)));
@@ -75,10 +82,10 @@ TEST_F(Dialogs, ReturnPressesDoneAmongSeveralDefaultButtons) {
 TEST_F(Dialogs, ModalDialogReturnsTheResultItsButtonEndsItWith) {
   std::string seen_text;
   modals.dialog_scripts.push_back([&](Window d) {
-    seen_text = Get_Dialog_Item_Text(d, 810);
-    Click_Button(Get_Dialog_Item(d, 1));
+    seen_text = Get_Dialog_Item_Text(d, ID_TEST_SCALE_EDIT);
+    Click_Button(Get_Dialog_Item(d, IDOK));
   });
-  EXPECT_EQ(Dialog_Box(test_dialog, nullptr, Test_Dialog_Proc, 42), 1);
+  EXPECT_EQ(Dialog_Box(test_dialog, nullptr, Test_Dialog_Proc, 42), IDOK);
   EXPECT_EQ(seen_text, "300");
   ASSERT_EQ(modals.dialogs_shown, (std::vector<std::string>{"EnterScales"}));
   EXPECT_EQ(g_notes.front(), "init 42");
@@ -94,12 +101,12 @@ TEST_F(Dialogs, SettingAnEditsTextRaisesTheChangeNotification) {
   Window d = Create_Dialog(test_dialog, nullptr, Test_Dialog_Proc, 0);
   ASSERT_NE(d, nullptr);
   g_notes.clear();
-  Set_Dialog_Item_Text(d, 810, "123");
-  Set_Dialog_Item_Text(d, 810, "123");  // the same text reports again
+  Set_Dialog_Item_Text(d, ID_TEST_SCALE_EDIT, "123");
+  Set_Dialog_Item_Text(d, ID_TEST_SCALE_EDIT, "123");  // the same text reports again
   EXPECT_EQ(g_notes, (std::vector<std::string>{"command 810 768", "command 810 768"}));
-  EXPECT_EQ(Get_Dialog_Item_Text(d, 810), "123");
+  EXPECT_EQ(Get_Dialog_Item_Text(d, ID_TEST_SCALE_EDIT), "123");
   char small[3];
-  EXPECT_EQ(Get_Dialog_Item_Text(d, 810, small, sizeof small), 2u);
+  EXPECT_EQ(Get_Dialog_Item_Text(d, ID_TEST_SCALE_EDIT, small, sizeof small), 2u);
   EXPECT_STREQ(small, "12");
   Destroy_Window(d);
 }
@@ -108,18 +115,18 @@ TEST_F(Dialogs, PlainCheckBoxChangesOnlyWhenTheProgramSetsIt) {
   Window d = Create_Dialog(test_dialog, nullptr, Test_Dialog_Proc, 0);
   ASSERT_NE(d, nullptr);
   g_notes.clear();
-  Click_Button(Get_Dialog_Item(d, 807));
+  Click_Button(Get_Dialog_Item(d, ID_TEST_LANDSCAPE));
   EXPECT_EQ(g_notes, (std::vector<std::string>{"command 807 0"}));
-  EXPECT_EQ(Is_Dialog_Button_Checked(d, 807), 0);
-  Check_Dialog_Button(d, 807, 1);
-  EXPECT_EQ(Is_Dialog_Button_Checked(d, 807), 1);
+  EXPECT_EQ(Is_Dialog_Button_Checked(d, ID_TEST_LANDSCAPE), 0);
+  Check_Dialog_Button(d, ID_TEST_LANDSCAPE, 1);
+  EXPECT_EQ(Is_Dialog_Button_Checked(d, ID_TEST_LANDSCAPE), 1);
   Destroy_Window(d);
 }
 
 TEST_F(Dialogs, ListAndScrollBarKeepTheProgramsState) {
   Window d = Create_Dialog(test_dialog, nullptr, Test_Dialog_Proc, 0);
   ASSERT_NE(d, nullptr);
-  Window list = Get_Dialog_Item(d, 809);
+  Window list = Get_Dialog_Item(d, ID_TEST_LIST);
   for (const char* s : {"100 %", "30 %", "50 %", "80 %"}) List_Add_String(list, s);
   g_notes.clear();
   List_Set_Selection(list, 3);
@@ -127,7 +134,7 @@ TEST_F(Dialogs, ListAndScrollBarKeepTheProgramsState) {
   EXPECT_EQ(List_Get_Caret_Index(list), 3);
   EXPECT_EQ(List_Get_Text(list, 1), "30 %");
 
-  Window bar = Get_Dialog_Item(d, 10005);
+  Window bar = Get_Dialog_Item(d, ID_TEST_BAR);
   Scroll_Set_Range(bar, 0, 255);
   EXPECT_EQ(Scroll_Set_Position(bar, 300), 0);
   EXPECT_EQ(Scroll_Get_Position(bar), 255);
@@ -150,10 +157,10 @@ TEST_F(Dialogs, NumbersInControlsUseAPointWhateverTheLocale) {
   EXPECT_STREQ(text, "1.50");
   EXPECT_DOUBLE_EQ(std::atof("2.25"), 2.25);
   Window d = Create_Dialog(test_dialog, nullptr, Test_Dialog_Proc, 0);
-  Set_Dialog_Item_Int(d, 810, -1234);
-  EXPECT_EQ(Get_Dialog_Item_Text(d, 810), "-1234");
+  Set_Dialog_Item_Int(d, ID_TEST_SCALE_EDIT, -1234);
+  EXPECT_EQ(Get_Dialog_Item_Text(d, ID_TEST_SCALE_EDIT), "-1234");
   bool ok = false;
-  EXPECT_EQ(Get_Dialog_Item_Int(d, 810, &ok), -1234);
+  EXPECT_EQ(Get_Dialog_Item_Int(d, ID_TEST_SCALE_EDIT, &ok), -1234);
   EXPECT_TRUE(ok);
   Destroy_Window(d);
 }

@@ -118,7 +118,11 @@ LResult Colour_Proc(Window, Message_Id m, WParam wp, LParam) {
   return 0;
 }
 
-const Control_Template label_controls[] = {{Control_Kind::Static_Text, 30, "", 2, 2, 50, 10}};
+// Control ids of the test's template.
+enum : int {
+  ID_MEASURED_LABEL = 30,
+};
+const Control_Template label_controls[] = {{Control_Kind::Static_Text, ID_MEASURED_LABEL, "", 2, 2, 50, 10}};
 const Dialog_Template label_dialog{"Label", "Label", "Sans Serif", 8, 0, 0, 60, 20,
                                    STYLE_CAPTION | STYLE_VISIBLE, label_controls};
 
@@ -127,7 +131,7 @@ TEST(Drawing, StaticControlTakesTheBrushItsParentReturns) {
   ASSERT_NE(d, nullptr);
   const auto picture = Capture_Client_Area(d);
   ASSERT_TRUE(picture.has_value());
-  const Rect r = Get_Window_Rect(Get_Dialog_Item(d, 30));
+  const Rect r = Get_Window_Rect(Get_Dialog_Item(d, ID_MEASURED_LABEL));
   EXPECT_EQ(picture->At(r.left + 1, r.top + 1) & 0xFFFFFF, 0xFFFF00u);
   EXPECT_FALSE(Capture_Window_Area(d, 0, 10).has_value());
   const auto big = Capture_Window_Area(d, 2000, 10);  // beyond the window: black

@@ -66,9 +66,14 @@ TEST(Font_Faces, TemplatePointsBecomeCharacterHeightsAt96Dpi) {
 
 LResult Quiet_Dialog_Proc(Window, Message_Id m, WParam, LParam) { return m == MSG_INITDIALOG; }
 
+// Control ids of the test's template.
+enum : int {
+  ID_PROFILE_LABEL = 10,
+  ID_ORIENTATION_GROUP = 11,
+};
 const Control_Template kFontControls[] = {
-    {Control_Kind::Static_Text, 10, "Profile 10", 5, 5, 33, 10},
-    {Control_Kind::Group_Box, 11, "Orientation", 3, 20, 68, 35},
+    {Control_Kind::Static_Text, ID_PROFILE_LABEL, "Profile 10", 5, 5, 33, 10},
+    {Control_Kind::Group_Box, ID_ORIENTATION_GROUP, "Orientation", 3, 20, 68, 35},
 };
 const Dialog_Template kFontDialog{"FontTest", "Fonts", "Times New Roman", 8, 0, 0, 120, 60,
                                   STYLE_CAPTION, kFontControls};
@@ -88,7 +93,7 @@ class Control_Fonts : public ::testing::Test {
 TEST_F(Control_Fonts, DialogControlsTakeTheTemplateFontPlainWindowsTheSystemFont) {
   dialog = Create_Dialog(kFontDialog, nullptr, Quiet_Dialog_Proc, 0);
   ASSERT_NE(dialog, nullptr);
-  const QFont in_dialog = Widget_Font(Get_Dialog_Item(dialog, 10));
+  const QFont in_dialog = Widget_Font(Get_Dialog_Item(dialog, ID_PROFILE_LABEL));
   EXPECT_EQ(QFontInfo(in_dialog).family().toStdString(), "Liberation Serif");
   EXPECT_EQ(in_dialog.pixelSize(), 11);
   EXPECT_FALSE(in_dialog.bold());
@@ -107,7 +112,7 @@ TEST_F(Control_Fonts, DialogControlsTakeTheTemplateFontPlainWindowsTheSystemFont
 TEST_F(Control_Fonts, GroupTitleSitsOnTheFrameLine) {
   dialog = Create_Dialog(kFontDialog, nullptr, Quiet_Dialog_Proc, 0);
   ASSERT_NE(dialog, nullptr);
-  Window group = Get_Dialog_Item(dialog, 11);
+  Window group = Get_Dialog_Item(dialog, ID_ORIENTATION_GROUP);
   const std::optional<Bitmap> picture = Capture_Client_Area(group);
   ASSERT_TRUE(picture && picture->height > 10);
   auto dark = [&](int x, int y) {

@@ -61,7 +61,7 @@ TEST_F(Engine_Control, TheWavPlayerOwnsNoQueueAndShowsTheProfileName) {
   EXPECT_EQ(output_queue, nullptr);
   EXPECT_NE(output_frames, nullptr);
   EXPECT_EQ(Text(PLAYER_PROFILE_NAME), "Living Room.HIF");
-  EXPECT_EQ(Text(65), "SB2");
+  EXPECT_EQ(Text(PLAYER_FIRST_CHANNEL_LABEL + 5), "SB2");
 }
 
 TEST(Volume, ScrollCodesMoveTheThumbWithinItsRange) {
@@ -186,7 +186,7 @@ TEST_F(Engine_Control, StopCleansUpAfter200MsPerDialog) {
   };
   for (const auto& c : cases) {
     Open(c.kind);
-    Set_Dialog_Item_Text(dialog, 60, "FL OK");
+    Set_Dialog_Item_Text(dialog, PLAYER_FIRST_CHANNEL_LABEL, "FL OK");
     playing_flag.store(1);
     Command(PLAYER_STOP);
     EXPECT_EQ(playing_flag.load(), 0);
@@ -196,7 +196,7 @@ TEST_F(Engine_Control, StopCleansUpAfter200MsPerDialog) {
     EXPECT_FALSE(Timer_Exists(dialog, c.timer));
     EXPECT_EQ(project->Master_Volume, 9);
     EXPECT_EQ(Volume_Thumb(), 9);
-    EXPECT_EQ(Text(60), c.kind == K::toolbox ? "FL OK" : "FL");
+    EXPECT_EQ(Text(PLAYER_FIRST_CHANNEL_LABEL), c.kind == K::toolbox ? "FL OK" : "FL");
     project->Master_Volume = 51;
     Destroy_Window(dialog);
     dialog = nullptr;

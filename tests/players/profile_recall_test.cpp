@@ -106,13 +106,13 @@ TEST_F(Profile_Recall, APlayerRecallLoadsShowsAndRestartsThroughTheChecks) {
   std::strcpy(preferences->Profile_Paths[9], path.c_str());
   Open(K::player);
   output_gains[3].store(0.5f);
-  Set_Dialog_Item_Text(dialog, 61, "CC OK");
+  Set_Dialog_Item_Text(dialog, PLAYER_FIRST_CHANNEL_LABEL + 1, "CC OK");
   Press_Digit('0');
   EXPECT_TRUE(modals.boxes.empty());
   EXPECT_EQ(std::string(preferences->Last_Project_File), path);
   EXPECT_EQ(std::string(loaded_profile_name), "Evening.HIF");
   EXPECT_EQ(Text(PLAYER_PROFILE_NAME), "Evening.HIF");
-  EXPECT_EQ(Text(61), "CC");
+  EXPECT_EQ(Text(PLAYER_FIRST_CHANNEL_LABEL + 1), "CC");
   // The loaded volume and phase are what is shown and heard.
   EXPECT_EQ(project->Master_Volume, 40);
   EXPECT_EQ(Volume_Thumb(), 40);

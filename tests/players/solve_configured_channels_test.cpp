@@ -14,9 +14,18 @@
 
 namespace {
 
+// The first four channel labels: FL, CC, FR, RL.
+enum : int {
+  LABEL_FL = PLAYER_FIRST_CHANNEL_LABEL,
+  LABEL_CC,
+  LABEL_FR,
+  LABEL_RL,
+};
 const Control_Template kLabels[] = {
-    {Control_Kind::Static_Text, 60, "FL", 0, 0, 20, 8},  {Control_Kind::Static_Text, 61, "CC", 20, 0, 20, 8},
-    {Control_Kind::Static_Text, 62, "FR", 40, 0, 20, 8}, {Control_Kind::Static_Text, 63, "RL", 60, 0, 20, 8},
+    {Control_Kind::Static_Text, LABEL_FL, "FL", 0, 0, 20, 8},
+    {Control_Kind::Static_Text, LABEL_CC, "CC", 20, 0, 20, 8},
+    {Control_Kind::Static_Text, LABEL_FR, "FR", 40, 0, 20, 8},
+    {Control_Kind::Static_Text, LABEL_RL, "RL", 60, 0, 20, 8},
 };
 const Dialog_Template kLabelDialog{"Labels", "Labels", "Sans Serif", 8, 0, 0, 90, 20, STYLE_CAPTION, kLabels};
 LResult Quiet(Window, Message_Id, WParam, LParam) { return 0; }
@@ -48,10 +57,10 @@ class Solve_Configured : public Design_Test {
 TEST_F(Solve_Configured, AStereoDesignSolvesAndLabelsOnlyItsTwoChannels) {
   EXPECT_TRUE(Solve_Configured_Channels(labels));
   EXPECT_TRUE(modals.boxes.empty());
-  EXPECT_EQ(Get_Dialog_Item_Text(labels, 60), "FL OK");
-  EXPECT_EQ(Get_Dialog_Item_Text(labels, 61), "CC");
-  EXPECT_EQ(Get_Dialog_Item_Text(labels, 62), "FR OK");
-  EXPECT_EQ(Get_Dialog_Item_Text(labels, 63), "RL");
+  EXPECT_EQ(Get_Dialog_Item_Text(labels, LABEL_FL), "FL OK");
+  EXPECT_EQ(Get_Dialog_Item_Text(labels, LABEL_CC), "CC");
+  EXPECT_EQ(Get_Dialog_Item_Text(labels, LABEL_FR), "FR OK");
+  EXPECT_EQ(Get_Dialog_Item_Text(labels, LABEL_RL), "RL");
   EXPECT_EQ(active_channel, CHANNEL_FR);
 }
 
@@ -64,8 +73,8 @@ TEST_F(Solve_Configured, AChannelThatFailsStopsTheSequenceWithItsMessage) {
   EXPECT_FALSE(Solve_Configured_Channels(labels));
   ASSERT_EQ(modals.boxes.size(), 1u);
   EXPECT_EQ(modals.boxes[0].text, "System Not Recognized");
-  EXPECT_EQ(Get_Dialog_Item_Text(labels, 60), "FL OK");  // what passed stays shown
-  EXPECT_EQ(Get_Dialog_Item_Text(labels, 62), "FR");
+  EXPECT_EQ(Get_Dialog_Item_Text(labels, LABEL_FL), "FL OK");  // what passed stays shown
+  EXPECT_EQ(Get_Dialog_Item_Text(labels, LABEL_FR), "FR");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/scripted_modals.h"
 #include "platform/windows.h"
+#include "tools/hbt_editor_dialog.h"
 #include "tools/hbt_transform.h"
 
 using namespace records_test;
@@ -127,7 +128,7 @@ TEST_F(Hbt_Test, Linear_Phase_Is_Minimum_Phase_And_Only_32N_Bins_Are_Written) {
                               nullptr);
   ASSERT_NE(host, nullptr);
   ASSERT_NE(Create_Control(Control_Kind::Static_Text, "HBT Run:", STYLE_VISIBLE, 0, 0, 200, 20,
-                           host, 150),
+                           host, ID_HBT_RUN_TEXT),
             nullptr);
 
   Driver_Record& d = *driver_;
@@ -157,7 +158,7 @@ TEST_F(Hbt_Test, Linear_Phase_Is_Minimum_Phase_And_Only_32N_Bins_Are_Written) {
   EXPECT_FLOAT_EQ(L[2], d.Lin_SPL[2]);
   EXPECT_FLOAT_EQ(L[1], L[2] - 6.0f * 6.355f / (0.411f * (f[1] + f[2]) / 2.0f));
   EXPECT_FLOAT_EQ(L[0], L[1] - 6.0f * 6.355f / (0.411f * (f[0] + f[1]) / 2.0f));
-  EXPECT_EQ(Get_Dialog_Item_Text(host, 150), "Run: 16383 of 16384");
+  EXPECT_EQ(Get_Dialog_Item_Text(host, ID_HBT_RUN_TEXT), "Run: 16383 of 16384");
   EXPECT_EQ(d.dr.HBT_Done, 1);
   Destroy_Window(host);
 }
