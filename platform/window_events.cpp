@@ -8,7 +8,7 @@ WParam Key_Code_From_Qt(int key, const QString& text, bool keypad) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<WParam>('A' + (key - Qt::Key_A));
   // Keypad digits have codes of their own, apart from the digits of the main keyboard.
   if (key >= Qt::Key_0 && key <= Qt::Key_9)
-    return static_cast<WParam>((keypad ? KEY_NUMPAD0 : '0') + (key - Qt::Key_0));
+    return static_cast<WParam>((keypad ? int(KEY_NUMPAD0) : int('0')) + (key - Qt::Key_0));
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return KEY_F1 + static_cast<WParam>(key - Qt::Key_F1);
   switch (key) {
     case Qt::Key_Backspace: return KEY_BACK;

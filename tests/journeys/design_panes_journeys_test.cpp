@@ -112,7 +112,9 @@ TEST(DesignPanesJourney, RewireTheWooferThroughANewFilterAndSolveFrontLeft) {
       }
       EXPECT_GE(low_pass, 0);
       EXPECT_GE(woofer, 0);
-      if (low_pass >= 0) EXPECT_EQ(added.Node1, r.Geometry[low_pass].Node2);
+      if (low_pass >= 0) {
+        EXPECT_EQ(added.Node1, r.Geometry[low_pass].Node2);
+      }
       if (woofer >= 0) {
         EXPECT_EQ(added.Node2, r.Geometry[woofer].Node1);
         EXPECT_NE(r.Geometry[low_pass].Node2, r.Geometry[woofer].Node1);  // no longer wired directly

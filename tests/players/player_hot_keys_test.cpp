@@ -2,6 +2,7 @@
 // bounds and titles, bass level, reset, phase letters, profile digits, keypad digits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -139,7 +140,7 @@ TEST(Port_Texts, LeadingNumberBroughtIntoThePortRange) {
   };
   for (const auto& [text, port] : cases) {
     char field[20] = {};
-    std::strncpy(field, text, sizeof field);
+    std::memcpy(field, text, std::min(sizeof field, std::strlen(text)));
     EXPECT_EQ(Port_Number_From_Text(field, sizeof field), port) << text;
   }
 }

@@ -120,7 +120,9 @@ TEST_F(Toolbox_Live_Run, ReRecordSavesTheLeftRightMixOfTheOutputsAtTheRunsRate) 
     Sim_Audio_Step(1);
     ASSERT_TRUE(Sim_Audio_Wait_Capture_Taken(5000)) << i;
     ASSERT_TRUE(Eventually([&] { return Engine_Capture_Blocks() >= i + 1; })) << i;
-    if (i >= 1) ASSERT_TRUE(Sim_Audio_Wait_Render_Filled(5000)) << i;
+    if (i >= 1) {
+      ASSERT_TRUE(Sim_Audio_Wait_Render_Filled(5000)) << i;
+    }
   }
   Advance_Virtual_Clock(PLAYER_DISPLAY_PERIOD_MS);
   EXPECT_EQ(Title().rfind("WAV Buffers = ", 0), 0u) << Title();

@@ -67,7 +67,9 @@ TEST_F(Baffle_Canvas_Test, Legend_Sketches_The_Edge_Profile) {
     EXPECT_EQ(dc.Count("arc "), c.arcs) << c.type;
     EXPECT_EQ(dc.Count("text 40 2 Baffle Edge"), 1);
     EXPECT_EQ(dc.Count("fill 0 1 180 90"), 1);
-    if (c.label) EXPECT_EQ(dc.Count(c.label), 1) << c.type;
+    if (c.label) {
+      EXPECT_EQ(dc.Count(c.label), 1) << c.type;
+    }
   }
 }
 
