@@ -1,7 +1,9 @@
 #pragma once
-// Steps many journeys share: the first run's box and leaving through the menu.
+// Steps many journeys share: the first run's box, a simple channel, leaving through the menu.
 #include <gtest/gtest.h>
 
+#include "design/channel_store.h"
+#include "design/design_fixture.h"
 #include "journey.h"
 #include "records/frame_names.h"
 #include "records/message_boxes.h"
@@ -19,6 +21,13 @@ inline void Pass_Missing_Preferences_Box(Journey& j) {
 inline Window Start_First_Run(Journey& j) {
   Pass_Missing_Preferences_Box(j);
   return j.Wait_For_Window(FRAME_CAPTION);
+}
+
+// input -- driver -- ground on the given ports, as the panes would leave it. UI thread.
+inline void Store_Simple_Channel(int channel, float input_port, float output_port) {
+  Load_Channel(channel);
+  Build_Simple(input_port, output_port);
+  Store_Channel(channel);
 }
 
 inline void Exit_Through_Menu(Journey& j) {

@@ -27,12 +27,6 @@ namespace {
 
 constexpr int kSongFrames = 24000;  // half a second at 48 kHz
 
-void Store_Simple_Channel(int channel, float input_port, float output_port) {
-  Load_Channel(channel);
-  Build_Simple(input_port, output_port);
-  Store_Channel(channel);
-}
-
 struct After_Stop {
   int song_count = -1;
   int song_index = -1;
