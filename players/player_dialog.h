@@ -5,10 +5,7 @@
 // engine. Everything else is the shared engine control.
 #include "platform/dialog_template.h"
 #include "platform/messages.h"
-
-enum Player_Only_Control : int {
-  PLAYER_PROFILE_CAPTION = 190,  // "Profile Loaded:"
-};
+#include "resources/player_control_ids.h"
 
 extern const Dialog_Template player_tq_template;
 

@@ -21,6 +21,7 @@
 #include "players/player_display.h"
 #include "players/player_hot_keys.h"
 #include "players/player_volume.h"
+#include "players/playlist_editor.h"
 #include "players/profile_recall.h"
 #include "players/record_save.h"
 #include "players/test_tones_dialog.h"
@@ -48,6 +49,13 @@ const Player_Dialog_Traits kPlayer{&player_dialog, SLOT_PLAYER, PLAYER_TIMER_REC
 const Player_Dialog_Traits kWavePlayer{&wave_player_dialog, SLOT_WAVE_PLAYER,
                                        PLAYER_TIMER_WAV_RECALL, PLAYER_TIMER_SECOND_START, 63,
                                        "REAR ", 0.0001, 0.0001, 67, true, false};
+
+// The dialog of each kind whose opening set-up ran and whose close has not: WM_CLOSE and the
+// WM_DESTROY that follows it both reach the close, which must run once, and a late one must
+// never take the buffers or the hook of the dialog opened next.
+Window open_dialogs[3] = {};
+
+Window& Open_Dialog(Player_Dialog_Kind kind) { return open_dialogs[static_cast<int>(kind)]; }
 
 bool Is_Live(Player_Dialog_Kind kind) { return kind != Player_Dialog_Kind::wav_player; }
 
@@ -157,9 +165,13 @@ void Stop_Playback(Player_Dialog_Kind kind, Window dialog) {
 }
 
 void Close_Player_Dialog(Player_Dialog_Kind kind, Window dialog) {
+  if (!dialog || Open_Dialog(kind) != dialog) return;  // closed already
+  Open_Dialog(kind) = nullptr;
   if (kind == Player_Dialog_Kind::wav_player && play_list_dialog) {
-    Destroy_Window(play_list_dialog);
+    const Window editor = play_list_dialog;
     play_list_dialog = nullptr;
+    playlist_view = nullptr;
+    Destroy_Window(editor);
   }
   Kill_Timer(dialog, PLAYER_TIMER_DISPLAY);
   if (player_hook) Remove_Message_Filter(player_hook);
@@ -295,6 +307,7 @@ const Player_Dialog_Traits& Player_Traits(Player_Dialog_Kind kind) {
 void Prepare_Player_Engine(Player_Dialog_Kind kind, Window dialog) {
   const Player_Dialog_Traits& traits = Player_Traits(kind);
   const bool wav = kind == Player_Dialog_Kind::wav_player;
+  Open_Dialog(kind) = dialog;
   ms_per_tick = 1000.0f / static_cast<float>(Performance_Counter_Frequency());
   std::fill(std::begin(input_peaks), std::end(input_peaks), 0.0f);
   std::fill(std::begin(output_peaks), std::end(output_peaks), 0.0f);

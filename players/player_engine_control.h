@@ -7,41 +7,10 @@
 // recording, test tones, moves, close) for the kind of dialog it is told. UI thread only.
 #include "platform/messages.h"
 #include "platform/window_types.h"
+#include "resources/player_control_ids.h"
 
 enum class Player_Dialog_Kind { toolbox, player, wav_player };
 
-// Controls the player dialogs have in common; each dialog's template uses these ids.
-enum Player_Control : int {
-  PLAYER_GAIN_READOUT = 30,
-  PLAYER_PROFILE_NAME = 35,
-  PLAYER_PT_TEXT = 50,
-  PLAYER_FIRST_CHANNEL_LABEL = 60,  // 60..68: "FL" .. "SR"
-  PLAYER_D1_TEXT = 5030,
-  PLAYER_D2_TEXT = 5031,
-  PLAYER_LT_TEXT = 5032,
-  PLAYER_FR_TEXT = 5034,
-  PLAYER_DEL_TEXT = 5036,
-  PLAYER_PLAY = 5000,
-  PLAYER_STOP = 5010,
-  PLAYER_VOLUME = 5020,
-  PLAYER_TEST_TONES = 4811,
-  PLAYER_RE_RECORD = 4911,
-  PLAYER_LIN_PH = 4912,
-  PLAYER_MIN_PH = 4913,
-  PLAYER_INPUT_METER = 10128,
-  PLAYER_OUTPUT_METER = 10129,
-};
-
-// Timers of the player dialogs.
-enum Player_Timer : int {
-  PLAYER_TIMER_START = 5040,        // toolbox: start; player: solve and build; WAV: start
-  PLAYER_TIMER_SECOND_START = 5044, // player: start; WAV player: stop clean-up
-  PLAYER_TIMER_WAV_RECALL = 5045,
-  PLAYER_TIMER_PLAYER_CLEANUP = 10110,
-  PLAYER_TIMER_RECALL = 10111,
-  PLAYER_TIMER_TOOLBOX_CLEANUP = 10112,
-  PLAYER_TIMER_DISPLAY = 10130,     // meters and engine texts, while the dialog is open
-};
 inline constexpr int PLAYER_DISPLAY_PERIOD_MS = 40;
 
 // Volume scroll positions: 0..66, 51 is 0 dB; a stop or recall brings it back to 9.

@@ -48,13 +48,15 @@ void Show_Title(Window dialog, const std::string& title) {
 // thread leaves its device wait at once.
 void Stop_Wav_Playback(Window dialog) {
   if (!Playing()) return;
-  Set_Timer(dialog, WAV_STOP_CLEANUP_TIMER, 200);
+  Set_Timer(dialog, PLAYER_TIMER_WAV_CLEANUP, 200);
   Signal_Engine_Stop();
 }
 
+// The shared clean-up does not step song_index back: the slot that was loaded is the one
+// Play starts again (STOP before any load leaves song_index where Play found it).
 void Finish_Wav_Stop(Window dialog) {
-  Kill_Timer(dialog, WAV_STOP_CLEANUP_TIMER);
-  Stop_Engine_Threads();
+  Kill_Timer(dialog, PLAYER_TIMER_WAV_CLEANUP);
+  Stop_Engine_Threads();  // the song's bytes go only once its run is joined
   Release_Song();
   if (playing_slot >= 0) song_index = playing_slot;
   playing_slot = -1;
@@ -81,7 +83,7 @@ void Play(Window dialog) {
   banks_sampling_index = pr_file->TQ_Sampling;
   new_song_request.store(0);
   playing_flag.store(1);
-  Set_Timer(dialog, WAV_SONG_LOAD_TIMER, 2000);
+  Set_Timer(dialog, PLAYER_TIMER_WAV_SONG_LOAD, 2000);
 }
 
 // The song's own format becomes the engine's, and the banks are rebuilt when its rate is
@@ -99,7 +101,7 @@ bool Adopt_Song_Format(Window dialog, const Wav_Song_Format& format) {
 }
 
 void Load_Next_Song(Window dialog) {
-  Kill_Timer(dialog, WAV_SONG_LOAD_TIMER);
+  Kill_Timer(dialog, PLAYER_TIMER_WAV_SONG_LOAD);
   Join_Ended_Engine_Run();
   Release_Song();
   playing_slot = -1;
@@ -131,15 +133,15 @@ void Load_Next_Song(Window dialog) {
   Show_Title(dialog, Song_Title(song_index));
   Show_Playlist_Position();
   const std::string bytes = std::to_string(song.size) + " Bytes";
-  Set_Dialog_Item_Text(dialog, ID_WAV_BYTES, bytes.c_str());
+  Set_Dialog_Item_Text(dialog, PLAYER_D2_TEXT, bytes.c_str());
   song_data = std::move(song);
   playing_slot = song_index;
   ++song_index;
-  Set_Timer(dialog, WAV_START_TIMER, 1000);
+  Set_Timer(dialog, PLAYER_TIMER_START, 1000);
 }
 
 void Start_Song(Window dialog) {
-  Kill_Timer(dialog, WAV_START_TIMER);
+  Kill_Timer(dialog, PLAYER_TIMER_START);
   if (!Playing() || !song_data.data) return;
   Wav_Run_Settings settings;
   settings.engine = Engine_Settings_From_Globals();
@@ -161,13 +163,13 @@ void On_Run_Ended(Window dialog, Wav_Run_End end) {
   if (!title.empty()) Set_Window_Text(dialog, title.c_str());
   if (end == Wav_Run_End::Setup_Failed || end == Wav_Run_End::Worker_Failed) {
     // The engine has ended playback; the clean-up runs as after STOP.
-    Set_Timer(dialog, WAV_STOP_CLEANUP_TIMER, 200);
+    Set_Timer(dialog, PLAYER_TIMER_WAV_CLEANUP, 200);
     return;
   }
   if (!Playing()) return;  // STOP: its clean-up is on its way
   Join_Ended_Engine_Run();
   Release_Song();
-  Set_Timer(dialog, WAV_SONG_LOAD_TIMER, 1000);
+  Set_Timer(dialog, PLAYER_TIMER_WAV_SONG_LOAD, 1000);
 }
 
 void Show_Status(Window dialog) {
@@ -179,14 +181,16 @@ void Show_Status(Window dialog) {
   }
 }
 
-// Closing: the editor goes first, then the run and the song; the shared close follows.
+// Closing: the WAV player's own timers, run and song go first (the song only once its run
+// is joined); the shared close then takes the editor, the hook and the engine buffers.
+// WM_CLOSE and the WM_DESTROY that follows it both come here; the first one does it.
+Window open_player = nullptr;
+
 void Close_Own_Parts(Window dialog) {
-  if (play_list_dialog) {
-    Destroy_Window(play_list_dialog);
-    play_list_dialog = nullptr;
-    playlist_view = nullptr;
-  }
-  for (unsigned id : {WAV_SONG_LOAD_TIMER, WAV_START_TIMER, WAV_STOP_CLEANUP_TIMER, WAV_STATUS_TIMER}) {
+  if (open_player != dialog) return;
+  open_player = nullptr;
+  for (unsigned id : {PLAYER_TIMER_WAV_SONG_LOAD, PLAYER_TIMER_START, PLAYER_TIMER_WAV_CLEANUP,
+                      PLAYER_TIMER_WAV_STATUS}) {
     Kill_Timer(dialog, id);
   }
   Stop_Engine_Threads();
@@ -200,28 +204,27 @@ LResult WAVE_Player_TQ_Dialog_Proc(Window dialog, Message_Id message, WParam wpa
   switch (message) {
     case MSG_INITDIALOG:
       Prepare_Player_Engine(kKind, dialog);
-      // The WAV player's engine buffers, should the shared set-up not have taken them.
-      if (!capture_buffer || !output_frames) Allocate_Player_Engine_Buffers(false);
+      open_player = dialog;
       Keep_Frame_In_Work_Area();
       shown_updates = wav_run_status.updates.load();
-      Set_Timer(dialog, WAV_STATUS_TIMER, WAV_STATUS_PERIOD_MS);
+      Set_Timer(dialog, PLAYER_TIMER_WAV_STATUS, WAV_STATUS_PERIOD_MS);
       return 1;
     case MSG_COMMAND:
-      if (Low_Word(wparam) == ID_WAV_PLAY) {
+      if (Low_Word(wparam) == PLAYER_PLAY) {
         Play(dialog);
         return 1;
       }
-      if (Low_Word(wparam) == ID_WAV_STOP) {
+      if (Low_Word(wparam) == PLAYER_STOP) {
         Stop_Wav_Playback(dialog);
         return 1;
       }
       break;
     case MSG_TIMER:
       switch (wparam) {
-        case WAV_SONG_LOAD_TIMER: Load_Next_Song(dialog); return 1;
-        case WAV_START_TIMER: Start_Song(dialog); return 1;
-        case WAV_STOP_CLEANUP_TIMER: Finish_Wav_Stop(dialog); return 1;
-        case WAV_STATUS_TIMER: Show_Status(dialog); return 1;
+        case PLAYER_TIMER_WAV_SONG_LOAD: Load_Next_Song(dialog); return 1;
+        case PLAYER_TIMER_START: Start_Song(dialog); return 1;
+        case PLAYER_TIMER_WAV_CLEANUP: Finish_Wav_Stop(dialog); return 1;
+        case PLAYER_TIMER_WAV_STATUS: Show_Status(dialog); return 1;
         default: break;
       }
       break;
@@ -237,13 +240,5 @@ LResult WAVE_Player_TQ_Dialog_Proc(Window dialog, Message_Id message, WParam wpa
   }
   LResult result = 0;
   if (Player_Engine_Message(kKind, dialog, message, wparam, lparam, result)) return result;
-  // Until the shared close is part of the program the dialog closes itself.
-  if (message == MSG_CLOSE) {
-    Free_Player_Engine_Buffers();
-    wave_player_dialog = nullptr;
-    Destroy_Window(dialog);
-    return 1;
-  }
-  if (message == MSG_DESTROY && wave_player_dialog == dialog) wave_player_dialog = nullptr;
   return 0;
 }

@@ -6,14 +6,8 @@
 // The parts the three player dialogs share go to Player_Engine_Message. UI thread only.
 #include "platform/messages.h"
 #include "platform/window_types.h"
+#include "resources/player_control_ids.h"
 
-// Timers of the WAV player.
-enum : unsigned {
-  WAV_SONG_LOAD_TIMER = 2005,
-  WAV_START_TIMER = 5040,
-  WAV_STOP_CLEANUP_TIMER = 5044,
-  WAV_STATUS_TIMER = 2006,  // copies the render thread's figures into the texts
-};
 inline constexpr unsigned WAV_STATUS_PERIOD_MS = 100;
 
 // Posted by the render thread at the end of each run; wparam holds the Wav_Run_End.

@@ -1,8 +1,10 @@
 #pragma once
-// Steps many journeys share: the first run's box and leaving through the menu.
+// Steps many journeys share: the first run's box, a simple channel, leaving through the menu.
 #include <gtest/gtest.h>
 
 #include "design/pane_state.h"
+#include "design/channel_store.h"
+#include "design/design_fixture.h"
 #include "journey.h"
 #include "records/frame_handles.h"
 #include "records/frame_names.h"
@@ -33,6 +35,13 @@ inline bool Open_Stereo_Layout(Journey& j, Window& toolbox, Window& front_left_p
   toolbox = j.On_UI([] { return cad_dialog; });
   front_left_pane = j.On_UI([] { return pane_windows[0]; });
   return true;
+}
+
+// input -- driver -- ground on the given ports, as the panes would leave it. UI thread.
+inline void Store_Simple_Channel(int channel, float input_port, float output_port) {
+  Load_Channel(channel);
+  Build_Simple(input_port, output_port);
+  Store_Channel(channel);
 }
 
 inline void Exit_Through_Menu(Journey& j) {

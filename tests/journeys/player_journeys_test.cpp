@@ -25,13 +25,6 @@
 namespace journey {
 namespace {
 
-// input -- driver -- ground on the given ports, as the panes would leave it.
-void Store_Simple_Channel(int channel, float input_port, float output_port) {
-  Load_Channel(channel);
-  Build_Simple(input_port, output_port);
-  Store_Channel(channel);
-}
-
 struct Played {
   int volume = -1;
   int phase = -1;

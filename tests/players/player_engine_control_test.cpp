@@ -261,3 +261,30 @@ TEST_F(Engine_Control, CloseReleasesTheBuffersHookAndHandleOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// WM_CLOSE and the WM_DESTROY after it both reach the close. Should a destroy of a closed
+// dialog come late, after the next player dialog has opened, it must not take that one's
+// buffers, hook or handle.
+TEST_F(Engine_Control, ALateDestroyOfAClosedDialogLeavesTheNextDialogAlone) {
+  Open(K::wav_player);
+  const Window closed = dialog;
+  Send(MSG_CLOSE);
+  dialog = nullptr;
+  EXPECT_EQ(wave_player_dialog, nullptr);
+  Open(K::player);
+  ASSERT_NE(capture_buffer, nullptr);
+  ASSERT_NE(player_hook, nullptr);
+  for (const Message_Id late : {MSG_DESTROY, MSG_CLOSE}) {
+    LResult result = 0;
+    Player_Engine_Message(K::wav_player, closed, late, 0, 0, result);
+    EXPECT_NE(capture_buffer, nullptr) << late;
+    EXPECT_NE(output_queue, nullptr) << late;
+    EXPECT_NE(player_hook, nullptr) << late;
+    EXPECT_EQ(player_dialog, dialog) << late;
+    EXPECT_TRUE(Is_Window(dialog)) << late;
+  }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "wav_player_fixture.h"
 
+#include "players/player_hot_keys.h"
+
 namespace {
 
 using Chain = Wav_Player_Test;
@@ -9,13 +11,13 @@ constexpr int kSongFrames = 3 * 512 + 100;  // three blocks and a part block
 TEST_F(Chain, Songs_Play_In_Turn_And_The_End_Of_The_List_Stops_At_The_First) {
   List_Song(Sox_Song("one.wav", 48000, 16, 2, kSongFrames));
   List_Song(Sox_Song("two.wav", 48000, 24, 2, kSongFrames));
-  Command(ID_WAV_PLAY);
+  Command(PLAYER_PLAY);
   EXPECT_EQ(playing_flag.load(), 1);
-  EXPECT_TRUE(Timer_Exists(player, WAV_SONG_LOAD_TIMER));
+  EXPECT_TRUE(Timer_Exists(player, PLAYER_TIMER_WAV_SONG_LOAD));
 
   Advance_Virtual_Clock(2000);  // the first song loads
   EXPECT_EQ(Text(ID_WAV_SONG_TITLE), "one.wav");
-  EXPECT_EQ(Text(ID_WAV_BYTES), std::to_string(kSongFrames * 4) + " Bytes");
+  EXPECT_EQ(Text(PLAYER_D2_TEXT), std::to_string(kSongFrames * 4) + " Bytes");
   EXPECT_EQ(song_index, 1);
   EXPECT_EQ(Get_Window_Text(play_list_dialog), "Playlist Editor: Songs Total = 2, Selected = 1");
   EXPECT_EQ(List_View_Get_Next_Selected(playlist_view), 0);
@@ -27,7 +29,7 @@ TEST_F(Chain, Songs_Play_In_Turn_And_The_End_Of_The_List_Stops_At_The_First) {
   EXPECT_EQ(song_data.data, nullptr) << "the song is freed once its run is joined";
   Advance_Virtual_Clock(500);
   Pump_Messages();
-  EXPECT_EQ(Text(ID_WAV_PLAYED), "Played=100.0%");
+  EXPECT_EQ(Text(PLAYER_D1_TEXT), "Played=100.0%");
 
   Advance_Virtual_Clock(500);  // the second song loads
   EXPECT_EQ(Text(ID_WAV_SONG_TITLE), "two.wav");
@@ -43,7 +45,7 @@ TEST_F(Chain, Songs_Play_In_Turn_And_The_End_Of_The_List_Stops_At_The_First) {
   EXPECT_EQ(Get_Window_Text(play_list_dialog), "Playlist Editor: Songs Total = 2, Selected = 1");
   EXPECT_EQ(playing_flag.load(), 0);
   Advance_Virtual_Clock(200);  // the stop clean-up
-  EXPECT_FALSE(Timer_Exists(player, WAV_STOP_CLEANUP_TIMER));
+  EXPECT_FALSE(Timer_Exists(player, PLAYER_TIMER_WAV_CLEANUP));
   EXPECT_EQ(song_index, 0) << "Play starts from the first song again";
 
   // Each song was written after one block of silence, as whole blocks.
@@ -53,7 +55,7 @@ TEST_F(Chain, Songs_Play_In_Turn_And_The_End_Of_The_List_Stops_At_The_First) {
 
 TEST_F(Chain, A_Song_Picked_In_The_Playlist_Ends_The_Playing_One_And_Plays_Next) {
   for (const char* name : {"a.wav", "b.wav", "c.wav"}) List_Song(Sox_Song(name, 48000, 16, 2, 40 * 512));
-  Command(ID_WAV_PLAY);
+  Command(PLAYER_PLAY);
   Advance_Virtual_Clock(3000);
   ASSERT_TRUE(Engine_Threads_Exist());
   ASSERT_TRUE(Eventually([] { return Sim_Audio_Stats(Audio_Direction::Render).running; }));
@@ -77,11 +79,11 @@ TEST_F(Chain, A_Song_Picked_In_The_Playlist_Ends_The_Playing_One_And_Plays_Next)
 TEST_F(Chain, Stop_While_A_Song_Plays_Returns_To_That_Song) {
   List_Song(Sox_Song("a.wav", 48000, 16, 2, 40 * 512));
   List_Song(Sox_Song("b.wav", 48000, 16, 2, 40 * 512));
-  Command(ID_WAV_PLAY);
+  Command(PLAYER_PLAY);
   Advance_Virtual_Clock(3000);
   ASSERT_TRUE(Engine_Threads_Exist());
   EXPECT_EQ(song_index, 1);
-  Command(ID_WAV_STOP);
+  Command(PLAYER_STOP);
   EXPECT_EQ(playing_flag.load(), 0);
   ASSERT_TRUE(Eventually([] { return Run_End() == Wav_Run_End::Stopped; }))
       << "STOP wakes the render thread's wait on the card";
@@ -90,14 +92,53 @@ TEST_F(Chain, Stop_While_A_Song_Plays_Returns_To_That_Song) {
   EXPECT_EQ(song_data.data, nullptr);
   EXPECT_EQ(song_index, 0);
   Pump_Messages();  // the run's end message changes nothing after STOP
-  EXPECT_FALSE(Timer_Exists(player, WAV_SONG_LOAD_TIMER));
+  EXPECT_FALSE(Timer_Exists(player, PLAYER_TIMER_WAV_SONG_LOAD));
+}
+
+// STOP steps back to the song that was playing once: the shared clean-up takes no second
+// step, so a STOP during the second song returns to the second, not the first.
+TEST_F(Chain, Stop_During_The_Second_Song_Returns_To_The_Second) {
+  List_Song(Sox_Song("a.wav", 48000, 16, 2, kSongFrames));
+  List_Song(Sox_Song("b.wav", 48000, 16, 2, 40 * 512));
+  List_Song(Sox_Song("c.wav", 48000, 16, 2, kSongFrames));
+  Command(PLAYER_PLAY);
+  Advance_Virtual_Clock(3000);
+  Play_Current_Song_Out();
+  Advance_Virtual_Clock(2000);  // the second song loads and starts
+  ASSERT_TRUE(Engine_Threads_Exist());
+  EXPECT_EQ(Text(ID_WAV_SONG_TITLE), "b.wav");
+  EXPECT_EQ(song_index, 2);
+  Command(PLAYER_STOP);
+  Advance_Virtual_Clock(200);
+  EXPECT_FALSE(Timer_Exists(player, PLAYER_TIMER_WAV_CLEANUP));
+  EXPECT_EQ(song_index, 1);
+  EXPECT_EQ(pr_file->Master_Volume, 9) << "the shared clean-up ran";
+  EXPECT_EQ(Text(PLAYER_FIRST_CHANNEL_LABEL), "FL");
+
+  Command(PLAYER_PLAY);  // and Play takes it up again
+  Advance_Virtual_Clock(2000);
+  EXPECT_EQ(Text(ID_WAV_SONG_TITLE), "b.wav");
+  EXPECT_EQ(song_index, 2);
+}
+
+// STOP before the first load: nothing was loaded, so nothing is stepped back.
+TEST_F(Chain, Stop_Before_The_First_Load_Keeps_The_Chosen_Song) {
+  List_Song(Sox_Song("a.wav", 48000, 16, 2, kSongFrames));
+  List_Song(Sox_Song("b.wav", 48000, 16, 2, kSongFrames));
+  song_index = 1;
+  Command(PLAYER_PLAY);
+  Advance_Virtual_Clock(500);
+  Command(PLAYER_STOP);
+  Advance_Virtual_Clock(3000);
+  EXPECT_EQ(song_index, 1);
+  EXPECT_EQ(song_data.data, nullptr);
 }
 
 TEST_F(Chain, Stop_During_A_Pending_Load_Loads_Nothing) {
   List_Song(Sox_Song("a.wav", 48000, 16, 2, kSongFrames));
-  Command(ID_WAV_PLAY);
+  Command(PLAYER_PLAY);
   Advance_Virtual_Clock(1000);
-  Command(ID_WAV_STOP);
+  Command(PLAYER_STOP);
   Advance_Virtual_Clock(3000);
   EXPECT_EQ(song_data.data, nullptr);
   EXPECT_FALSE(Engine_Threads_Exist());
@@ -125,7 +166,7 @@ TEST_F(Chain, A_Song_That_Fails_To_Load_Says_Why_And_Stops) {
     Reset_Playlist(playlist);
     List_Song(c.path);
     modals.boxes.clear();
-    Command(ID_WAV_PLAY);
+    Command(PLAYER_PLAY);
     Advance_Virtual_Clock(2000);
     ASSERT_EQ(modals.boxes.size(), 1u);
     EXPECT_EQ(modals.boxes[0].text, c.text);
@@ -139,7 +180,7 @@ TEST_F(Chain, A_Song_That_Fails_To_Load_Says_Why_And_Stops) {
 
 TEST_F(Chain, A_Song_At_Another_Rate_Plays_With_Banks_Built_For_Its_Rate) {
   List_Song(Sox_Song("cd.wav", 44100, 16, 2, kSongFrames));
-  Command(ID_WAV_PLAY);
+  Command(PLAYER_PLAY);
   EXPECT_EQ(grid_sampling_rate, 48000);
   Advance_Virtual_Clock(2000);
   EXPECT_EQ(pr_file->TQ_Sampling, 0);
@@ -154,7 +195,7 @@ TEST_F(Chain, A_Song_At_Another_Rate_Plays_With_Banks_Built_For_Its_Rate) {
 TEST_F(Chain, A_Six_Channel_Song_Sets_The_Six_Input_Layout) {
   pr_file->TQ_Sampling = 0;  // another rate than the song's that Play accepts with 512-frame blocks
   List_Song(Sox_Song("six.wav", 48000, 24, 6, kSongFrames));
-  Command(ID_WAV_PLAY);
+  Command(PLAYER_PLAY);
   Advance_Virtual_Clock(2000);
   EXPECT_EQ(input_layout, 3);
   EXPECT_EQ(song_24_bit, 1);
@@ -168,19 +209,19 @@ TEST_F(Chain, A_Card_That_Cannot_Be_Opened_Ends_Playback_With_The_Error_Title) {
   List_Song(Sox_Song("a.wav", 48000, 16, 2, kSongFrames));
   List_Song(Sox_Song("b.wav", 48000, 16, 2, kSongFrames));
   Sim_Audio_Fault_Device_In_Use(Audio_Direction::Render);
-  Command(ID_WAV_PLAY);
+  Command(PLAYER_PLAY);
   Advance_Virtual_Clock(3000);
   ASSERT_TRUE(Eventually([] { return Run_End() != Wav_Run_End::Running; }));
   Take_End_Message();
   EXPECT_EQ(Get_Window_Text(player), "RENDERING ERROR - RESTART");
   EXPECT_EQ(playing_flag.load(), 0);
   Advance_Virtual_Clock(2000);
-  EXPECT_FALSE(Timer_Exists(player, WAV_SONG_LOAD_TIMER)) << "the next song is not tried";
+  EXPECT_FALSE(Timer_Exists(player, PLAYER_TIMER_WAV_SONG_LOAD)) << "the next song is not tried";
   EXPECT_FALSE(Engine_Threads_Exist());
 }
 
 TEST_F(Chain, An_Empty_Playlist_Stops_At_Once_On_The_First_Load) {
-  Command(ID_WAV_PLAY);
+  Command(PLAYER_PLAY);
   Advance_Virtual_Clock(2000);
   EXPECT_EQ(playing_flag.load(), 0);
   EXPECT_EQ(song_index, 0);
@@ -191,14 +232,20 @@ TEST_F(Chain, An_Empty_Playlist_Stops_At_Once_On_The_First_Load) {
 
 TEST_F(Chain, Closing_The_Player_While_It_Plays_Ends_The_Run_And_Frees_The_Song) {
   List_Song(Sox_Song("a.wav", 48000, 16, 2, 40 * 512));
-  Command(ID_WAV_PLAY);
+  Command(PLAYER_PLAY);
   Advance_Virtual_Clock(3000);
   ASSERT_TRUE(Engine_Threads_Exist());
   Send_Message(player, MSG_CLOSE, 0, 0);
   EXPECT_FALSE(Engine_Threads_Exist());
   EXPECT_EQ(song_data.data, nullptr);
   EXPECT_EQ(play_list_dialog, nullptr) << "the editor goes with the player";
+  EXPECT_EQ(playlist_view, nullptr);
   EXPECT_EQ(wave_player_dialog, nullptr);
+  EXPECT_EQ(capture_buffer, nullptr);
+  EXPECT_EQ(output_frames, nullptr);
+  EXPECT_EQ(player_hook, nullptr);
+  EXPECT_FALSE(Is_Window(player));
+  player = nullptr;
 }
 
 }  // namespace

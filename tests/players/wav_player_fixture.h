@@ -157,7 +157,7 @@ class Wav_Player_Test : public ::testing::Test {
   void Take_End_Message() {
     ASSERT_TRUE(Eventually([this] {
       Pump_Messages();
-      return Timer_Exists(player, WAV_SONG_LOAD_TIMER) || Timer_Exists(player, WAV_STOP_CLEANUP_TIMER);
+      return Timer_Exists(player, PLAYER_TIMER_WAV_SONG_LOAD) || Timer_Exists(player, PLAYER_TIMER_WAV_CLEANUP);
     }));
   }
 
