@@ -55,6 +55,42 @@ bool Process_Block(Engine_Run& run, std::size_t position) {
   return true;
 }
 
+// Waits for the card's next period signal and hands it `frames`. Running when handed over;
+// `now` is the time of the signal.
+Wav_Run_End Hand_Over_At_Signal(Engine_Run& run, Engine_Stream& rs, const void* frames,
+                                std::size_t bytes, std::uint32_t& now) {
+  for (;;) {
+    if (run.render_packet_event.Wait(PACKET_WAIT_MS) != Wait_Result::Signalled) {
+      return Playing() ? Wav_Run_End::Device_Timeout : Wav_Run_End::Stopped;
+    }
+    if (!Playing()) return Wav_Run_End::Stopped;
+    now = static_cast<std::uint32_t>(Read_Performance_Counter());
+    const Audio_Result r = Hand_Over(rs, frames, bytes);
+    // The card has no room for a whole block yet (the signal came early): the block
+    // waits for the next one.
+    if (r == AUDCLNT_E_BUFFER_TOO_LARGE) continue;
+    if (Audio_Failed(r)) return Wav_Run_End::Device_Error;
+    return Wav_Run_End::Running;
+  }
+}
+
+// After the song's last block the card still holds it and the block before: a block of
+// silence keeps the card fed while they play, and the stream stops once the last one has.
+Wav_Run_End Play_Out(Engine_Run& run, Engine_Stream& rs) {
+  const std::size_t block_bytes = static_cast<std::size_t>(run.block_bytes);
+  std::memset(output_frames, 0, block_bytes);
+  std::uint32_t now = 0;
+  Wav_Run_End end = Hand_Over_At_Signal(run, rs, output_frames, block_bytes, now);
+  if (end != Wav_Run_End::Running) return end;
+  if (run.render_packet_event.Wait(PACKET_WAIT_MS) != Wait_Result::Signalled) {
+    return Playing() ? Wav_Run_End::Device_Timeout : Wav_Run_End::Stopped;
+  }
+  return Playing() ? Wav_Run_End::Song_End : Wav_Run_End::Stopped;
+}
+
+// Plays the song block by block. The stream starts only once the first block is in the
+// card behind the block of silence, so from then on the card always holds the block after
+// the one it plays: a wake-up late by less than a period costs nothing.
 Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
   const Engine_Start_Settings& s = run.settings;
   const Wav_Song_View& song = run.wav.song;
@@ -68,7 +104,7 @@ Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
 
   for (std::int64_t block = 0;; ++block) {
     if (!Playing()) return Wav_Run_End::Stopped;
-    if (position >= song.size) return Wav_Run_End::Song_End;
+    if (position >= song.size) return block == 0 ? Wav_Run_End::Song_End : Play_Out(run, rs);
     if (new_song_request.load(std::memory_order_acquire) == 1) return Wav_Run_End::Song_Picked;
     if (block >= ENGINE_BLOCK_LIMIT) return Wav_Run_End::Block_Limit;
 
@@ -85,18 +121,13 @@ Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
     wav_run_status.updates.fetch_add(1, std::memory_order_release);
 
     std::uint32_t now = 0;
-    for (;;) {
-      if (run.render_packet_event.Wait(PACKET_WAIT_MS) != Wait_Result::Signalled) {
-        return Playing() ? Wav_Run_End::Device_Timeout : Wav_Run_End::Stopped;
-      }
-      if (!Playing()) return Wav_Run_End::Stopped;
-      now = static_cast<std::uint32_t>(Read_Performance_Counter());
-      const Audio_Result r = Hand_Over(rs, output_frames, block_bytes);
-      // The card has no room for a whole block yet (the signal came early): the block
-      // waits for the next one.
-      if (r == AUDCLNT_E_BUFFER_TOO_LARGE) continue;
-      if (Audio_Failed(r)) return Wav_Run_End::Device_Error;
-      break;
+    if (block == 0) {
+      now = done;
+      if (Audio_Failed(Hand_Over(rs, output_frames, block_bytes))) return Wav_Run_End::Device_Error;
+      if (Audio_Failed(Start_Engine_Stream(rs, s.debug_lines))) return Wav_Run_End::Setup_Failed;
+    } else {
+      const Wav_Run_End end = Hand_Over_At_Signal(run, rs, output_frames, block_bytes, now);
+      if (end != Wav_Run_End::Running) return end;
     }
     wav_run_status.lt_ms.store(Counter_Difference_Ms(now, previous_event), std::memory_order_relaxed);
     wav_run_status.lt_control.store(lt_control, std::memory_order_relaxed);
@@ -120,10 +151,9 @@ int Wav_Render_Thread_Body(Engine_Run& run) {
   }
   Wav_Run_End end = Wav_Run_End::Setup_Failed;
   if (Audio_Succeeded(r)) {
-    // One block of silence ahead of the first period, then the stream runs.
+    // One block of silence ahead of the first period; the song starts the stream.
     std::memset(output_frames, 0, static_cast<std::size_t>(run.block_bytes));
     r = Hand_Over(rs, output_frames, static_cast<std::size_t>(run.block_bytes));
-    if (Audio_Succeeded(r)) r = Start_Engine_Stream(rs, s.debug_lines);
     if (Audio_Succeeded(r)) {
       end = Stream_Song(run, rs);
       if (end != Wav_Run_End::Device_Error) rs.stream->Stop();

@@ -71,9 +71,9 @@ TEST_F(Wav_Run_Test, A_Song_Plays_Convolved_To_Its_End_And_Playing_Stays_Set) {
   EXPECT_EQ(Last_Engine_Exit_Codes().capture, -1) << "no capture thread";
 
   // One block of silence ahead, then the song through the filter; the part block's rest
-  // is silence.
+  // is silence, and one more block of silence keeps the card fed while the song plays out.
   const auto out = Sim_Audio_Sink_Written().Channel(1);
-  ASSERT_EQ(out.size(), 7u * kN);
+  ASSERT_EQ(out.size(), 8u * kN);
   const std::vector<double> h = Test_FIR(kN);
   for (std::size_t t = 0; t < out.size(); ++t) {
     double want = 0.0;
@@ -83,6 +83,34 @@ TEST_F(Wav_Run_Test, A_Song_Plays_Convolved_To_Its_End_And_Playing_Stays_Set) {
       if (k >= 0 && k < frames) want += h[j] * left[k] * 256.0;
     }
     ASSERT_NEAR(out[t], want * 256.0, 256.0) << t;
+  }
+}
+
+TEST_F(Wav_Run_Test, A_Whole_Song_Plays_From_Its_First_Block_To_Its_Last_Without_An_Underrun) {
+  Set_FIR(2, Test_FIR(kN));
+  route_matrix[0][1] = 1;
+  const int blocks = 7;  // six blocks and a part block
+  Make_Song((blocks - 1) * kN + 100);
+  ASSERT_EQ(Start_Wav_Engine_Threads(wav), Engine_Start_Result::Ok);
+  ASSERT_TRUE(Eventually([] { return Sim_Audio_Stats(Audio_Direction::Render).running; }));
+  // The card runs two periods before the render thread wakes: the first block must already
+  // be in it behind the silence.
+  Sim_Audio_Step(2);
+  Sim_Audio_Wait_Render_Filled(2000);
+  ASSERT_TRUE(Step_Until_Ended(20));
+  EXPECT_EQ(End(), Wav_Run_End::Song_End);
+  Join_Ended_Engine_Run();
+
+  const Sim_Side_Stats stats = Sim_Audio_Stats(Audio_Direction::Render);
+  EXPECT_EQ(stats.xruns, 0);
+  EXPECT_EQ(stats.underrun_frames, 0);
+  // The silence ahead and every block of the song, the last one too, reached the speaker.
+  const auto played = Sim_Audio_Sink_Played().Channel(1);
+  const auto written = Sim_Audio_Sink_Written().Channel(1);
+  ASSERT_GE(played.size(), static_cast<std::size_t>(blocks + 1) * kN);
+  ASSERT_GE(written.size(), played.size());
+  for (std::size_t t = 0; t < static_cast<std::size_t>(blocks + 1) * kN; ++t) {
+    ASSERT_EQ(played[t], written[t]) << t;
   }
 }
 

@@ -48,9 +48,10 @@ TEST_F(Chain, Songs_Play_In_Turn_And_The_End_Of_The_List_Stops_At_The_First) {
   EXPECT_FALSE(Timer_Exists(player, PLAYER_TIMER_WAV_CLEANUP));
   EXPECT_EQ(song_index, 0) << "Play starts from the first song again";
 
-  // Each song was written after one block of silence, as whole blocks.
+  // Each song was written between one block of silence ahead and one behind, as whole
+  // blocks.
   const auto written = Sim_Audio_Sink_Written();
-  EXPECT_EQ(written.Frames(), 2 * 5 * 512);
+  EXPECT_EQ(written.Frames(), 2 * 6 * 512);
 }
 
 TEST_F(Chain, A_Song_Picked_In_The_Playlist_Ends_The_Playing_One_And_Plays_Next) {
@@ -61,6 +62,9 @@ TEST_F(Chain, A_Song_Picked_In_The_Playlist_Ends_The_Playing_One_And_Plays_Next)
   ASSERT_TRUE(Eventually([] { return Sim_Audio_Stats(Audio_Direction::Render).running; }));
   Sim_Audio_Step(1);
   Sim_Audio_Wait_Render_Filled(2000);
+  // The render thread has answered that period and made its next block: the pick below is
+  // seen at the next period.
+  ASSERT_TRUE(Eventually([] { return wav_run_status.frame.load() >= 2; }));
 
   List_View_Select(playlist_view, 2);
   List_View_Activate click{{playlist_view, ID_PLAYLIST_VIEW, NOTIFY_CLICK}, 2, 0};
