@@ -13,6 +13,7 @@
 #include "measure/mls_deconvolution.h"
 #include "measure/mls_order.h"
 #include "measure/mls_sequence.h"
+#include "measure/mls_spl_calculation.h"
 #include "measure/mls_threads.h"
 #include "measure/mls_view_state.h"
 #include "measure/raw_capture_file.h"
@@ -24,6 +25,8 @@
 #include "platform/threads.h"
 #include "platform/windows.h"
 #include "records/audio_endpoints.h"
+#include "records/decimal_text.h"
+#include "records/driver_record.h"
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "records/message_boxes.h"
@@ -49,6 +52,22 @@ const Control_Template kControls[] = {
     {Control_Kind::Static_Text, ID_MLS_METER_IN_LABEL, "In", 140, 8, 10, 10},
     {Control_Kind::Static_Text, ID_MLS_METER_REF_LABEL, "Ref", 152, 8, 14, 10},
     {Control_Kind::Static_Canvas, ID_MLS_METER, nullptr, 138, 20, 30, 100},
+    {Control_Kind::Static_Text, 0, "Time [ms]", 8, 176, 40, 10},
+    {Control_Kind::Edit, ID_MLS_WINDOW_TIME, nullptr, 50, 175, 50, 12},
+    {Control_Kind::Static_Text, 0, "Pulse Delay [ms]", 8, 192, 60, 10},
+    {Control_Kind::Edit, ID_MLS_PULSE_DELAY, nullptr, 70, 191, 40, 12},
+    {Control_Kind::Push_Button, ID_MLS_CALCULATE_SPL, "Calculate SPL", 8, 210, 60, 16},
+    {Control_Kind::Push_Button, ID_MLS_CLEAR_SPL, "Clear SPL", 76, 210, 50, 16},
+    {Control_Kind::Static_Text, 0, "SPL Smoothing", 8, 232, 60, 10},
+    {Control_Kind::Drop_Down_List, ID_MLS_SPL_SMOOTHING, nullptr, 8, 242, 60, 14},
+    {Control_Kind::Static_Text, 0, "Cplx. Smoothing", 76, 232, 60, 10},
+    {Control_Kind::Drop_Down_List, ID_MLS_COMPLEX_SMOOTHING, nullptr, 76, 242, 60, 14},
+    {Control_Kind::Static_Text, 0, "Add", 8, 262, 16, 10},
+    {Control_Kind::Edit, ID_MLS_ADD_DB, nullptr, 26, 261, 36, 12},
+    {Control_Kind::Static_Text, 0, "dB to SPL", 66, 262, 40, 10},
+    {Control_Kind::Static_Text, 0, "Efficiency", 8, 278, 40, 10},
+    {Control_Kind::Edit, ID_MLS_EFFICIENCY, nullptr, 50, 277, 36, 12},
+    {Control_Kind::Static_Text, 0, "dB", 90, 278, 12, 10},
 };
 
 // The last path and name of the capture file dialogs (kept between uses, as the shared
@@ -92,6 +111,48 @@ void Show_Level_Text(Window dialog) {
   char text[32];
   std::snprintf(text, sizeof text, "Output = %d%%", mls_output_level);
   Set_Dialog_Item_Text(dialog, ID_MLS_OUTPUT_TEXT, text);
+}
+
+// At most 10 characters of an edit into its text setting.
+void Read_Edit(Window dialog, int id, char* setting, std::size_t size) {
+  char text[MLS_TEXT_SIZE] = {};
+  Get_Dialog_Item_Text(dialog, id, text, MLS_TEXT_SIZE);
+  std::memcpy(setting, text, std::min(size, MLS_TEXT_SIZE));
+  setting[size - 1] = 0;
+}
+
+double Page_Rate() {
+  static constexpr double RATES[3] = {44100.0, 48000.0, 96000.0};
+  return RATES[std::clamp(mls_sampling_index, 0, 2)];
+}
+
+// The width edit and the time edit show one window in samples and in ms; writing one
+// into the other notifies again, which must not bounce back.
+bool syncing_window_texts = false;
+
+void Show_Window_Time(Window dialog) {
+  if (syncing_window_texts) return;
+  syncing_window_texts = true;
+  std::snprintf(window_time_text, MLS_TEXT_SIZE, "%.3f",
+                Decimal_Text_Double(window_width_text) * 1000.0 / Page_Rate());
+  window_time_text[7] = 0;
+  Set_Dialog_Item_Text(dialog, ID_MLS_WINDOW_TIME, window_time_text);
+  syncing_window_texts = false;
+}
+
+void Show_Window_Width(Window dialog) {
+  if (syncing_window_texts) return;
+  syncing_window_texts = true;
+  std::snprintf(window_width_text, MLS_TEXT_SIZE, "%.1f",
+                Decimal_Text_Double(window_time_text) * Page_Rate() / 1000.0);
+  Set_Dialog_Item_Text(dialog, ID_MLS_WINDOW_WIDTH, window_width_text);
+  syncing_window_texts = false;
+}
+
+void Calculate_SPL(Window dialog) {
+  const Box_Message message = Calculate_MLS_SPL();
+  Show_Box_Message(dialog, message);
+  if (mls_spl_window) Invalidate_Window(mls_spl_window, nullptr, true);
 }
 
 void Paint_Meter(float scale) {
@@ -225,6 +286,15 @@ void Init_Page(Window dialog) {
   Fill_List(Get_Dialog_Item(dialog, ID_MLS_WINDOW_TYPE), MLS_WINDOW_NAMES, TIME_WINDOW_TYPES, window_type);
   Fill_List(Get_Dialog_Item(dialog, ID_MLS_ZOOM), ZOOM_NAMES, ZOOM_NAME_COUNT, ir_zoom_index);
   Set_Dialog_Item_Text(dialog, ID_MLS_WINDOW_WIDTH, window_width_text);
+  Show_Window_Time(dialog);
+  Set_Dialog_Item_Text(dialog, ID_MLS_PULSE_DELAY, pulse_delay_text);
+  Set_Dialog_Item_Text(dialog, ID_MLS_ADD_DB, add_db_text);
+  if (TQ_Driver_Data) Set_Dialog_Item_Text(dialog, ID_MLS_EFFICIENCY, TQ_Driver_Data->Efficiency);
+  Fill_List(Get_Dialog_Item(dialog, ID_MLS_SPL_SMOOTHING), SPL_SMOOTHING_NAMES,
+            SPL_SMOOTHING_NAME_COUNT, spl_smoothing_index);
+  Fill_List(Get_Dialog_Item(dialog, ID_MLS_COMPLEX_SMOOTHING), COMPLEX_SMOOTHING_NAMES,
+            COMPLEX_SMOOTHING_NAME_COUNT, complex_smoothing_level);
+  spl_smoothing_passes = SPL_Smoothing_Passes(spl_smoothing_index);
   List_Capture_Endpoints();
   List_Render_Endpoints();
   playing_flag.store(0);
@@ -289,12 +359,47 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
           return 1;
         case ID_MLS_WINDOW_WIDTH:
           if (High_Word(wparam) == EDIT_CHANGE) {
-            // At most 10 characters, into the 11-byte setting.
-            char text[MLS_TEXT_SIZE] = {};
-            Get_Dialog_Item_Text(dialog, ID_MLS_WINDOW_WIDTH, text, MLS_TEXT_SIZE);
-            std::memcpy(window_width_text, text, MLS_TEXT_SIZE);
+            Read_Edit(dialog, ID_MLS_WINDOW_WIDTH, window_width_text, MLS_TEXT_SIZE);
+            Show_Window_Time(dialog);
             Window_Changed();
           }
+          return 1;
+        case ID_MLS_WINDOW_TIME:
+          if (High_Word(wparam) == EDIT_CHANGE && !syncing_window_texts) {
+            Read_Edit(dialog, ID_MLS_WINDOW_TIME, window_time_text, MLS_TEXT_SIZE);
+            Show_Window_Width(dialog);
+            Window_Changed();
+          }
+          return 1;
+        case ID_MLS_PULSE_DELAY:
+          if (High_Word(wparam) == EDIT_CHANGE)
+            Read_Edit(dialog, ID_MLS_PULSE_DELAY, pulse_delay_text, MLS_TEXT_SIZE);
+          return 1;
+        case ID_MLS_ADD_DB:
+          if (High_Word(wparam) == EDIT_CHANGE)
+            Read_Edit(dialog, ID_MLS_ADD_DB, add_db_text, MLS_TEXT_SIZE);
+          return 1;
+        case ID_MLS_EFFICIENCY:
+          if (High_Word(wparam) == EDIT_CHANGE && TQ_Driver_Data)
+            Read_Edit(dialog, ID_MLS_EFFICIENCY, TQ_Driver_Data->Efficiency,
+                      sizeof TQ_Driver_Data->Efficiency);
+          return 1;
+        case ID_MLS_SPL_SMOOTHING:
+          if (High_Word(wparam) == COMBO_SELCHANGE) {
+            Take_Selection(dialog, ID_MLS_SPL_SMOOTHING, SPL_SMOOTHING_NAME_COUNT,
+                           spl_smoothing_index);
+            spl_smoothing_passes = SPL_Smoothing_Passes(spl_smoothing_index);
+          }
+          return 1;
+        case ID_MLS_COMPLEX_SMOOTHING:
+          if (High_Word(wparam) == COMBO_SELCHANGE)
+            Take_Selection(dialog, ID_MLS_COMPLEX_SMOOTHING, COMPLEX_SMOOTHING_NAME_COUNT,
+                           complex_smoothing_level);
+          return 1;
+        case ID_MLS_CALCULATE_SPL: Calculate_SPL(dialog); return 1;
+        case ID_MLS_CLEAR_SPL:
+          Clear_Measured_Curves();
+          if (mls_spl_window) Invalidate_Window(mls_spl_window, nullptr, true);
           return 1;
         case ID_MLS_SHOW_WINDOW:
           show_window = show_window == 1 ? 0 : 1;

@@ -13,6 +13,7 @@
 #include "measure/mls_deconvolution.h"
 #include "measure/mls_order.h"
 #include "measure/mls_sequence.h"
+#include "measure/mls_spl_calculation.h"
 #include "measure/mls_threads.h"
 #include "measure/mls_view_state.h"
 #include "measure/raw_capture_file.h"
@@ -238,6 +239,43 @@ TEST_F(Mls_Acquire_Page_Test, WindowAndZoomControlsChangeTheView) {
   Press(ID_MLS_SHOW_WINDOW);
   EXPECT_EQ(show_window, 0);
   EXPECT_EQ((*mls_curves[22])[2002], 0.0f);
+}
+
+TEST_F(Mls_Acquire_Page_Test, SplControlsKeepTheirSettings) {
+  Scoped_Global<int> keep_passes(spl_smoothing_passes);
+  Scoped_Global<int> keep_smoothing(spl_smoothing_index);
+  Scoped_Global<int> keep_complex(complex_smoothing_level);
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_time(window_time_text);
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_add(add_db_text);
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_delay(pulse_delay_text);
+  mls_sampling_index = 1;
+  Set_Dialog_Item_Text(page_, ID_MLS_WINDOW_WIDTH, "24000");
+  EXPECT_STREQ(window_time_text, "500.000");
+  Set_Dialog_Item_Text(page_, ID_MLS_WINDOW_TIME, "625");
+  EXPECT_STREQ(window_width_text, "30000.0");
+  char shown[MLS_TEXT_SIZE] = {};
+  Get_Dialog_Item_Text(page_, ID_MLS_WINDOW_WIDTH, shown, MLS_TEXT_SIZE);
+  EXPECT_STREQ(shown, "30000.0");
+
+  Choose(page_, ID_MLS_SPL_SMOOTHING, 0);
+  EXPECT_EQ(spl_smoothing_passes, 16);
+  Choose(page_, ID_MLS_SPL_SMOOTHING, 5);
+  EXPECT_EQ(spl_smoothing_passes, 0);
+  Choose(page_, ID_MLS_COMPLEX_SMOOTHING, 8);
+  EXPECT_EQ(complex_smoothing_level, 8);
+  Set_Dialog_Item_Text(page_, ID_MLS_ADD_DB, "3.0");
+  EXPECT_STREQ(add_db_text, "3.0");
+  Set_Dialog_Item_Text(page_, ID_MLS_PULSE_DELAY, "0.25");
+  EXPECT_STREQ(pulse_delay_text, "0.25");
+}
+
+TEST_F(Mls_Acquire_Page_Test, CalculateSplWithoutResponsesSaysSo) {
+  Scoped_Global<int> keep_ref(ref_peak_index, 0);
+  Scripted_Modals modals;
+  Press(ID_MLS_CALCULATE_SPL);
+  ASSERT_EQ(modals.boxes.size(), 1u);
+  EXPECT_EQ(modals.boxes[0].text, "Please Generate Impulse Response First");
+  EXPECT_EQ(modals.boxes[0].caption, "TQ Message");
 }
 
 }  // namespace
