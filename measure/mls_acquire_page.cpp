@@ -14,6 +14,7 @@
 #include "measure/mls_order.h"
 #include "measure/mls_sequence.h"
 #include "measure/mls_spl_calculation.h"
+#include "measure/mls_spl_commands.h"
 #include "measure/mls_threads.h"
 #include "measure/mls_view_state.h"
 #include "measure/raw_capture_file.h"
@@ -31,6 +32,7 @@
 #include "records/frame_handles.h"
 #include "records/message_boxes.h"
 #include "records/record_settings.h"
+#include "records/record_transfer.h"
 #include "records/shared_buffers.h"
 
 namespace {
@@ -68,6 +70,18 @@ const Control_Template kControls[] = {
     {Control_Kind::Static_Text, 0, "Efficiency", 8, 278, 40, 10},
     {Control_Kind::Edit, ID_MLS_EFFICIENCY, nullptr, 50, 277, 36, 12},
     {Control_Kind::Static_Text, 0, "dB", 90, 278, 12, 10},
+    {Control_Kind::Push_Button, ID_MLS_IMPORT_MIKE, "Import Cal. Mike File", 8, 296, 90, 14},
+    {Control_Kind::Auto_Check_Box, ID_MLS_USE_MIKE, "Use It", 104, 298, 40, 10},
+    {Control_Kind::Push_Button, ID_MLS_IMPORT_PREAMP, "Import Cal. Preamp File", 8, 312, 90, 14},
+    {Control_Kind::Auto_Check_Box, ID_MLS_USE_PREAMP, "Use It", 104, 314, 40, 10},
+    {Control_Kind::Push_Button, ID_MLS_SHOW_CAL, "Show Cal. Files", 8, 328, 60, 14},
+    {Control_Kind::Push_Button, ID_MLS_RESET_CAL, "Reset Cal. Files", 76, 328, 60, 14},
+    {Control_Kind::Push_Button, ID_MLS_CREATE_CAL, "Create Cal. Files", 8, 344, 60, 14},
+    {Control_Kind::Push_Button, ID_MLS_EXPORT_CAL, "Export Cal. Files", 76, 344, 60, 14},
+    {Control_Kind::Auto_Check_Box, ID_MLS_TEMPLATE, "Template", 8, 362, 50, 10},
+    {Control_Kind::Push_Button, ID_MLS_FROM_48K, "From 48kHz IR", 8, 378, 60, 14},
+    {Control_Kind::Auto_Check_Box, ID_MLS_LINEAR_INTERPOLATION, "Linear Interpolation", 8, 396, 90, 10},
+    {Control_Kind::Auto_Check_Box, ID_MLS_UPSAMPLE_DECIMATE, "Upsample/Decimate", 8, 408, 90, 10},
 };
 
 // The last path and name of the capture file dialogs (kept between uses, as the shared
@@ -152,7 +166,32 @@ void Show_Window_Width(Window dialog) {
 void Calculate_SPL(Window dialog) {
   const Box_Message message = Calculate_MLS_SPL();
   Show_Box_Message(dialog, message);
+  if (message.empty()) Show_MLS_Frequency_Tab(0);
   if (mls_spl_window) Invalidate_Window(mls_spl_window, nullptr, true);
+}
+
+void Check_Resampling_Mode(Window dialog) {
+  Check_Dialog_Button(dialog, ID_MLS_LINEAR_INTERPOLATION, resampling_mode == 0 ? 1 : 0);
+  Check_Dialog_Button(dialog, ID_MLS_UPSAMPLE_DECIMATE, resampling_mode == 1 ? 1 : 0);
+}
+
+void From_48k_IR(Window dialog) {
+  if (!ref_channel || !in_channel || !resample_scratch) return;
+  {
+    Wait_Cursor wait;
+    const int m = 1 << mls_order;
+    Resample_48k_Response(ref_channel, m, resampling_mode);
+    Resample_48k_Response(in_channel, m, resampling_mode);
+  }
+  Fill_MLS_View_Curves();
+  mls_sampling_index = 0;
+  List_Set_Selection(Get_Dialog_Item(dialog, ID_MLS_RATE), 0);
+  Show_Window_Time(dialog);
+  if (mls_imp_window) Set_Window_Text(mls_imp_window, MLS_IR_Title().c_str());
+  Build_Time_Windows();
+  playing_flag.store(0);
+  Refresh_IR_Curves();
+  if (mls_imp_window) Invalidate_Window(mls_imp_window, nullptr, true);
 }
 
 void Paint_Meter(float scale) {
@@ -295,6 +334,10 @@ void Init_Page(Window dialog) {
   Fill_List(Get_Dialog_Item(dialog, ID_MLS_COMPLEX_SMOOTHING), COMPLEX_SMOOTHING_NAMES,
             COMPLEX_SMOOTHING_NAME_COUNT, complex_smoothing_level);
   spl_smoothing_passes = SPL_Smoothing_Passes(spl_smoothing_index);
+  Check_Dialog_Button(dialog, ID_MLS_TEMPLATE, show_template);
+  Check_Dialog_Button(dialog, ID_MLS_USE_MIKE, use_mike_cal);
+  Check_Dialog_Button(dialog, ID_MLS_USE_PREAMP, use_preamp_cal);
+  Check_Resampling_Mode(dialog);
   List_Capture_Endpoints();
   List_Render_Endpoints();
   playing_flag.store(0);
@@ -397,6 +440,21 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
                            complex_smoothing_level);
           return 1;
         case ID_MLS_CALCULATE_SPL: Calculate_SPL(dialog); return 1;
+        case ID_MLS_IMPORT_MIKE: Import_Calibration_Curve(true); return 1;
+        case ID_MLS_IMPORT_PREAMP: Import_Calibration_Curve(false); return 1;
+        case ID_MLS_USE_MIKE: use_mike_cal = use_mike_cal == 1 ? 0 : 1; return 1;
+        case ID_MLS_USE_PREAMP: use_preamp_cal = use_preamp_cal == 1 ? 0 : 1; return 1;
+        case ID_MLS_SHOW_CAL: Show_Calibration_Curves(); return 1;
+        case ID_MLS_RESET_CAL: Reset_Calibration_Curves(); return 1;
+        case ID_MLS_CREATE_CAL: Create_Calibration_Curves(); return 1;
+        case ID_MLS_EXPORT_CAL: Export_Calibration_Curve(); return 1;
+        case ID_MLS_TEMPLATE: Toggle_Template_Curves(); return 1;
+        case ID_MLS_FROM_48K: From_48k_IR(dialog); return 1;
+        case ID_MLS_LINEAR_INTERPOLATION:
+        case ID_MLS_UPSAMPLE_DECIMATE:
+          resampling_mode = Low_Word(wparam) == ID_MLS_UPSAMPLE_DECIMATE ? 1 : 0;
+          Check_Resampling_Mode(dialog);
+          return 1;
         case ID_MLS_CLEAR_SPL:
           Clear_Measured_Curves();
           if (mls_spl_window) Invalidate_Window(mls_spl_window, nullptr, true);

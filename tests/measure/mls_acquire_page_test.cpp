@@ -14,6 +14,7 @@
 #include "measure/mls_order.h"
 #include "measure/mls_sequence.h"
 #include "measure/mls_spl_calculation.h"
+#include "measure/mls_spl_commands.h"
 #include "measure/mls_threads.h"
 #include "measure/mls_view_state.h"
 #include "measure/raw_capture_file.h"
@@ -276,6 +277,17 @@ TEST_F(Mls_Acquire_Page_Test, CalculateSplWithoutResponsesSaysSo) {
   ASSERT_EQ(modals.boxes.size(), 1u);
   EXPECT_EQ(modals.boxes[0].text, "Please Generate Impulse Response First");
   EXPECT_EQ(modals.boxes[0].caption, "TQ Message");
+}
+
+TEST_F(Mls_Acquire_Page_Test, ResamplingChoiceChecksOneBox) {
+  Scoped_Global<int> keep_mode(resampling_mode, 1);
+  Press(ID_MLS_LINEAR_INTERPOLATION);
+  EXPECT_EQ(resampling_mode, 0);
+  EXPECT_EQ(Is_Dialog_Button_Checked(page_, ID_MLS_LINEAR_INTERPOLATION), 1);
+  EXPECT_EQ(Is_Dialog_Button_Checked(page_, ID_MLS_UPSAMPLE_DECIMATE), 0);
+  Press(ID_MLS_UPSAMPLE_DECIMATE);
+  EXPECT_EQ(resampling_mode, 1);
+  EXPECT_EQ(Is_Dialog_Button_Checked(page_, ID_MLS_LINEAR_INTERPOLATION), 0);
 }
 
 }  // namespace
