@@ -31,6 +31,7 @@
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "records/message_boxes.h"
+#include "records/print_window.h"
 #include "records/record_settings.h"
 #include "records/record_transfer.h"
 #include "records/shared_buffers.h"
@@ -82,6 +83,15 @@ const Control_Template kControls[] = {
     {Control_Kind::Push_Button, ID_MLS_FROM_48K, "From 48kHz IR", 8, 378, 60, 14},
     {Control_Kind::Auto_Check_Box, ID_MLS_LINEAR_INTERPOLATION, "Linear Interpolation", 8, 396, 90, 10},
     {Control_Kind::Auto_Check_Box, ID_MLS_UPSAMPLE_DECIMATE, "Upsample/Decimate", 8, 408, 90, 10},
+    {Control_Kind::Static_Text, 0, "Pre-Emphasis", 8, 424, 50, 10},
+    {Control_Kind::Edit, ID_MLS_PRE_EMPHASIS, nullptr, 60, 423, 36, 12},
+    {Control_Kind::Auto_Check_Box, ID_MLS_PRE_EMPHASIS_BOTH, "Both Channels", 100, 424, 70, 10},
+    {Control_Kind::Auto_Check_Box, ID_MLS_DELAY_READ, "Delay Read", 8, 440, 50, 10},
+    {Control_Kind::Edit, ID_MLS_DELAY_READ_MS, nullptr, 60, 439, 36, 12},
+    {Control_Kind::Auto_Check_Box, ID_MLS_SHOW_PHASE, "Show Phase", 100, 440, 60, 10},
+    {Control_Kind::Auto_Radio_Button, ID_MLS_WAV_CH1, "wav ch1", 8, 456, 40, 10},
+    {Control_Kind::Auto_Radio_Button, ID_MLS_WAV_CH2, "wav ch2", 50, 456, 40, 10},
+    {Control_Kind::Push_Button, ID_MLS_PRINT, "Print", 100, 454, 40, 14},
 };
 
 // The last path and name of the capture file dialogs (kept between uses, as the shared
@@ -159,6 +169,7 @@ void Show_Window_Width(Window dialog) {
   syncing_window_texts = true;
   std::snprintf(window_width_text, MLS_TEXT_SIZE, "%.1f",
                 Decimal_Text_Double(window_time_text) * Page_Rate() / 1000.0);
+  window_width_text[7] = 0;
   Set_Dialog_Item_Text(dialog, ID_MLS_WINDOW_WIDTH, window_width_text);
   syncing_window_texts = false;
 }
@@ -338,6 +349,13 @@ void Init_Page(Window dialog) {
   Check_Dialog_Button(dialog, ID_MLS_USE_MIKE, use_mike_cal);
   Check_Dialog_Button(dialog, ID_MLS_USE_PREAMP, use_preamp_cal);
   Check_Resampling_Mode(dialog);
+  Set_Dialog_Item_Text(dialog, ID_MLS_PRE_EMPHASIS, pre_emphasis_text);
+  Set_Dialog_Item_Text(dialog, ID_MLS_DELAY_READ_MS, delay_read_text);
+  Check_Dialog_Button(dialog, ID_MLS_PRE_EMPHASIS_BOTH, pre_emphasis_both_channels);
+  Check_Dialog_Button(dialog, ID_MLS_DELAY_READ, delay_read);
+  Check_Dialog_Button(dialog, ID_MLS_SHOW_PHASE, show_measured_phase);
+  Check_Dialog_Button(dialog, ID_MLS_WAV_CH1, wav_channel_choice == 1 ? 1 : 0);
+  Check_Dialog_Button(dialog, ID_MLS_WAV_CH2, wav_channel_choice == 1 ? 0 : 1);
   List_Capture_Endpoints();
   List_Render_Endpoints();
   playing_flag.store(0);
@@ -352,6 +370,8 @@ void Init_Page(Window dialog) {
 }
 
 }  // namespace
+
+int wav_channel_choice = 1;
 
 const char* const ZOOM_NAMES[ZOOM_NAME_COUNT] = {"1xAmpl", "2xAmpl", "4xAmpl", "8xAmpl",
                                                  "16xAmpl", "32xAmpl", "64xAmpl"};
@@ -415,9 +435,31 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
           }
           return 1;
         case ID_MLS_PULSE_DELAY:
-          if (High_Word(wparam) == EDIT_CHANGE)
+          if (High_Word(wparam) == EDIT_CHANGE) {
             Read_Edit(dialog, ID_MLS_PULSE_DELAY, pulse_delay_text, MLS_TEXT_SIZE);
+            // The acoustical distance read-out includes the delay.
+            if (mls_imp_window) Invalidate_Window(mls_imp_window, nullptr, true);
+          }
           return 1;
+        case ID_MLS_PRE_EMPHASIS:
+          if (High_Word(wparam) == EDIT_CHANGE)
+            Read_Edit(dialog, ID_MLS_PRE_EMPHASIS, pre_emphasis_text, MLS_TEXT_SIZE);
+          return 1;
+        case ID_MLS_DELAY_READ_MS:
+          if (High_Word(wparam) == EDIT_CHANGE)
+            Read_Edit(dialog, ID_MLS_DELAY_READ_MS, delay_read_text, MLS_TEXT_SIZE);
+          return 1;
+        case ID_MLS_PRE_EMPHASIS_BOTH:
+          pre_emphasis_both_channels = pre_emphasis_both_channels == 1 ? 0 : 1;
+          return 1;
+        case ID_MLS_DELAY_READ: delay_read = delay_read == 1 ? 0 : 1; return 1;
+        case ID_MLS_SHOW_PHASE:
+          show_measured_phase = show_measured_phase == 1 ? 0 : 1;
+          if (mls_spl_window) Invalidate_Window(mls_spl_window, nullptr, true);
+          return 1;
+        case ID_MLS_WAV_CH1: wav_channel_choice = 1; return 1;
+        case ID_MLS_WAV_CH2: wav_channel_choice = 0; return 1;
+        case ID_MLS_PRINT: Print_Window(frame_window, dialog); return 1;
         case ID_MLS_ADD_DB:
           if (High_Word(wparam) == EDIT_CHANGE)
             Read_Edit(dialog, ID_MLS_ADD_DB, add_db_text, MLS_TEXT_SIZE);

@@ -40,7 +40,18 @@ enum : int {
   ID_MLS_FROM_48K = 7031,
   ID_MLS_LINEAR_INTERPOLATION = 7033,
   ID_MLS_UPSAMPLE_DECIMATE = 7034,
+  ID_MLS_PRE_EMPHASIS = 10228,
+  ID_MLS_PRE_EMPHASIS_BOTH = 10229,
+  ID_MLS_DELAY_READ = 10188,
+  ID_MLS_DELAY_READ_MS = 10189,
+  ID_MLS_SHOW_PHASE = 10192,
+  ID_MLS_WAV_CH1 = 6530,
+  ID_MLS_WAV_CH2 = 6531,
+  ID_MLS_PRINT = 1825,
 };
+
+// The "wav ch1" / "wav ch2" choice: 1 or 0. Kept for the page; nothing reads it.
+extern int wav_channel_choice;
 
 inline constexpr int ZOOM_NAME_COUNT = 7;
 extern const char* const ZOOM_NAMES[ZOOM_NAME_COUNT];  // "1xAmpl" .. "64xAmpl"

@@ -290,4 +290,30 @@ TEST_F(Mls_Acquire_Page_Test, ResamplingChoiceChecksOneBox) {
   EXPECT_EQ(Is_Dialog_Button_Checked(page_, ID_MLS_LINEAR_INTERPOLATION), 0);
 }
 
+TEST_F(Mls_Acquire_Page_Test, PreEmphasisDelayReadAndChannelChoice) {
+  Scoped_Globals keep{pre_emphasis_both_channels, delay_read, show_measured_phase,
+                      wav_channel_choice};
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_pre(pre_emphasis_text);
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_delay(delay_read_text);
+  struct Toggle { int id; int* flag; };
+  const Toggle toggles[] = {{ID_MLS_PRE_EMPHASIS_BOTH, &pre_emphasis_both_channels},
+                            {ID_MLS_DELAY_READ, &delay_read},
+                            {ID_MLS_SHOW_PHASE, &show_measured_phase}};
+  for (const Toggle& t : toggles) {
+    const int before = *t.flag;
+    Press(t.id);
+    EXPECT_EQ(*t.flag, before == 1 ? 0 : 1) << t.id;
+    Press(t.id);
+    EXPECT_EQ(*t.flag, before) << t.id;
+  }
+  Set_Dialog_Item_Text(page_, ID_MLS_PRE_EMPHASIS, "6.0");
+  EXPECT_STREQ(pre_emphasis_text, "6.0");
+  Set_Dialog_Item_Text(page_, ID_MLS_DELAY_READ_MS, "1.50");
+  EXPECT_STREQ(delay_read_text, "1.50");
+  Press(ID_MLS_WAV_CH2);
+  EXPECT_EQ(wav_channel_choice, 0);
+  Press(ID_MLS_WAV_CH1);
+  EXPECT_EQ(wav_channel_choice, 1);
+}
+
 }  // namespace
