@@ -25,19 +25,10 @@
 #include "records/engine_globals.h"
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
+#include "tests/measure/mls_test_buffer.h"
 #include "support/scoped_global.h"
 
 namespace {
-
-// Zeroed buffers for one test, put back afterwards.
-template <typename T>
-struct Test_Buffer {
-  Test_Buffer(T*& global, std::size_t count)
-      : memory(static_cast<T*>(std::calloc(count, sizeof(T)))), guard(global, memory) {}
-  ~Test_Buffer() { std::free(memory); }
-  T* memory;
-  Scoped_Global<T*> guard;
-};
 
 class Mls_Acquire_Page_Test : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include "records/engine_globals.h"
 #include "records/pen_table.h"
 #include "records/record_settings.h"
+#include "tests/measure/mls_test_buffer.h"
 #include "support/scoped_global.h"
 
 namespace {
@@ -104,16 +105,6 @@ TEST(Spl_Driver_Bins, StrideOnlyForTheSupportedRatePairs) {
     EXPECT_EQ(s.epsilon, c.eps);
   }
 }
-
-// Zeroed buffers for one calculation, put back afterwards.
-template <typename T>
-struct Test_Buffer {
-  Test_Buffer(T*& global, std::size_t count)
-      : memory(static_cast<T*>(std::calloc(count, sizeof(T)))), guard(global, memory) {}
-  ~Test_Buffer() { std::free(memory); }
-  T* memory;
-  Scoped_Global<T*> guard;
-};
 
 class Spl_Calculation_Test : public ::testing::Test {
  protected:
