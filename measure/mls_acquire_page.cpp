@@ -145,10 +145,7 @@ void Read_Edit(Window dialog, int id, char* setting, std::size_t size) {
   setting[size - 1] = 0;
 }
 
-double Page_Rate() {
-  static constexpr double RATES[3] = {44100.0, 48000.0, 96000.0};
-  return RATES[std::clamp(mls_sampling_index, 0, 2)];
-}
+double Page_Rate() { return MLS_Sample_Rate(mls_sampling_index); }
 
 // The width edit and the time edit show one window in samples and in ms; writing one
 // into the other notifies again, which must not bounce back.

@@ -7,6 +7,7 @@
 
 #include "fir/complex_fft.h"
 #include "measure/mls_order.h"
+#include "measure/mls_threads.h"
 #include "measure/mls_view_state.h"
 #include "measure/time_windows.h"
 #include "platform/cursors.h"
@@ -56,11 +57,6 @@ void Rotate_Back(double& re, double& im, double phi) {
   const double r = re * c + im * s;
   im = im * c - re * s;
   re = r;
-}
-
-double MLS_Rate() {
-  static constexpr double RATES[3] = {44100.0, 48000.0, 96000.0};
-  return RATES[std::clamp(mls_sampling_index, 0, 2)];
 }
 
 bool Symmetric_Window() { return window_type >= 5 && window_type <= 9; }
@@ -220,7 +216,7 @@ Box_Message Calculate_MLS_SPL() {
   const int work = std::max(SMOOTHING_FLOATS, m);
   std::vector<float> re(work), im(work), ref_bin_phase(work), source(work);
   std::fill(long_fft_buffer, long_fft_buffer + 2 * work, 0.0f);
-  const double fs = MLS_Rate(), nyquist = fs / 2, df = fs / m;
+  const double fs = MLS_Sample_Rate(mls_sampling_index), nyquist = fs / 2, df = fs / m;
 
   // Ref spectrum, its level correction and its phase.
   for (int i = 0; i < m; ++i) long_fft_buffer[2 * i] = ref_channel[50 + i] * window_buffer[i];
