@@ -277,6 +277,17 @@ Load_Outcome Load_Stored_Measurement() {
   return Load_Outcome::Nothing;
 }
 
+// The start counts and the offset they gave, for finding audio start-up delays.
+void Show_Start_Offset(const MLS_Acquisition_Result& result) {
+  char text[96];
+  std::snprintf(text, sizeof text, "R = %d, C = %d, Od = %d", int(result.render_count),
+                int(result.capture_count), mls_start_offset_ms);
+  Draw_Debug_Text(mls_imp_window, 650, 60, text);
+  if (mls_start_offset_ms < 11) return;
+  std::snprintf(text, sizeof text, "D1 = %d, k = %d", mls_start_offset_ms, result.shift);
+  Draw_Debug_Text(mls_imp_window, 650, 40, text);
+}
+
 void Run_MLS(Window dialog) {
   if (!Prepare_MLS_Run()) return;
   MLS_Acquisition_Result result;
@@ -297,6 +308,7 @@ void Run_MLS(Window dialog) {
     result = Run_MLS_Acquisition();
     Paint_Meter(meter_scale);
   }
+  if (result.ran) Show_Start_Offset(result);
   if (!result.frame_title.empty()) Set_Window_Text(frame_window, result.frame_title.c_str());
   if (mls_spl_window && !result.spl_title.empty())
     Set_Window_Text(mls_spl_window, result.spl_title.c_str());
