@@ -13,6 +13,8 @@
 #include "measure/mls_deconvolution.h"
 #include "measure/mls_order.h"
 #include "measure/mls_sequence.h"
+#include "measure/mls_spl_calculation.h"
+#include "measure/mls_spl_commands.h"
 #include "measure/mls_threads.h"
 #include "measure/mls_view_state.h"
 #include "measure/raw_capture_file.h"
@@ -24,10 +26,14 @@
 #include "platform/threads.h"
 #include "platform/windows.h"
 #include "records/audio_endpoints.h"
+#include "records/decimal_text.h"
+#include "records/driver_record.h"
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "records/message_boxes.h"
+#include "records/print_window.h"
 #include "records/record_settings.h"
+#include "records/record_transfer.h"
 #include "records/shared_buffers.h"
 
 namespace {
@@ -49,6 +55,43 @@ const Control_Template kControls[] = {
     {Control_Kind::Static_Text, ID_MLS_METER_IN_LABEL, "In", 140, 8, 10, 10},
     {Control_Kind::Static_Text, ID_MLS_METER_REF_LABEL, "Ref", 152, 8, 14, 10},
     {Control_Kind::Static_Canvas, ID_MLS_METER, nullptr, 138, 20, 30, 100},
+    {Control_Kind::Static_Text, 0, "Time [ms]", 8, 176, 40, 10},
+    {Control_Kind::Edit, ID_MLS_WINDOW_TIME, nullptr, 50, 175, 50, 12},
+    {Control_Kind::Static_Text, 0, "Pulse Delay [ms]", 8, 192, 60, 10},
+    {Control_Kind::Edit, ID_MLS_PULSE_DELAY, nullptr, 70, 191, 40, 12},
+    {Control_Kind::Push_Button, ID_MLS_CALCULATE_SPL, "Calculate SPL", 8, 210, 60, 16},
+    {Control_Kind::Push_Button, ID_MLS_CLEAR_SPL, "Clear SPL", 76, 210, 50, 16},
+    {Control_Kind::Static_Text, 0, "SPL Smoothing", 8, 232, 60, 10},
+    {Control_Kind::Drop_Down_List, ID_MLS_SPL_SMOOTHING, nullptr, 8, 242, 60, 14},
+    {Control_Kind::Static_Text, 0, "Cplx. Smoothing", 76, 232, 60, 10},
+    {Control_Kind::Drop_Down_List, ID_MLS_COMPLEX_SMOOTHING, nullptr, 76, 242, 60, 14},
+    {Control_Kind::Static_Text, 0, "Add", 8, 262, 16, 10},
+    {Control_Kind::Edit, ID_MLS_ADD_DB, nullptr, 26, 261, 36, 12},
+    {Control_Kind::Static_Text, 0, "dB to SPL", 66, 262, 40, 10},
+    {Control_Kind::Static_Text, 0, "Efficiency", 8, 278, 40, 10},
+    {Control_Kind::Edit, ID_MLS_EFFICIENCY, nullptr, 50, 277, 36, 12},
+    {Control_Kind::Static_Text, 0, "dB", 90, 278, 12, 10},
+    {Control_Kind::Push_Button, ID_MLS_IMPORT_MIKE, "Import Cal. Mike File", 8, 296, 90, 14},
+    {Control_Kind::Auto_Check_Box, ID_MLS_USE_MIKE, "Use It", 104, 298, 40, 10},
+    {Control_Kind::Push_Button, ID_MLS_IMPORT_PREAMP, "Import Cal. Preamp File", 8, 312, 90, 14},
+    {Control_Kind::Auto_Check_Box, ID_MLS_USE_PREAMP, "Use It", 104, 314, 40, 10},
+    {Control_Kind::Push_Button, ID_MLS_SHOW_CAL, "Show Cal. Files", 8, 328, 60, 14},
+    {Control_Kind::Push_Button, ID_MLS_RESET_CAL, "Reset Cal. Files", 76, 328, 60, 14},
+    {Control_Kind::Push_Button, ID_MLS_CREATE_CAL, "Create Cal. Files", 8, 344, 60, 14},
+    {Control_Kind::Push_Button, ID_MLS_EXPORT_CAL, "Export Cal. Files", 76, 344, 60, 14},
+    {Control_Kind::Auto_Check_Box, ID_MLS_TEMPLATE, "Template", 8, 362, 50, 10},
+    {Control_Kind::Push_Button, ID_MLS_FROM_48K, "From 48kHz IR", 8, 378, 60, 14},
+    {Control_Kind::Auto_Check_Box, ID_MLS_LINEAR_INTERPOLATION, "Linear Interpolation", 8, 396, 90, 10},
+    {Control_Kind::Auto_Check_Box, ID_MLS_UPSAMPLE_DECIMATE, "Upsample/Decimate", 8, 408, 90, 10},
+    {Control_Kind::Static_Text, 0, "Pre-Emphasis", 8, 424, 50, 10},
+    {Control_Kind::Edit, ID_MLS_PRE_EMPHASIS, nullptr, 60, 423, 36, 12},
+    {Control_Kind::Auto_Check_Box, ID_MLS_PRE_EMPHASIS_BOTH, "Both Channels", 100, 424, 70, 10},
+    {Control_Kind::Auto_Check_Box, ID_MLS_DELAY_READ, "Delay Read", 8, 440, 50, 10},
+    {Control_Kind::Edit, ID_MLS_DELAY_READ_MS, nullptr, 60, 439, 36, 12},
+    {Control_Kind::Auto_Check_Box, ID_MLS_SHOW_PHASE, "Show Phase", 100, 440, 60, 10},
+    {Control_Kind::Auto_Radio_Button, ID_MLS_WAV_CH1, "wav ch1", 8, 456, 40, 10},
+    {Control_Kind::Auto_Radio_Button, ID_MLS_WAV_CH2, "wav ch2", 50, 456, 40, 10},
+    {Control_Kind::Push_Button, ID_MLS_PRINT, "Print", 100, 454, 40, 14},
 };
 
 // The last path and name of the capture file dialogs (kept between uses, as the shared
@@ -92,6 +135,71 @@ void Show_Level_Text(Window dialog) {
   char text[32];
   std::snprintf(text, sizeof text, "Output = %d%%", mls_output_level);
   Set_Dialog_Item_Text(dialog, ID_MLS_OUTPUT_TEXT, text);
+}
+
+// At most 10 characters of an edit into its text setting.
+void Read_Edit(Window dialog, int id, char* setting, std::size_t size) {
+  char text[MLS_TEXT_SIZE] = {};
+  Get_Dialog_Item_Text(dialog, id, text, MLS_TEXT_SIZE);
+  std::memcpy(setting, text, std::min(size, MLS_TEXT_SIZE));
+  setting[size - 1] = 0;
+}
+
+double Page_Rate() { return MLS_Sample_Rate(mls_sampling_index); }
+
+// The width edit and the time edit show one window in samples and in ms; writing one
+// into the other notifies again, which must not bounce back.
+bool syncing_window_texts = false;
+
+void Show_Window_Time(Window dialog) {
+  if (syncing_window_texts) return;
+  syncing_window_texts = true;
+  std::snprintf(window_time_text, MLS_TEXT_SIZE, "%.3f",
+                Decimal_Text_Double(window_width_text) * 1000.0 / Page_Rate());
+  window_time_text[7] = 0;
+  Set_Dialog_Item_Text(dialog, ID_MLS_WINDOW_TIME, window_time_text);
+  syncing_window_texts = false;
+}
+
+void Show_Window_Width(Window dialog) {
+  if (syncing_window_texts) return;
+  syncing_window_texts = true;
+  std::snprintf(window_width_text, MLS_TEXT_SIZE, "%.1f",
+                Decimal_Text_Double(window_time_text) * Page_Rate() / 1000.0);
+  window_width_text[7] = 0;
+  Set_Dialog_Item_Text(dialog, ID_MLS_WINDOW_WIDTH, window_width_text);
+  syncing_window_texts = false;
+}
+
+void Calculate_SPL(Window dialog) {
+  const Box_Message message = Calculate_MLS_SPL();
+  Show_Box_Message(dialog, message);
+  if (message.empty()) Show_MLS_Frequency_Tab(0);
+  if (mls_spl_window) Invalidate_Window(mls_spl_window, nullptr, true);
+}
+
+void Check_Resampling_Mode(Window dialog) {
+  Check_Dialog_Button(dialog, ID_MLS_LINEAR_INTERPOLATION, resampling_mode == 0 ? 1 : 0);
+  Check_Dialog_Button(dialog, ID_MLS_UPSAMPLE_DECIMATE, resampling_mode == 1 ? 1 : 0);
+}
+
+void From_48k_IR(Window dialog) {
+  if (!ref_channel || !in_channel || !resample_scratch) return;
+  {
+    Wait_Cursor wait;
+    const int m = 1 << mls_order;
+    Resample_48k_Response(ref_channel, m, resampling_mode);
+    Resample_48k_Response(in_channel, m, resampling_mode);
+  }
+  Fill_MLS_View_Curves();
+  mls_sampling_index = 0;
+  List_Set_Selection(Get_Dialog_Item(dialog, ID_MLS_RATE), 0);
+  Show_Window_Time(dialog);
+  if (mls_imp_window) Set_Window_Text(mls_imp_window, MLS_IR_Title().c_str());
+  Build_Time_Windows();
+  playing_flag.store(0);
+  Refresh_IR_Curves();
+  if (mls_imp_window) Invalidate_Window(mls_imp_window, nullptr, true);
 }
 
 void Paint_Meter(float scale) {
@@ -169,6 +277,17 @@ Load_Outcome Load_Stored_Measurement() {
   return Load_Outcome::Nothing;
 }
 
+// The start counts and the offset they gave, for finding audio start-up delays.
+void Show_Start_Offset(const MLS_Acquisition_Result& result) {
+  char text[96];
+  std::snprintf(text, sizeof text, "R = %d, C = %d, Od = %d", int(result.render_count),
+                int(result.capture_count), mls_start_offset_ms);
+  Draw_Debug_Text(mls_imp_window, 650, 60, text);
+  if (mls_start_offset_ms < 11) return;
+  std::snprintf(text, sizeof text, "D1 = %d, k = %d", mls_start_offset_ms, result.shift);
+  Draw_Debug_Text(mls_imp_window, 650, 40, text);
+}
+
 void Run_MLS(Window dialog) {
   if (!Prepare_MLS_Run()) return;
   MLS_Acquisition_Result result;
@@ -189,6 +308,7 @@ void Run_MLS(Window dialog) {
     result = Run_MLS_Acquisition();
     Paint_Meter(meter_scale);
   }
+  if (result.ran) Show_Start_Offset(result);
   if (!result.frame_title.empty()) Set_Window_Text(frame_window, result.frame_title.c_str());
   if (mls_spl_window && !result.spl_title.empty())
     Set_Window_Text(mls_spl_window, result.spl_title.c_str());
@@ -225,6 +345,26 @@ void Init_Page(Window dialog) {
   Fill_List(Get_Dialog_Item(dialog, ID_MLS_WINDOW_TYPE), MLS_WINDOW_NAMES, TIME_WINDOW_TYPES, window_type);
   Fill_List(Get_Dialog_Item(dialog, ID_MLS_ZOOM), ZOOM_NAMES, ZOOM_NAME_COUNT, ir_zoom_index);
   Set_Dialog_Item_Text(dialog, ID_MLS_WINDOW_WIDTH, window_width_text);
+  Show_Window_Time(dialog);
+  Set_Dialog_Item_Text(dialog, ID_MLS_PULSE_DELAY, pulse_delay_text);
+  Set_Dialog_Item_Text(dialog, ID_MLS_ADD_DB, add_db_text);
+  if (TQ_Driver_Data) Set_Dialog_Item_Text(dialog, ID_MLS_EFFICIENCY, TQ_Driver_Data->Efficiency);
+  Fill_List(Get_Dialog_Item(dialog, ID_MLS_SPL_SMOOTHING), SPL_SMOOTHING_NAMES,
+            SPL_SMOOTHING_NAME_COUNT, spl_smoothing_index);
+  Fill_List(Get_Dialog_Item(dialog, ID_MLS_COMPLEX_SMOOTHING), COMPLEX_SMOOTHING_NAMES,
+            COMPLEX_SMOOTHING_NAME_COUNT, complex_smoothing_level);
+  spl_smoothing_passes = SPL_Smoothing_Passes(spl_smoothing_index);
+  Check_Dialog_Button(dialog, ID_MLS_TEMPLATE, show_template);
+  Check_Dialog_Button(dialog, ID_MLS_USE_MIKE, use_mike_cal);
+  Check_Dialog_Button(dialog, ID_MLS_USE_PREAMP, use_preamp_cal);
+  Check_Resampling_Mode(dialog);
+  Set_Dialog_Item_Text(dialog, ID_MLS_PRE_EMPHASIS, pre_emphasis_text);
+  Set_Dialog_Item_Text(dialog, ID_MLS_DELAY_READ_MS, delay_read_text);
+  Check_Dialog_Button(dialog, ID_MLS_PRE_EMPHASIS_BOTH, pre_emphasis_both_channels);
+  Check_Dialog_Button(dialog, ID_MLS_DELAY_READ, delay_read);
+  Check_Dialog_Button(dialog, ID_MLS_SHOW_PHASE, show_measured_phase);
+  Check_Dialog_Button(dialog, ID_MLS_WAV_CH1, wav_channel_choice == 1 ? 1 : 0);
+  Check_Dialog_Button(dialog, ID_MLS_WAV_CH2, wav_channel_choice == 1 ? 0 : 1);
   List_Capture_Endpoints();
   List_Render_Endpoints();
   playing_flag.store(0);
@@ -239,6 +379,8 @@ void Init_Page(Window dialog) {
 }
 
 }  // namespace
+
+int wav_channel_choice = 1;
 
 const char* const ZOOM_NAMES[ZOOM_NAME_COUNT] = {"1xAmpl", "2xAmpl", "4xAmpl", "8xAmpl",
                                                  "16xAmpl", "32xAmpl", "64xAmpl"};
@@ -289,12 +431,84 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
           return 1;
         case ID_MLS_WINDOW_WIDTH:
           if (High_Word(wparam) == EDIT_CHANGE) {
-            // At most 10 characters, into the 11-byte setting.
-            char text[MLS_TEXT_SIZE] = {};
-            Get_Dialog_Item_Text(dialog, ID_MLS_WINDOW_WIDTH, text, MLS_TEXT_SIZE);
-            std::memcpy(window_width_text, text, MLS_TEXT_SIZE);
+            Read_Edit(dialog, ID_MLS_WINDOW_WIDTH, window_width_text, MLS_TEXT_SIZE);
+            Show_Window_Time(dialog);
             Window_Changed();
           }
+          return 1;
+        case ID_MLS_WINDOW_TIME:
+          if (High_Word(wparam) == EDIT_CHANGE && !syncing_window_texts) {
+            Read_Edit(dialog, ID_MLS_WINDOW_TIME, window_time_text, MLS_TEXT_SIZE);
+            Show_Window_Width(dialog);
+            Window_Changed();
+          }
+          return 1;
+        case ID_MLS_PULSE_DELAY:
+          if (High_Word(wparam) == EDIT_CHANGE) {
+            Read_Edit(dialog, ID_MLS_PULSE_DELAY, pulse_delay_text, MLS_TEXT_SIZE);
+            // The acoustical distance read-out includes the delay.
+            if (mls_imp_window) Invalidate_Window(mls_imp_window, nullptr, true);
+          }
+          return 1;
+        case ID_MLS_PRE_EMPHASIS:
+          if (High_Word(wparam) == EDIT_CHANGE)
+            Read_Edit(dialog, ID_MLS_PRE_EMPHASIS, pre_emphasis_text, MLS_TEXT_SIZE);
+          return 1;
+        case ID_MLS_DELAY_READ_MS:
+          if (High_Word(wparam) == EDIT_CHANGE)
+            Read_Edit(dialog, ID_MLS_DELAY_READ_MS, delay_read_text, MLS_TEXT_SIZE);
+          return 1;
+        case ID_MLS_PRE_EMPHASIS_BOTH:
+          pre_emphasis_both_channels = pre_emphasis_both_channels == 1 ? 0 : 1;
+          return 1;
+        case ID_MLS_DELAY_READ: delay_read = delay_read == 1 ? 0 : 1; return 1;
+        case ID_MLS_SHOW_PHASE:
+          show_measured_phase = show_measured_phase == 1 ? 0 : 1;
+          if (mls_spl_window) Invalidate_Window(mls_spl_window, nullptr, true);
+          return 1;
+        case ID_MLS_WAV_CH1: wav_channel_choice = 1; return 1;
+        case ID_MLS_WAV_CH2: wav_channel_choice = 0; return 1;
+        case ID_MLS_PRINT: Print_Window(frame_window, dialog); return 1;
+        case ID_MLS_ADD_DB:
+          if (High_Word(wparam) == EDIT_CHANGE)
+            Read_Edit(dialog, ID_MLS_ADD_DB, add_db_text, MLS_TEXT_SIZE);
+          return 1;
+        case ID_MLS_EFFICIENCY:
+          if (High_Word(wparam) == EDIT_CHANGE && TQ_Driver_Data)
+            Read_Edit(dialog, ID_MLS_EFFICIENCY, TQ_Driver_Data->Efficiency,
+                      sizeof TQ_Driver_Data->Efficiency);
+          return 1;
+        case ID_MLS_SPL_SMOOTHING:
+          if (High_Word(wparam) == COMBO_SELCHANGE) {
+            Take_Selection(dialog, ID_MLS_SPL_SMOOTHING, SPL_SMOOTHING_NAME_COUNT,
+                           spl_smoothing_index);
+            spl_smoothing_passes = SPL_Smoothing_Passes(spl_smoothing_index);
+          }
+          return 1;
+        case ID_MLS_COMPLEX_SMOOTHING:
+          if (High_Word(wparam) == COMBO_SELCHANGE)
+            Take_Selection(dialog, ID_MLS_COMPLEX_SMOOTHING, COMPLEX_SMOOTHING_NAME_COUNT,
+                           complex_smoothing_level);
+          return 1;
+        case ID_MLS_CALCULATE_SPL: Calculate_SPL(dialog); return 1;
+        case ID_MLS_IMPORT_MIKE: Import_Calibration_Curve(true); return 1;
+        case ID_MLS_IMPORT_PREAMP: Import_Calibration_Curve(false); return 1;
+        case ID_MLS_USE_MIKE: use_mike_cal = use_mike_cal == 1 ? 0 : 1; return 1;
+        case ID_MLS_USE_PREAMP: use_preamp_cal = use_preamp_cal == 1 ? 0 : 1; return 1;
+        case ID_MLS_SHOW_CAL: Show_Calibration_Curves(); return 1;
+        case ID_MLS_RESET_CAL: Reset_Calibration_Curves(); return 1;
+        case ID_MLS_CREATE_CAL: Create_Calibration_Curves(); return 1;
+        case ID_MLS_EXPORT_CAL: Export_Calibration_Curve(); return 1;
+        case ID_MLS_TEMPLATE: Toggle_Template_Curves(); return 1;
+        case ID_MLS_FROM_48K: From_48k_IR(dialog); return 1;
+        case ID_MLS_LINEAR_INTERPOLATION:
+        case ID_MLS_UPSAMPLE_DECIMATE:
+          resampling_mode = Low_Word(wparam) == ID_MLS_UPSAMPLE_DECIMATE ? 1 : 0;
+          Check_Resampling_Mode(dialog);
+          return 1;
+        case ID_MLS_CLEAR_SPL:
+          Clear_Measured_Curves();
+          if (mls_spl_window) Invalidate_Window(mls_spl_window, nullptr, true);
           return 1;
         case ID_MLS_SHOW_WINDOW:
           show_window = show_window == 1 ? 0 : 1;

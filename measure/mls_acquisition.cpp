@@ -94,8 +94,9 @@ MLS_Acquisition_Result Deconvolve_MLS_Capture(float divisor_24) {
   mls_ref_peak = peaks.ref;
   mls_in_peak = peaks.in;
 
-  mls_start_offset_ms = MLS_Start_Offset_Ms(mls_render_start_count.load(),
-                                            mls_capture_start_count.load(), ms_per_tick);
+  result.render_count = mls_render_start_count.load();
+  result.capture_count = mls_capture_start_count.load();
+  mls_start_offset_ms = MLS_Start_Offset_Ms(result.render_count, result.capture_count, ms_per_tick);
   result.shift = MLS_Start_Shift(mls_start_offset_ms, rate);
   Shift_Channel_Left(ref_channel, result.shift);
   Shift_Channel_Left(in_channel, result.shift);

@@ -11,6 +11,8 @@ struct MLS_Acquisition_Result {
   std::string frame_title;  // an audio thread's error title, or ""
   std::string spl_title;    // "Ref %d,  Meas %d, IR[Meas] %.1f, Delta %d  "
   int shift = 0;            // samples the start offset removed
+  std::uint32_t render_count = 0;   // counter values at the first packets
+  std::uint32_t capture_count = 0;
 };
 
 // Step 1 and 2 of a run: refuses while playing_flag is 1, else clears the buffers.

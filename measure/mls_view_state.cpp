@@ -1,5 +1,8 @@
 #include "measure/mls_view_state.h"
 
+#include "platform/drawing.h"
+#include "records/engine_globals.h"
+
 int ir_scroll_start = 0;
 int fresh_capture = 0;
 float mls_ref_peak = 0.0f;
@@ -12,3 +15,11 @@ Window mls_spl_tab = nullptr;
 Window mls_page_dialog = nullptr;
 Window mls_spl_page_dialog = nullptr;
 Window mls_meter_control = nullptr;
+
+void Draw_Debug_Text(Window panel, int x, int y, const char* text) {
+  if (wasapi_debug != 1 || !panel) return;
+  if (Drawing_Context* dc = Get_DC(panel)) {
+    dc->Text_Out(x, y, text);
+    Release_DC(panel, dc);
+  }
+}

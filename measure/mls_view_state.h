@@ -22,3 +22,7 @@ extern Window mls_spl_tab;
 extern Window mls_page_dialog;
 extern Window mls_spl_page_dialog;
 extern Window mls_meter_control;  // the acquisition page's level meter
+
+// A debug read-out written straight onto a measurement window (the audio-start counts and
+// the start offset) when wasapi_debug is 1; it stays until the window is next painted.
+void Draw_Debug_Text(Window panel, int x, int y, const char* text);

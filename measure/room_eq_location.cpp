@@ -1,5 +1,7 @@
 #include "measure/room_eq_location.h"
 
+#include "measure/mls_view_state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -112,15 +114,6 @@ void Keep_Capture(Window dialog, bool samples_24) {
   const float scale = samples_24 ? 1200.0f : 904.0f;
   Paint_Input_Level_Meter(Get_Dialog_Item(dialog, ID_RQ_LEVEL_METER), room_eq_in_peak / scale,
                           room_eq_ref_peak / scale);
-}
-
-// Debug read-out on the impulse-response panel.
-void Debug_Text(Window panel, int x, int y, const char* text) {
-  if (wasapi_debug != 1 || !panel) return;
-  if (Drawing_Context* dc = Get_DC(panel)) {
-    dc->Text_Out(x, y, text);
-    Release_DC(panel, dc);
-  }
 }
 
 int Field(const std::vector<std::uint8_t>& file, std::size_t at) {
@@ -312,11 +305,11 @@ int Measure_Room_EQ_Location(Window dialog) {
   char text[96];
   std::snprintf(text, sizeof text, "R = %d, C = %d, Od = %d", int(std::uint32_t(render_count)),
                 int(std::uint32_t(capture_count)), od);
-  Debug_Text(panel, 600, 60, text);
+  Draw_Debug_Text(panel, 600, 60, text);
   if (od >= 11) {
     const int k = std::min(static_cast<int>(Rate() * od * 9 * 0.0001), WORK_CLEARED);
     std::snprintf(text, sizeof text, "D1 = %d, k = %d", od, k);
-    Debug_Text(panel, 600, 40, text);
+    Draw_Debug_Text(panel, 600, 40, text);
     for (int i = 0; i + k < WORK_CLEARED; ++i) {
       ref_channel[i] = ref_channel[i + k];
       in_channel[i] = in_channel[i + k];

@@ -4,8 +4,10 @@
 
 #include "journey_steps.h"
 #include "measure/mls_acquire_page.h"
+#include "measure/mls_spl_calculation.h"
 #include "measure/mls_view_state.h"
 #include "platform/sim_audio.h"
+#include "records/driver_record.h"
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "records/shared_buffers.h"
@@ -43,6 +45,13 @@ TEST(MlsJourney, RunMlsFromTheMenuMeasuresTheLoopback) {
     j.Click_Window(ir, QPoint(300, 100));
     ASSERT_TRUE(j.Wait_Until("the cursor to move", [before] { return ir_cursor_bin != before; }));
     j.Screenshot(ir, Journey::Shots_Dir() / "mls_impulse_response.png");
+
+    // Calculate SPL turns the two responses into the driver's response and the first
+    // measured curve.
+    j.Click_Control(page, ID_MLS_CALCULATE_SPL);
+    ASSERT_TRUE(j.Wait_Until("the first measured curve", [] { return measured_slot == 1; }));
+    EXPECT_EQ(j.On_UI([] { return mls_curves[0]->Visible; }), 1.0f);
+    EXPECT_GT(j.On_UI([] { return TQ_Driver_Data->Log_SPL[1500]; }), -160.0f);
     Exit_Through_Menu(j);
   });
   Sim_Audio_Set_Hardware_Listed(true);

@@ -13,6 +13,8 @@
 #include "measure/mls_deconvolution.h"
 #include "measure/mls_order.h"
 #include "measure/mls_sequence.h"
+#include "measure/mls_spl_calculation.h"
+#include "measure/mls_spl_commands.h"
 #include "measure/mls_threads.h"
 #include "measure/mls_view_state.h"
 #include "measure/raw_capture_file.h"
@@ -23,19 +25,10 @@
 #include "records/engine_globals.h"
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
+#include "tests/measure/mls_test_buffer.h"
 #include "support/scoped_global.h"
 
 namespace {
-
-// Zeroed buffers for one test, put back afterwards.
-template <typename T>
-struct Test_Buffer {
-  Test_Buffer(T*& global, std::size_t count)
-      : memory(static_cast<T*>(std::calloc(count, sizeof(T)))), guard(global, memory) {}
-  ~Test_Buffer() { std::free(memory); }
-  T* memory;
-  Scoped_Global<T*> guard;
-};
 
 class Mls_Acquire_Page_Test : public ::testing::Test {
  protected:
@@ -238,6 +231,80 @@ TEST_F(Mls_Acquire_Page_Test, WindowAndZoomControlsChangeTheView) {
   Press(ID_MLS_SHOW_WINDOW);
   EXPECT_EQ(show_window, 0);
   EXPECT_EQ((*mls_curves[22])[2002], 0.0f);
+}
+
+TEST_F(Mls_Acquire_Page_Test, SplControlsKeepTheirSettings) {
+  Scoped_Global<int> keep_passes(spl_smoothing_passes);
+  Scoped_Global<int> keep_smoothing(spl_smoothing_index);
+  Scoped_Global<int> keep_complex(complex_smoothing_level);
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_time(window_time_text);
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_add(add_db_text);
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_delay(pulse_delay_text);
+  mls_sampling_index = 1;
+  Set_Dialog_Item_Text(page_, ID_MLS_WINDOW_WIDTH, "24000");
+  EXPECT_STREQ(window_time_text, "500.000");
+  Set_Dialog_Item_Text(page_, ID_MLS_WINDOW_TIME, "625");
+  EXPECT_STREQ(window_width_text, "30000.0");
+  char shown[MLS_TEXT_SIZE] = {};
+  Get_Dialog_Item_Text(page_, ID_MLS_WINDOW_WIDTH, shown, MLS_TEXT_SIZE);
+  EXPECT_STREQ(shown, "30000.0");
+
+  Choose(page_, ID_MLS_SPL_SMOOTHING, 0);
+  EXPECT_EQ(spl_smoothing_passes, 16);
+  Choose(page_, ID_MLS_SPL_SMOOTHING, 5);
+  EXPECT_EQ(spl_smoothing_passes, 0);
+  Choose(page_, ID_MLS_COMPLEX_SMOOTHING, 8);
+  EXPECT_EQ(complex_smoothing_level, 8);
+  Set_Dialog_Item_Text(page_, ID_MLS_ADD_DB, "3.0");
+  EXPECT_STREQ(add_db_text, "3.0");
+  Set_Dialog_Item_Text(page_, ID_MLS_PULSE_DELAY, "0.25");
+  EXPECT_STREQ(pulse_delay_text, "0.25");
+}
+
+TEST_F(Mls_Acquire_Page_Test, CalculateSplWithoutResponsesSaysSo) {
+  Scoped_Global<int> keep_ref(ref_peak_index, 0);
+  Scripted_Modals modals;
+  Press(ID_MLS_CALCULATE_SPL);
+  ASSERT_EQ(modals.boxes.size(), 1u);
+  EXPECT_EQ(modals.boxes[0].text, "Please Generate Impulse Response First");
+  EXPECT_EQ(modals.boxes[0].caption, "TQ Message");
+}
+
+TEST_F(Mls_Acquire_Page_Test, ResamplingChoiceChecksOneBox) {
+  Scoped_Global<int> keep_mode(resampling_mode, 1);
+  Press(ID_MLS_LINEAR_INTERPOLATION);
+  EXPECT_EQ(resampling_mode, 0);
+  EXPECT_EQ(Is_Dialog_Button_Checked(page_, ID_MLS_LINEAR_INTERPOLATION), 1);
+  EXPECT_EQ(Is_Dialog_Button_Checked(page_, ID_MLS_UPSAMPLE_DECIMATE), 0);
+  Press(ID_MLS_UPSAMPLE_DECIMATE);
+  EXPECT_EQ(resampling_mode, 1);
+  EXPECT_EQ(Is_Dialog_Button_Checked(page_, ID_MLS_LINEAR_INTERPOLATION), 0);
+}
+
+TEST_F(Mls_Acquire_Page_Test, PreEmphasisDelayReadAndChannelChoice) {
+  Scoped_Globals keep{pre_emphasis_both_channels, delay_read, show_measured_phase,
+                      wav_channel_choice};
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_pre(pre_emphasis_text);
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_delay(delay_read_text);
+  struct Toggle { int id; int* flag; };
+  const Toggle toggles[] = {{ID_MLS_PRE_EMPHASIS_BOTH, &pre_emphasis_both_channels},
+                            {ID_MLS_DELAY_READ, &delay_read},
+                            {ID_MLS_SHOW_PHASE, &show_measured_phase}};
+  for (const Toggle& t : toggles) {
+    const int before = *t.flag;
+    Press(t.id);
+    EXPECT_EQ(*t.flag, before == 1 ? 0 : 1) << t.id;
+    Press(t.id);
+    EXPECT_EQ(*t.flag, before) << t.id;
+  }
+  Set_Dialog_Item_Text(page_, ID_MLS_PRE_EMPHASIS, "6.0");
+  EXPECT_STREQ(pre_emphasis_text, "6.0");
+  Set_Dialog_Item_Text(page_, ID_MLS_DELAY_READ_MS, "1.50");
+  EXPECT_STREQ(delay_read_text, "1.50");
+  Press(ID_MLS_WAV_CH2);
+  EXPECT_EQ(wav_channel_choice, 0);
+  Press(ID_MLS_WAV_CH1);
+  EXPECT_EQ(wav_channel_choice, 1);
 }
 
 }  // namespace
