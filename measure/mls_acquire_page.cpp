@@ -387,7 +387,7 @@ const char* const ZOOM_NAMES[ZOOM_NAME_COUNT] = {"1xAmpl", "2xAmpl", "4xAmpl", "
 
 const Dialog_Template mls_acquire_template{
     "TAB_MLS_Acquire", nullptr, "MS Sans Serif", 8, 2, 14, 190, 470,
-    STYLE_CHILD | DIALOG_CONTROL, kControls};
+    std::uint32_t{STYLE_CHILD} | DIALOG_CONTROL, kControls};
 
 int MLS_Level_After_Scroll(int position, std::uint32_t code, int thumb) {
   switch (code) {

@@ -208,7 +208,7 @@ void Fill_Display_Text(List_View_Display_Info& info) {
 LResult Init_Dialog(Window dialog) {
   song_index = 0;
   playlist_view = Create_Control(Control_Kind::List_View, "",
-                                 STYLE_VISIBLE | LISTVIEW_SHOW_SELECTION_ALWAYS | LISTVIEW_FULL_ROW_SELECT |
+                                 std::uint32_t{STYLE_VISIBLE} | LISTVIEW_SHOW_SELECTION_ALWAYS | LISTVIEW_FULL_ROW_SELECT |
                                      LISTVIEW_GRID_LINES | CONTROL_CLIENT_EDGE,
                                  2, 2, 820, 430, dialog, ID_PLAYLIST_VIEW);
   for (int c = 0; c < 6; ++c) List_View_Insert_Column(playlist_view, c, kColumns[c].title, kColumns[c].width);
