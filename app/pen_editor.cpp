@@ -18,7 +18,6 @@ namespace {
 
 const Pen kBlackPen = Create_Pen(Line_Style::Solid, 1, Make_Colour(0, 0, 0));
 
-int Clamp_Colour(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 bool Valid_Pen(int pen) { return pen >= 0 && pen < PEN_COUNT; }
 
@@ -49,19 +48,7 @@ int Pen_Of_Selector_Id(int id) {
 }
 
 int Step_Colour_Bar(int position, std::uint32_t scroll_code, int thumb) {
-  int v = position;
-  switch (scroll_code) {
-    case SCROLL_LINELEFT: v -= 1; break;
-    case SCROLL_LINERIGHT: v += 1; break;
-    case SCROLL_PAGELEFT: v -= 10; break;
-    case SCROLL_PAGERIGHT: v += 10; break;
-    case SCROLL_THUMBPOSITION:
-    case SCROLL_THUMBTRACK: v = thumb; break;
-    case SCROLL_LEFT: v = 0; break;
-    case SCROLL_RIGHT: v = 255; break;
-    default: break;
-  }
-  return Clamp_Colour(v);
+  return Scroll_Position_After(position, scroll_code, thumb, {1, 10, 0, 255});
 }
 
 void Load_Edit_Values_From_Pen(int pen) {

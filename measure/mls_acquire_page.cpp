@@ -390,18 +390,7 @@ const Dialog_Template mls_acquire_template{
     std::uint32_t{STYLE_CHILD} | DIALOG_CONTROL, kControls};
 
 int MLS_Level_After_Scroll(int position, std::uint32_t code, int thumb) {
-  switch (code) {
-    case SCROLL_LINELEFT: position -= 1; break;
-    case SCROLL_LINERIGHT: position += 1; break;
-    case SCROLL_PAGELEFT: position -= 10; break;
-    case SCROLL_PAGERIGHT: position += 10; break;
-    case SCROLL_THUMBPOSITION:
-    case SCROLL_THUMBTRACK: position = thumb; break;
-    case SCROLL_LEFT: position = 0; break;
-    case SCROLL_RIGHT: position = 100; break;
-    default: break;
-  }
-  return std::clamp(position, 0, 100);
+  return Scroll_Position_After(position, code, thumb, {1, 10, 0, 100});
 }
 
 LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LParam lparam) {

@@ -716,6 +716,21 @@ int Scroll_Get_Position(Window control) {
   return o && As<QScrollBar>(control) ? o->scroll_pos : 0;
 }
 
+int Scroll_Position_After(int position, std::uint32_t code, int thumb, const Scroll_Steps& s) {
+  switch (code) {
+    case SCROLL_LINELEFT: position -= s.line; break;
+    case SCROLL_LINERIGHT: position += s.line; break;
+    case SCROLL_PAGELEFT: position -= s.page; break;
+    case SCROLL_PAGERIGHT: position += s.page; break;
+    case SCROLL_THUMBPOSITION:
+    case SCROLL_THUMBTRACK: position = thumb; break;
+    case SCROLL_LEFT: position = s.minimum; break;
+    case SCROLL_RIGHT: position = s.maximum; break;
+    default: break;
+  }
+  return position < s.minimum ? s.minimum : position > s.maximum ? s.maximum : position;
+}
+
 bool Scroll_Simulate(Window control, std::uint32_t code, int thumb_position) {
   if (!As<QScrollBar>(control)) return false;
   Send_Scroll(control, code, thumb_position);

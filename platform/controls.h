@@ -67,6 +67,16 @@ bool Scroll_Get_Range(Window control, int* minimum, int* maximum);
 // Clamped to the range; returns the previous position.
 int Scroll_Set_Position(Window control, int position, bool redraw = true);
 int Scroll_Get_Position(Window control);
+// Where a bar's scroll code moves it: a line or a page either way, the thumb's own position
+// for the thumb codes, the ends for LEFT (TOP) and RIGHT (BOTTOM); clamped to minimum ..
+// maximum. A code it does not know leaves the position as it is (clamped).
+struct Scroll_Steps {
+  int line;
+  int page;
+  int minimum;
+  int maximum;
+};
+int Scroll_Position_After(int position, std::uint32_t code, int thumb, const Scroll_Steps& steps);
 // Tests: as the user pressing a part of the bar; sends the scroll message with this code
 // (and, for the thumb codes, this position).
 bool Scroll_Simulate(Window control, std::uint32_t code, int thumb_position = 0);

@@ -18,20 +18,7 @@ float Master_Gain_For(int volume_position) {
 }
 
 int Volume_After_Scroll(int position, unsigned code, int thumb) {
-  switch (code) {
-    case SCROLL_LINELEFT: position -= 1; break;
-    case SCROLL_LINERIGHT: position += 1; break;
-    case SCROLL_PAGELEFT: position -= 3; break;
-    case SCROLL_PAGERIGHT: position += 3; break;
-    case SCROLL_THUMBPOSITION:
-    case SCROLL_THUMBTRACK: position = thumb; break;
-    case SCROLL_LEFT: position = 0; break;
-    case SCROLL_RIGHT: position = VOLUME_MAX_POSITION; break;
-    default: break;
-  }
-  if (position < 0) position = 0;
-  if (position > VOLUME_MAX_POSITION) position = VOLUME_MAX_POSITION;
-  return position;
+  return Scroll_Position_After(position, code, thumb, {1, 3, 0, VOLUME_MAX_POSITION});
 }
 
 std::string Gain_Readout_Text(int volume_position, float gain) {

@@ -473,19 +473,9 @@ LResult Command(Window dialog, int id) {
 void Mike_Scroll(Window dialog, WParam wparam, LParam lparam) {
   Window bar = reinterpret_cast<Window>(lparam);
   if (!bar || bar != mike_distance_bar || !TQ_Driver_Data) return;
-  int position = Scroll_Get_Position(bar);
-  switch (Low_Word(wparam)) {
-    case SCROLL_LINELEFT: position -= 1; break;
-    case SCROLL_LINERIGHT: position += 1; break;
-    case SCROLL_PAGELEFT: position -= 10; break;
-    case SCROLL_PAGERIGHT: position += 10; break;
-    case SCROLL_THUMBPOSITION:
-    case SCROLL_THUMBTRACK: position = static_cast<int>(High_Word(wparam)); break;
-    case SCROLL_TOP: position = MIKE_DISTANCE_MIN; break;
-    case SCROLL_BOTTOM: position = MIKE_DISTANCE_MAX; break;
-    default: break;
-  }
-  position = std::clamp(position, MIKE_DISTANCE_MIN, MIKE_DISTANCE_MAX);
+  const int position =
+      Scroll_Position_After(Scroll_Get_Position(bar), Low_Word(wparam), static_cast<int>(High_Word(wparam)),
+                            {1, 10, MIKE_DISTANCE_MIN, MIKE_DISTANCE_MAX});
   TQ_Driver_Data->dr.Mike_Distance = static_cast<float>(position);
   Scroll_Set_Position(bar, position, true);
   Show_Mike_Distance(dialog);

@@ -173,18 +173,8 @@ void Format_HBT_Distance(char* text, int capacity, float distance_m) {
 }
 
 int HBT_Distance_Scroll(int position, int code, int thumb) {
-  switch (code) {
-    case SCROLL_LINELEFT: position -= 1; break;
-    case SCROLL_LINERIGHT: position += 1; break;
-    case SCROLL_PAGELEFT: position -= 10; break;
-    case SCROLL_PAGERIGHT: position += 10; break;
-    case SCROLL_THUMBPOSITION:
-    case SCROLL_THUMBTRACK: position = thumb; break;
-    case SCROLL_LEFT: position = 0; break;
-    case SCROLL_RIGHT: position = HBT_DISTANCE_MAX; break;
-    default: break;
-  }
-  return std::clamp(position, 0, HBT_DISTANCE_MAX);
+  return Scroll_Position_After(position, static_cast<std::uint32_t>(code), thumb,
+                               {1, 10, 0, HBT_DISTANCE_MAX});
 }
 
 void Use_Linear_HBT_As_Calibration(bool mike) {

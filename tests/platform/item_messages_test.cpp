@@ -204,3 +204,31 @@ TEST_F(Item_Messages, ADropDownListIsOneLineHighUntilItOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one rule of where a scroll code moves a bar, as the volume, colour, distance and level
+// bars use it.
+TEST(Scroll_Position_After, StepsThumbsEndsAndClamps) {
+  const Scroll_Steps volume{1, 3, 0, 66};
+  struct Case {
+    int position;
+    std::uint32_t code;
+    int thumb;
+    int expected;
+  };
+  const Case cases[] = {
+      {10, SCROLL_LINELEFT, 0, 9},     {10, SCROLL_LINERIGHT, 0, 11},
+      {10, SCROLL_PAGELEFT, 0, 7},     {65, SCROLL_PAGERIGHT, 0, 66},
+      {0, SCROLL_LINELEFT, 0, 0},      {10, SCROLL_THUMBTRACK, 40, 40},
+      {10, SCROLL_THUMBPOSITION, 99, 66}, {10, SCROLL_LEFT, 0, 0},
+      {10, SCROLL_RIGHT, 0, 66},       {10, SCROLL_ENDSCROLL, 50, 10},
+      {80, SCROLL_ENDSCROLL, 0, 66},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Scroll_Position_After(c.position, c.code, c.thumb, volume), c.expected)
+        << c.position << " " << c.code;
+  EXPECT_EQ(Scroll_Position_After(5, SCROLL_LEFT, 0, {1, 10, 2, 9}), 2);
+}
+
+}  // namespace
