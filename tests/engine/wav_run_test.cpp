@@ -145,7 +145,8 @@ TEST_F(Wav_Run_Test, A_Card_That_Cannot_Be_Opened_Ends_Playback_With_The_Error_T
   ASSERT_EQ(Start_Wav_Engine_Threads(wav), Engine_Start_Result::Ok);
   ASSERT_TRUE(Eventually([] { return End() != Wav_Run_End::Running; }));
   EXPECT_EQ(End(), Wav_Run_End::Setup_Failed);
-  EXPECT_EQ(playing_flag.load(), 0);
+  // The thread names its end before it lowers the flag.
+  EXPECT_TRUE(Eventually([] { return playing_flag.load() == 0; }));
   EXPECT_EQ(Wav_Run_Title(End()), "RENDERING ERROR - RESTART");
   Stop_Engine_Threads();
 }
