@@ -7,7 +7,7 @@
 #include "app/frame_window.h"
 #include "records/gdi_objects.h"
 #include "app/pen_colours_window.h"
-#include "app/plot_children.h"
+#include "measure/mls_windows.h"
 #include "fir/ir_child_windows.h"
 #include "design/spl_plot_window.h"
 #include "app/preferences_window.h"

@@ -1,5 +1,4 @@
-#include "app/plot_children.h"
-#include "app/pen_colours_window.h"
+#include "measure/mls_windows.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +11,7 @@
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "records/gdi_objects.h"
-#include "app/plot_child_readouts.h"
+#include "measure/mls_view_readouts.h"
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
 #include "records/window_placement.h"
