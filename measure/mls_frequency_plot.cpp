@@ -35,23 +35,6 @@ MLS_Plot_Geometry Current_Geometry() {
   return MLS_Plot_Geometry(mls_spl_plot_width, mls_spl_plot_height, Fmin(), Fmax());
 }
 
-// The decade steps of the vertical grid and its labels.
-double Frequency_Step(double f) {
-  if (f < 10) return 1;
-  if (f < 100) return 10;
-  if (f < 1000) return 100;
-  if (f < 10000) return 1000;
-  return 10000;
-}
-
-bool Labelled(double f) {
-  if (f < 7 || f == 8) return true;
-  if ((f >= 10 && f < 50) || f == 60 || f == 80) return true;
-  if ((f >= 100 && f < 500) || f == 600) return true;
-  if ((f >= 1000 && f < 5000) || f == 6000 || f == 8000) return true;
-  return (f >= 10000 && f < 50000) || f == 60000 || f == 80000;
-}
-
 void Text_Cut(Drawing_Context& dc, int x, int y, const char* format, double value,
               std::size_t limit) {
   char text[32];
@@ -240,12 +223,12 @@ int Paint_MLS_Spl_Frame(Drawing_Context& dc, int mode) {
     plot_freq_grid[i] = static_cast<float>(std::pow(10.0, (x - g.b) / g.a));
   }
 
-  for (double f = fmin; f < fmax + 1; f += Frequency_Step(f))
+  for (double f = fmin; f < fmax + 1; f = Next_Plot_Frequency(f))
     Dotted_Column(dc, static_cast<int>(g.X(f)), 19, H - 22, 2, kGridGreen);
 
   Font previous_font = dc.Select_Font(small_font);
-  for (double f = fmin; f < fmax; f += Frequency_Step(f)) {
-    if (!Labelled(f)) continue;
+  for (double f = fmin; f < fmax; f = Next_Plot_Frequency(f)) {
+    if (!Plot_Frequency_Has_Label(f)) continue;
     const int lx = static_cast<int>(g.X(f) - 1);
     if (f < 1000) Text_Cut(dc, lx, H - 15, "%.0f", f, 16);
     else Text_Cut(dc, lx, H - 15, "%.0fk", f * 0.001, 16);
