@@ -3,6 +3,7 @@
 #include "records/gdi_objects.h"
 #include "records/window_placement.h"
 #include "app/frame_dialogs.h"
+#include "measure/mls_pen_colours_slot.h"
 #include "records/frame_handles.h"
 #include "platform/windows.h"
 #include "frame_fixture.h"
@@ -207,6 +208,16 @@ TEST_F(Placement_Test, MLSDialogOpensWhereItsSlotSaysAndKeepsTheSlot) {
   ASSERT_NE(mls_control_dialog, nullptr);
   EXPECT_EQ(Get_Window_Rect(mls_control_dialog).left, 520);
   EXPECT_EQ(Get_Window_Rect(mls_control_dialog).top, 90);
+}
+
+TEST_F(Placement_Test, MLSPenColoursButtonOpensThePenWindowOnceAndThenRaisesIt) {
+  ASSERT_NE(mls_pen_colours_opener, nullptr) << "filled at start-up";
+  ASSERT_EQ(pen_colour_window, nullptr);
+  mls_pen_colours_opener();
+  const Window opened = pen_colour_window;
+  ASSERT_NE(opened, nullptr);
+  mls_pen_colours_opener();
+  EXPECT_EQ(pen_colour_window, opened) << "raised, not opened twice";
 }
 
 }  // namespace
