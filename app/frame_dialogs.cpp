@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "records/frame_handles.h"
-#include "app/plot_children.h"
+#include "measure/mls_windows.h"
 #include "records/project_record.h"
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"

@@ -7,7 +7,8 @@
 #include "app/frame_window.h"
 #include "records/gdi_objects.h"
 #include "app/pen_colours_window.h"
-#include "app/plot_children.h"
+#include "measure/mls_pen_colours_slot.h"
+#include "measure/mls_windows.h"
 #include "fir/ir_child_windows.h"
 #include "design/spl_plot_window.h"
 #include "app/preferences_window.h"
@@ -24,6 +25,16 @@ namespace {
 
 // A click on the diffraction plot opens the pen colour window, as "Pen Colours" does.
 void Open_Pen_Colours_From_Plot() { Pen_Colours_Command(frame_window); }
+
+// The MLS page's "Pen Colours" button raises the window when it is already open.
+void Raise_Or_Open_Pen_Colours() {
+  if (pen_colour_window) {
+    Bring_Window_To_Top(pen_colour_window);
+    return;
+  }
+  Open_PenColour_Child();
+  Update_Window(frame_window);
+}
 
 enum class Background { button_face, window, plot };
 
@@ -78,6 +89,7 @@ int Register_Window_Classes() {
   Set_Room_EQ_Dialog(&room_eq_template, &Room_EQ_Dialog_Proc);
   app_icon = Load_Application_Icon();
   diffraction_plot_left_click = &Open_Pen_Colours_From_Plot;
+  mls_pen_colours_opener = &Raise_Or_Open_Pen_Colours;
   int registered = 0;
   for (const Class_Entry& entry : kClasses) {
     if (!entry.procedure) continue;

@@ -42,22 +42,6 @@ Plot_Range Current_Range() {
 }
 
 // The frequency steps of the grid and labels: 1 Hz below 10, 10 below 100 and so on.
-double Next_Frequency(double f) {
-  if (f < 10) return f + 1;
-  if (f < 100) return f + 10;
-  if (f < 1000) return f + 100;
-  if (f < 10000) return f + 1000;
-  return f + 10000;
-}
-
-bool Has_Label(double f) {
-  if (f < 7 || f == 8) return true;
-  if ((f >= 10 && f < 50) || f == 60 || f == 80) return true;
-  if ((f >= 100 && f < 500) || f == 600) return true;
-  if ((f >= 1000 && f < 5000) || f == 6000 || f == 8000) return true;
-  return (f >= 10000 && f < 50000) || f == 60000 || f == 80000;
-}
-
 std::string Cut(std::string text, std::size_t n) {
   if (text.size() > n) text.resize(n);
   return text;
@@ -75,7 +59,7 @@ void Draw_Grid(Drawing_Context& dc, int w, int h, const Plot_Range& range) {
     const int y = To_Pixel(SPL_PLOT_TOP + g * d);
     for (int x = SPL_PLOT_LEFT; x < w - 20; x += 2) dc.Set_Pixel(x, y, kGridColour);
   }
-  for (double f = range.fmin; f < range.fmax + 1; f = Next_Frequency(f)) {
+  for (double f = range.fmin; f < range.fmax + 1; f = Next_Plot_Frequency(f)) {
     const int x = To_Pixel(SPL_Plot_X(f, range.fmin, range.fmax, w));
     for (int y = 19; y < h - 22; y += 2) dc.Set_Pixel(x, y, kGridColour);
   }
@@ -96,8 +80,8 @@ void Draw_Title(Drawing_Context& dc, int w) {
 
 void Draw_Scales(Drawing_Context& dc, int w, int h, const Plot_Range& range) {
   const Font previous = dc.Select_Font(small_font);
-  for (double f = range.fmin; f < range.fmax; f = Next_Frequency(f)) {
-    if (!Has_Label(f)) continue;
+  for (double f = range.fmin; f < range.fmax; f = Next_Plot_Frequency(f)) {
+    if (!Plot_Frequency_Has_Label(f)) continue;
     const std::string label = f < 1000 ? Format("%.0f", f) : Format("%.0fk", f / 1000);
     dc.Text_Out(To_Pixel(SPL_Plot_X(f, range.fmin, range.fmax, w)) - 1, h - 15, label);
   }
@@ -194,6 +178,22 @@ void Draw_Trace(Drawing_Context& dc, const Curve_Buffer& curve, bool phase, int 
 }
 
 }  // namespace
+
+double Next_Plot_Frequency(double f) {
+  if (f < 10) return f + 1;
+  if (f < 100) return f + 10;
+  if (f < 1000) return f + 100;
+  if (f < 10000) return f + 1000;
+  return f + 10000;
+}
+
+bool Plot_Frequency_Has_Label(double f) {
+  if (f < 7 || f == 8) return true;
+  if ((f >= 10 && f < 50) || f == 60 || f == 80) return true;
+  if ((f >= 100 && f < 500) || f == 600) return true;
+  if ((f >= 1000 && f < 5000) || f == 6000 || f == 8000) return true;
+  return (f >= 10000 && f < 50000) || f == 60000 || f == 80000;
+}
 
 Pen Curve_Pen(const Curve_Buffer& curve) {
   const auto channel = [](float v) { return ((Truncate_Param(v) % 256) + 256) % 256; };

@@ -24,3 +24,8 @@ Pen Curve_Pen(const Curve_Buffer& curve);
 double SPL_Plot_X(double f, double fmin, double fmax, int width);
 int SPL_Plot_Level_Y(double level_db, int height);
 int SPL_Plot_Phase_Y(double phase_deg, int height);
+
+// The frequency grid of the logarithmic plots: the next grid line above f (steps of 1, 10,
+// 100, 1000 and 10000 by decade) and whether the line at f carries a label.
+double Next_Plot_Frequency(double f);
+bool Plot_Frequency_Has_Label(double f);

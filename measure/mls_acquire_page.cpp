@@ -92,6 +92,7 @@ const Control_Template kControls[] = {
     {Control_Kind::Auto_Radio_Button, ID_MLS_WAV_CH1, "wav ch1", 8, 456, 40, 10},
     {Control_Kind::Auto_Radio_Button, ID_MLS_WAV_CH2, "wav ch2", 50, 456, 40, 10},
     {Control_Kind::Push_Button, ID_MLS_PRINT, "Print", 100, 454, 40, 14},
+    {Control_Kind::Push_Button, ID_MLS_PEN_COLOURS, "Pen Colours", 145, 454, 50, 14},
 };
 
 // The last path and name of the capture file dialogs (kept between uses, as the shared
@@ -381,6 +382,7 @@ void Init_Page(Window dialog) {
 }  // namespace
 
 int wav_channel_choice = 1;
+void (*mls_pen_colours_opener)() = nullptr;
 
 const char* const ZOOM_NAMES[ZOOM_NAME_COUNT] = {"1xAmpl", "2xAmpl", "4xAmpl", "8xAmpl",
                                                  "16xAmpl", "32xAmpl", "64xAmpl"};
@@ -458,6 +460,9 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
         case ID_MLS_WAV_CH1: wav_channel_choice = 1; return 1;
         case ID_MLS_WAV_CH2: wav_channel_choice = 0; return 1;
         case ID_MLS_PRINT: Print_Window(frame_window, dialog); return 1;
+        case ID_MLS_PEN_COLOURS:
+          if (mls_pen_colours_opener) mls_pen_colours_opener();
+          return 1;
         case ID_MLS_ADD_DB:
           if (High_Word(wparam) == EDIT_CHANGE)
             Read_Edit(dialog, ID_MLS_ADD_DB, add_db_text, MLS_TEXT_SIZE);

@@ -5,6 +5,7 @@
 // chosen; it holds both capture buffers while it lives. UI thread only.
 #include "platform/dialog_template.h"
 #include "platform/messages.h"
+#include "measure/mls_pen_colours_slot.h"
 
 enum : int {
   ID_MLS_OUTPUT_TEXT = 30,
@@ -48,6 +49,7 @@ enum : int {
   ID_MLS_WAV_CH1 = 6530,
   ID_MLS_WAV_CH2 = 6531,
   ID_MLS_PRINT = 1825,
+  ID_MLS_PEN_COLOURS = 310,
 };
 
 // The "wav ch1" / "wav ch2" choice: 1 or 0. Kept for the page; nothing reads it.

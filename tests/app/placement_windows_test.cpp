@@ -2,6 +2,10 @@
 // harmless to repeat; the menu resource and the frame's drawing objects as tabled.
 #include "records/gdi_objects.h"
 #include "records/window_placement.h"
+#include "app/frame_dialogs.h"
+#include "measure/mls_pen_colours_slot.h"
+#include "records/frame_handles.h"
+#include "platform/windows.h"
 #include "frame_fixture.h"
 #include "platform/clipboard.h"
 #include "platform/menus.h"
@@ -182,6 +186,38 @@ TEST(Frame_Drawing_Objects, AreMadeAsTabled) {
   EXPECT_EQ(meter_brushes[17].colour, Make_Colour(0, 228, 0));
   EXPECT_EQ(meter_brushes[35].colour, Make_Colour(0, 228, 0));
   EXPECT_EQ(background_brush.colour, Make_Colour(158, 194, 216));
+}
+
+TEST_F(Placement_Test, MLSDialogOpensWhereItsSlotSaysAndKeepsTheSlot) {
+  Scoped_Global<Window_Rect> keep(window_placement[SLOT_MLS_CONTROL]);
+  window_placement[SLOT_MLS_CONTROL].X = 400;
+  window_placement[SLOT_MLS_CONTROL].Y = 120;
+  Open_MLS_Control_Dialog();
+  ASSERT_NE(mls_control_dialog, nullptr);
+  const Rect r = Get_Window_Rect(mls_control_dialog);
+  EXPECT_EQ(r.left, 400);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_EQ(window_placement[SLOT_MLS_CONTROL].X, 400);
+  EXPECT_EQ(window_placement[SLOT_MLS_CONTROL].Y, 120);
+
+  // Moved by the user, closed and opened again: it comes back where it was left.
+  Move_Window(mls_control_dialog, 520, 90, r.Width(), r.Height(), true);
+  Destroy_Window(mls_control_dialog);
+  ASSERT_EQ(mls_control_dialog, nullptr);
+  Open_MLS_Control_Dialog();
+  ASSERT_NE(mls_control_dialog, nullptr);
+  EXPECT_EQ(Get_Window_Rect(mls_control_dialog).left, 520);
+  EXPECT_EQ(Get_Window_Rect(mls_control_dialog).top, 90);
+}
+
+TEST_F(Placement_Test, MLSPenColoursButtonOpensThePenWindowOnceAndThenRaisesIt) {
+  ASSERT_NE(mls_pen_colours_opener, nullptr) << "filled at start-up";
+  ASSERT_EQ(pen_colour_window, nullptr);
+  mls_pen_colours_opener();
+  const Window opened = pen_colour_window;
+  ASSERT_NE(opened, nullptr);
+  mls_pen_colours_opener();
+  EXPECT_EQ(pen_colour_window, opened) << "raised, not opened twice";
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
-#include "app/plot_child_readouts.h"
+#include "design/spl_plot_readout.h"
+#include "fir/ir_child_windows.h"
 #include "app/frame_window.h"
-#include "app/plot_children.h"
+#include "design/spl_plot_window.h"
 #include "records/shared_buffers.h"
 #include "records/ir_export_settings.h"
 #include "platform/controls.h"
@@ -68,15 +69,6 @@ TEST(IR_Readout, SampleFormulaAndSteps) {
   EXPECT_EQ(IR_Step_Sample(5, KEY_LEFT, 1024), 4);
   EXPECT_EQ(IR_Step_Sample(16 * 1024 + 30, KEY_RIGHT, 1024), 16 * 1024 + 30);
   EXPECT_EQ(IR_Step_Sample(7, KEY_UP, 1024), 7);
-}
-
-TEST(MLS_Scroll, StepsAndClamping) {
-  EXPECT_EQ(MLS_Scroll_Start(49000, SCROLL_PAGERIGHT, 0), 50000);
-  EXPECT_EQ(MLS_Scroll_Start(30, SCROLL_LINELEFT, 0), 0);
-  EXPECT_EQ(MLS_Scroll_Start(100, SCROLL_LINERIGHT, 0), 150);
-  EXPECT_EQ(MLS_Scroll_Start(3000, SCROLL_PAGELEFT, 0), 1000);
-  EXPECT_EQ(MLS_Scroll_Start(3000, SCROLL_THUMBTRACK, 60000), 50000);
-  EXPECT_EQ(MLS_Scroll_Start(3000, SCROLL_ENDSCROLL, 7), 3000);
 }
 
 // ---- the procedures -------------------------------------------------------------------
@@ -151,21 +143,6 @@ TEST_F(Plot_Window, IRReadoutPicksTheSampleAndStepsWithinItsRange) {
   Send_Message(w, MSG_KEYDOWN, KEY_LEFT, 0);
   EXPECT_EQ(ir_export_bin, 0);
   EXPECT_EQ(Get_Window_Text(w), "Impulse Response Window, Window = 0.000000, Bin = 0, DR = 0.000000");
-}
-
-TEST_F(Plot_Window, MLSImpulseViewScrollsOnlyWhenTheStartChanges) {
-  Scoped_Global start(ir_scroll_start, 49000);
-  Window w = Open("MLS_IMP_Child", &mls_imp_window, 650, 350);
-  ASSERT_NE(w, nullptr);
-  Window bar = MLS_IMP_Scroll_Bar();
-  ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(Scroll_Get_Position(bar), 49000);
-  Send_Message(w, MSG_HSCROLL, Make_WParam(SCROLL_PAGERIGHT, 0), reinterpret_cast<LParam>(bar));
-  EXPECT_EQ(ir_scroll_start, 50000);
-  EXPECT_EQ(Scroll_Get_Position(bar), 50000);
-  const std::string title = Get_Window_Text(w);
-  EXPECT_NE(title.find("Scroll [50000 - 52000]"), std::string::npos) << title;
-  EXPECT_EQ(title.rfind("MLS Impulse Response  Ref=", 0), 0u) << title;
 }
 
 TEST_F(Plot_Window, DiffractionLeftClickOpensNoPenWindowWhilePreferencesAreOpen) {

@@ -2,7 +2,10 @@
 // simulated card, whose loopback plays the part of the loudspeaker and microphone.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "journey_steps.h"
+#include "design/frequency_grids.h"
 #include "measure/mls_acquire_page.h"
 #include "measure/mls_spl_calculation.h"
 #include "measure/mls_view_state.h"
@@ -10,6 +13,8 @@
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
+#include "records/record_settings.h"
+#include "platform/windows.h"
 #include "records/shared_buffers.h"
 
 namespace journey {
@@ -52,6 +57,22 @@ TEST(MlsJourney, RunMlsFromTheMenuMeasuresTheLoopback) {
     ASSERT_TRUE(j.Wait_Until("the first measured curve", [] { return measured_slot == 1; }));
     EXPECT_EQ(j.On_UI([] { return mls_curves[0]->Visible; }), 1.0f);
     EXPECT_GT(j.On_UI([] { return TQ_Driver_Data->Log_SPL[1500]; }), -160.0f);
+
+    // The frequency window plots the measured curve; its paint lays the plot grid out
+    // one step above the low end of the range, as only this plot does.
+    Window spl = j.Wait_For_Class("MLS_SPL_Child");
+    ASSERT_NE(spl, nullptr);
+    j.On_UI([spl] { Invalidate_Window(spl, nullptr, true); return 0; });
+    ASSERT_TRUE(j.Wait_Until("the frequency plot", [] {
+      const double fmin = PLOT_FMIN_CHOICES[plot_fmin_index];
+      const double fmax = PLOT_FMAX_CHOICES[plot_fmax_index];
+      return std::abs(plot_freq_grid[0] - fmin * std::pow(fmax / fmin, 1.0 / 2000)) < 1e-3 * fmin;
+    }));
+    j.Screenshot(spl, Journey::Shots_Dir() / "mls_frequency_plot.png");
+
+    // "Pen Colours" on the page opens the pen colour window.
+    j.Click_Control(page, ID_MLS_PEN_COLOURS);
+    ASSERT_TRUE(j.Wait_Until("the pen colour window", [] { return pen_colour_window != nullptr; }));
     Exit_Through_Menu(j);
   });
   Sim_Audio_Set_Hardware_Listed(true);

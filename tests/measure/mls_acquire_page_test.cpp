@@ -308,3 +308,22 @@ TEST_F(Mls_Acquire_Page_Test, PreEmphasisDelayReadAndChannelChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+int pen_colour_opens = 0;
+void Count_Pen_Colour_Open() { ++pen_colour_opens; }
+
+TEST_F(Mls_Acquire_Page_Test, PenColoursButtonAsksTheFrameForThePenWindow) {
+  ASSERT_NE(Get_Dialog_Item(page_, ID_MLS_PEN_COLOURS), nullptr);
+  {
+    Scoped_Global<void (*)()> none(mls_pen_colours_opener, nullptr);
+    Press(ID_MLS_PEN_COLOURS);  // no frame to ask: nothing happens
+  }
+  Scoped_Global<void (*)()> opener(mls_pen_colours_opener, &Count_Pen_Colour_Open);
+  pen_colour_opens = 0;
+  Press(ID_MLS_PEN_COLOURS);
+  EXPECT_EQ(pen_colour_opens, 1);
+}
+
+}  // namespace

@@ -1,12 +1,8 @@
 #pragma once
-// The mouse and key read-outs of the plot windows, as pure functions of the window size,
-// the grids and the curves, so that their formulas are testable without a window.
-// Every read-out that divides by (width - 80) is skipped on a window that narrow.
+// The read-outs of the MLS views, as pure functions of the globals, so that their rules are
+// testable without a window.
 #include <cstdint>
 #include <string>
-
-#include "design/spl_plot_readout.h"  // the read-out of "SPL_Plotting"
-#include "fir/ir_child_windows.h"     // the read-out of "szChild_IR"
 
 // The MLS impulse-response view start after one scroll action (line 50, page 2000, thumb,
 // other codes keep it), within 0..50000.

@@ -1,12 +1,8 @@
 #pragma once
-// The thin procedures of the plot child windows the frame owns ("MLS_SPL_Child",
-// "MLS_IMP_Child")
-// and of the dialog "TAB_MLS_Control". Each keeps its rectangle in its placement slot,
-// tells its painter the client size, calls the painter on every paint (a painter that is
-// not part of the program yet paints nothing) and adds its mouse and key read-outs.
-#include "design/spl_plot_window.h"  // "SPL_Plotting" lives with the design
-#include "fir/ir_child_windows.h"
-#include "records/shared_buffers.h"     // "szChild_IR", "szChild_IR_SPL" live with FIR synthesis
+// The windows of an MLS measurement: the frequency-domain window "MLS_SPL_Child", the
+// impulse-response window "MLS_IMP_Child" and the dialog "TAB_MLS_Control". Each keeps its
+// rectangle in its placement slot, tells its painter the client size and paints on every
+// paint.
 #include "platform/window_types.h"
 
 // Client sizes the painters lay their plots out in (pixels, written on every size).

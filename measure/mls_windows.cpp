@@ -1,18 +1,18 @@
-#include "app/plot_children.h"
-#include "app/pen_colours_window.h"
+#include "measure/mls_windows.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "measure/mls_acquire_page.h"
+#include "measure/mls_frequency_plot.h"
 #include "measure/mls_ir_window.h"
 #include "measure/mls_threads.h"
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "records/gdi_objects.h"
-#include "app/plot_child_readouts.h"
+#include "measure/mls_view_readouts.h"
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
 #include "records/window_placement.h"
@@ -156,6 +156,16 @@ Window MLS_IMP_Scroll_Bar() { return mls_imp_window ? g_mls_imp_scroll : nullptr
 // ---- window procedures ----------------------------------------------------------------
 
 LResult MLS_SPL_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
+  if (message == MSG_PAINT) {
+    // The plot of the page the tabs show.
+    Invalidate_Window(window, nullptr, true);
+    if (Drawing_Context* dc = Begin_Paint(window)) {
+      const int page = mls_spl_tab ? Tab_Get_Selection(mls_spl_tab) : 0;
+      Paint_MLS_Spl_Frame(*dc, page >= 0 && page < 4 ? page : 0);
+      End_Paint(window, dc);
+    }
+    return 0;
+  }
   const std::string title =
       message == MSG_MOVE || message == MSG_SIZE ? MLS_SPL_Resting_Title() : std::string();
   if (Common_Child_Message(kMLSSPL, window, message, lparam, title.c_str())) return 0;

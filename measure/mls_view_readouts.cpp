@@ -1,4 +1,4 @@
-#include "app/plot_child_readouts.h"
+#include "measure/mls_view_readouts.h"
 
 #include <cstdio>
 #include <cstring>

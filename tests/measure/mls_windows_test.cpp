@@ -1,5 +1,5 @@
-// The MLS dialog's tabs and the MLS frequency-domain window they drive, inside a small MDI
-// frame of the test's own.
+// The MLS dialog's tabs and the MLS windows they drive, inside a small MDI frame of the
+// test's own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,18 +8,30 @@
 #include "records/frame_globals.h"
 #include "records/frame_handles.h"
 #include "records/gdi_objects.h"
-#include "app/plot_children.h"
-#include "app/frame_window.h"
+#include "measure/mls_view_readouts.h"
+#include "measure/mls_windows.h"
 #include "records/shared_buffers.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/messages.h"
 #include "platform/windows.h"
 #include "resources/dialog_templates.h"
-#include "app/frame_dialogs.h"
 #include "records/window_placement.h"
 #include "support/scoped_global.h"
 
 namespace {
+
+// The two MLS windows' classes, as the frame's class table registers them.
+void Register_MLS_Classes() {
+  Window_Class window_class{};
+  window_class.name = "MLS_SPL_Child";
+  window_class.procedure = MLS_SPL_Child_Proc;
+  window_class.window_words = 2;
+  ASSERT_TRUE(Register_Window_Class(window_class));
+  window_class.name = "MLS_IMP_Child";
+  window_class.procedure = MLS_IMP_Child_Proc;
+  ASSERT_TRUE(Register_Window_Class(window_class));
+}
 
 LResult Test_Frame_Proc(Window w, Message_Id m, WParam wp, LParam lp) {
   return Def_Frame_Proc(w, mdi_client, m, wp, lp);
@@ -31,7 +43,7 @@ class MLS_Control : public ::testing::Test {
     usable_width = 1600;
     usable_height = 1000;
     TQ_Driver_Data = static_cast<Driver_Record*>(std::calloc(1, sizeof(Driver_Record)));
-    ASSERT_GT(Register_Window_Classes(), 0);
+    Register_MLS_Classes();
     Window_Class frame_class{};
     frame_class.name = "Plots_Test_Frame";
     frame_class.procedure = Test_Frame_Proc;
@@ -59,6 +71,31 @@ class MLS_Control : public ::testing::Test {
   }
   Scoped_Globals saved_{frame_window, mdi_client, TQ_Driver_Data, usable_width, usable_height};
 };
+
+TEST(MLS_Scroll, StepsAndClamping) {
+  EXPECT_EQ(MLS_Scroll_Start(49000, SCROLL_PAGERIGHT, 0), 50000);
+  EXPECT_EQ(MLS_Scroll_Start(30, SCROLL_LINELEFT, 0), 0);
+  EXPECT_EQ(MLS_Scroll_Start(100, SCROLL_LINERIGHT, 0), 150);
+  EXPECT_EQ(MLS_Scroll_Start(3000, SCROLL_PAGELEFT, 0), 1000);
+  EXPECT_EQ(MLS_Scroll_Start(3000, SCROLL_THUMBTRACK, 60000), 50000);
+  EXPECT_EQ(MLS_Scroll_Start(3000, SCROLL_ENDSCROLL, 7), 3000);
+}
+
+TEST_F(MLS_Control, ImpulseViewScrollsOnlyWhenTheStartChanges) {
+  Scoped_Global start(ir_scroll_start, 49000);
+  Open_MLS_IMP_Child();
+  Window w = mls_imp_window;
+  ASSERT_NE(w, nullptr);
+  Window bar = MLS_IMP_Scroll_Bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(Scroll_Get_Position(bar), 49000);
+  Send_Message(w, MSG_HSCROLL, Make_WParam(SCROLL_PAGERIGHT, 0), reinterpret_cast<LParam>(bar));
+  EXPECT_EQ(ir_scroll_start, 50000);
+  EXPECT_EQ(Scroll_Get_Position(bar), 50000);
+  const std::string title = Get_Window_Text(w);
+  EXPECT_NE(title.find("Scroll [50000 - 52000]"), std::string::npos) << title;
+  EXPECT_EQ(title.rfind("MLS Impulse Response  Ref=", 0), 0u) << title;
+}
 
 TEST_F(MLS_Control, OpeningShowsBothMeasurementWindows) {
   mls_control_dialog = Create_Dialog(mls_control_template, frame_window,
@@ -110,28 +147,6 @@ TEST_F(MLS_Control, ClosingAfterAMeasurementClearsTheImpedanceFlag) {
   Send_Message(mls_control_dialog, MSG_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);  // the close box
   EXPECT_EQ(mls_control_dialog, nullptr);
   EXPECT_EQ(TQ_Driver_Data->dr.Impedance_Data(), 0);
-}
-
-TEST_F(MLS_Control, OpensWhereItsPlacementSlotSaysAndKeepsTheSlot) {
-  Scoped_Global<Window_Rect> keep(window_placement[SLOT_MLS_CONTROL]);
-  window_placement[SLOT_MLS_CONTROL].X = 400;
-  window_placement[SLOT_MLS_CONTROL].Y = 120;
-  Open_MLS_Control_Dialog();
-  ASSERT_NE(mls_control_dialog, nullptr);
-  const Rect r = Get_Window_Rect(mls_control_dialog);
-  EXPECT_EQ(r.left, 400);
-  EXPECT_EQ(r.top, 120);
-  EXPECT_EQ(window_placement[SLOT_MLS_CONTROL].X, 400);
-  EXPECT_EQ(window_placement[SLOT_MLS_CONTROL].Y, 120);
-
-  // Moved by the user, closed and opened again: it comes back where it was left.
-  Move_Window(mls_control_dialog, 520, 90, r.Width(), r.Height(), true);
-  Destroy_Window(mls_control_dialog);
-  ASSERT_EQ(mls_control_dialog, nullptr);
-  Open_MLS_Control_Dialog();
-  ASSERT_NE(mls_control_dialog, nullptr);
-  EXPECT_EQ(Get_Window_Rect(mls_control_dialog).left, 520);
-  EXPECT_EQ(Get_Window_Rect(mls_control_dialog).top, 90);
 }
 
 }  // namespace
