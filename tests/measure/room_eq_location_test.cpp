@@ -17,6 +17,11 @@ namespace {
 class Card_Stepper {
  public:
   Card_Stepper() : thread_([this] {
+      // The clock starts once both streams run, as a card's both sides start together; a
+      // busy machine could otherwise let the capture side run ahead of the render side.
+      while (!stop_.load() && !(Sim_Audio_Stats(Audio_Direction::Capture).running &&
+                                Sim_Audio_Stats(Audio_Direction::Render).running))
+        std::this_thread::yield();
       while (!stop_.load()) {
         Sim_Audio_Step(1);
         Sim_Audio_Wait_Capture_Taken(200);
