@@ -15,7 +15,7 @@ struct MLS_Acquisition_Result {
   std::uint32_t capture_count = 0;
 };
 
-// Step 1 and 2 of a run: refuses while playing_flag is 1, else clears the buffers.
+// The start of a run: refuses while playing_flag is 1, else clears the buffers.
 bool Prepare_MLS_Run();
 // A live measurement: excitation, threads, wait, then the capture as Deconvolve_MLS_Capture.
 MLS_Acquisition_Result Run_MLS_Acquisition();

@@ -1,5 +1,5 @@
 // The player-only dialog's own template and opening: every control the shared engine
-// control and the Part's texts need, the labels, and Play's first stage.
+// control and the player's own texts need, the labels, and Play's first stage.
 #include <gtest/gtest.h>
 
 #include "player_fixture.h"
