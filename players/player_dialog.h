@@ -6,7 +6,6 @@
 #include "platform/dialog_template.h"
 #include "platform/messages.h"
 #include "resources/player_control_ids.h"
-
-extern const Dialog_Template player_tq_template;
+#include "resources/player_template.h"
 
 LResult Player_TQ_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LParam lparam);
