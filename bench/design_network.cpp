@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <complex>
+#include <utility>
+#include <vector>
 #include <cstdlib>
 #include <thread>
 
@@ -11,6 +14,7 @@
 #include "records/shared_buffers.h"
 #include "design/channel_store.h"
 #include "design/driver_correction.h"
+#include "design/filter_blocks.h"
 #include "design/frequency_grids.h"
 #include "design/solver.h"
 #include "design/templates.h"
@@ -55,10 +59,70 @@ void BM_Solve_Four_Way(benchmark::State& state) {
   Allocate_Storage_Once();
   Set_Block(static_cast<int>(state.range(0)));
   Build_Four_Way();
-  for (auto _ : state) benchmark::DoNotOptimize(Solve_Channel_Network().code);
+  const int threads = static_cast<int>(state.range(1));
+  for (auto _ : state) benchmark::DoNotOptimize(Solve_Channel_Network(threads).code);
   state.counters["bins"] = 8.0 * block_size + 1;
+  state.counters["threads"] = threads ? threads : std::thread::hardware_concurrency();
 }
-BENCHMARK(BM_Solve_Four_Way)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Solve_Four_Way)
+    ->ArgNames({"N", "threads"})
+    ->Args({512, 1})->Args({4096, 1})->Args({4096, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Nine channels one after another, as Play solves a 7.2 design.
+void BM_Solve_Nine_Channels(benchmark::State& state) {
+  Allocate_Storage_Once();
+  Set_Block(4096);
+  Build_Four_Way();
+  for (auto _ : state)
+    for (int channel = 0; channel < 9; ++channel) benchmark::DoNotOptimize(Solve_Channel_Network().code);
+}
+BENCHMARK(BM_Solve_Nine_Channels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Yardstick on one thread: the filter responses of the same channel and a plain dense LU
+// (partial pivoting, double precision) of a node matrix of the same size at every bin.
+void BM_Solve_Yardstick_Plain_LU(benchmark::State& state) {
+  Allocate_Storage_Once();
+  Set_Block(4096);
+  Build_Four_Way();
+  using Cd = std::complex<double>;
+  constexpr int rows = 12;  // the 4-way channel's node rows
+  std::vector<int> filters;
+  for (int i = 0; i < MAX_ELEMENTS; ++i)
+    if (work_channel->Geometry[i].Element_Kind == ELEMENT_FILTER) filters.push_back(i);
+  for (auto _ : state) {
+    for (int k = 0; k <= 8 * block_size; ++k) {
+      Cd a[rows][rows], b[rows];
+      for (int i = 0; i < rows; ++i) {
+        b[i] = i == 0 ? 1000.0 : 0.0;
+        for (int j = 0; j < rows; ++j) a[i][j] = i == j ? Cd(-10.0 - i, 0.0) : Cd(0.0, 0.0);
+      }
+      for (std::size_t f = 0; f < filters.size(); ++f) {
+        float h[2];
+        Filter_Block_Response(h, bin_freq_grid[k], filters[f]);
+        a[(f + 1) % rows][f % rows] += Cd(10.0 * h[0], 10.0 * h[1]);
+      }
+      for (int c = 0; c < rows; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < rows; ++r)
+          if (std::abs(a[r][c]) > std::abs(a[pivot][c])) pivot = r;
+        std::swap(a[c], a[pivot]);
+        std::swap(b[c], b[pivot]);
+        for (int r = c + 1; r < rows; ++r) {
+          const Cd l = a[r][c] / a[c][c];
+          for (int j = c + 1; j < rows; ++j) a[r][j] -= l * a[c][j];
+          b[r] -= l * b[c];
+        }
+      }
+      for (int r = rows - 1; r >= 0; --r) {
+        for (int j = r + 1; j < rows; ++j) b[r] -= a[r][j] * b[j];
+        b[r] /= a[r][r];
+      }
+      benchmark::DoNotOptimize(b[0]);
+    }
+  }
+}
+BENCHMARK(BM_Solve_Yardstick_Plain_LU)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Driver_Correction(benchmark::State& state) {
   Allocate_Storage_Once();

@@ -27,6 +27,7 @@
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "records/gdi_objects.h"
+#include "records/record_settings.h"
 #include "records/shared_buffers.h"
 #include "resources/toolbox_template.h"
 
@@ -234,7 +235,9 @@ BENCHMARK(BM_Repaint_Nine_Panes_Plain_QImage)->Unit(benchmark::kMillisecond);
 void BM_Channel_Button(benchmark::State& state) {
   Allocate_Storage_Once();
   const int n = static_cast<int>(state.range(0));
-  Set_Block_Geometry(n == 512 ? 0 : 3);
+  // The toolbox takes its block geometry from the project's block-size index.
+  TQ_Buffer_Size = n == 512 ? 0 : 3;
+  Set_Block_Geometry(TQ_Buffer_Size);
   Build_Bin_Grid(48000);
   Reset_Work_Channel();
   Build_4_Way_Template();
@@ -243,7 +246,7 @@ void BM_Channel_Button(benchmark::State& state) {
   Store_Channel(CHANNEL_FL);
   Window dialog = Create_Dialog(toolbox_template, nullptr, &ComponentCADSelection_Dialog_Proc, 0);
   for (auto _ : state) Send_Message(dialog, MSG_COMMAND, ID_CHANNEL_FRONT_LEFT, 0);
-  state.counters["N"] = n;
+  state.counters["N"] = block_size;
   Destroy_Window(dialog);
 }
 BENCHMARK(BM_Channel_Button)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond);

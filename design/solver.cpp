@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
+#include <vector>
 
 #include "records/engine_globals.h"
 #include "records/shared_buffers.h"
@@ -15,7 +17,7 @@
 #include "design/frequency_grids.h"
 #include "design/nets.h"
 #include "design/param_values.h"
-#include "design/solver_kernels.h"
+#include "platform/parallel_blocks.h"
 
 std::int32_t output_element_index[16];
 std::int32_t output_polarity[16];
@@ -32,6 +34,7 @@ constexpr double PHASE_TWO_PI = 6.283185307179586;
 struct C {
   float re, im;
 };
+using Cd = std::complex<double>;
 inline C Mul(C a, C b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
 inline C Scale(C a, float s) { return {a.re * s, a.im * s}; }
 C* Spectrum(float* buffer) { return reinterpret_cast<C*>(buffer); }
@@ -40,6 +43,7 @@ struct Driver_Entry {
   int element;
   int port;        // 1..16, or 0 when outside (the driver then gets no outputs)
   int output_row;  // row of its Output_Node among the solved rows, -1 if none
+  int load_rows[2];  // rows of its two terminals (-1: the reference, or the same net twice)
   int plot_flag;
   float delay_ms;
   float phase_sign;
@@ -53,6 +57,8 @@ struct Network_Plan {
   int blocks[MAX_ELEMENTS];    // filter and room-EQ elements, two branches each
   int nb = 0;
   int ns = 0;                  // source-side branches: 2 nb + the input terminal
+  int block_rows[MAX_ELEMENTS][2];  // rows of each block's input and output net
+  int input_row = -1;
   int rows = 0;                // node rows left after the reference nets are removed
 };
 
@@ -109,13 +115,12 @@ void Record_Drivers(const Channel_Record& w, int n_elements, Network_Plan& plan)
   }
 }
 
-// Incidence of the branches in their fixed order (drivers; input and output of every block;
-// the input terminal last), reference rows removed, source-side columns split off.
+// Which node row each branch end stands on: nets holding a ground are the reference (no
+// row); the other nets that carry a branch end are the rows, in increasing net number.
 // 0, or 1 after a message when a terminal names no net in use.
-int Build_Incidence(const Channel_Record& w, int n_elements, Network_Plan& plan) {
+int Plan_Node_Rows(const Channel_Record& w, int n_elements, Network_Plan& plan) {
   const int net_count = Bounded_Count(w.Net_Count);
   auto valid_net = [&](int net) { return net >= 0 && net < net_count; };
-  Clear_Solver_Matrices();
   int input_element = -1;
   for (int i = 0; i < n_elements; ++i) {
     const int kind = w.Geometry[i].Element_Kind;
@@ -123,114 +128,120 @@ int Build_Incidence(const Channel_Record& w, int n_elements, Network_Plan& plan)
     if (kind == ELEMENT_INPUT && input_element < 0) input_element = i;
   }
   if (input_element < 0) return Fail("Input Terminal Not Connected");
-  const int nd = plan.nd;
   plan.ns = 2 * plan.nb + 1;
-  const int branches = nd + plan.ns;
 
-  for (int d = 0; d < nd; ++d) {
+  bool carries_branch[MAX_ELEMENTS] = {};
+  for (int d = 0; d < plan.nd; ++d) {
     const Element_Geometry& g = w.Geometry[plan.drivers[d].element];
     if (!valid_net(g.Node1) || !valid_net(g.Node2)) return Fail("Network Disjoined");
-    if (g.Node1 == g.Node2) {
-      incidence_matrix[g.Node1][d] = -1;
-    } else {
-      incidence_matrix[std::min(g.Node1, g.Node2)][d] = 1;
-      incidence_matrix[std::max(g.Node1, g.Node2)][d] = -1;
-    }
+    carries_branch[g.Node1] = carries_branch[g.Node2] = true;
   }
   for (int b = 0; b < plan.nb; ++b) {
     const Element_Geometry& g = w.Geometry[plan.blocks[b]];
     if (!valid_net(g.Node1) || !valid_net(g.Node2)) return Fail("Network Disjoined");
-    incidence_matrix[g.Node1][nd + 2 * b] = -1;
-    incidence_matrix[g.Node2][nd + 2 * b + 1] = -1;
+    carries_branch[g.Node1] = carries_branch[g.Node2] = true;
   }
   const int input_net = w.Geometry[input_element].Node2;
   if (!valid_net(input_net)) return Fail("Network Disjoined");
-  incidence_matrix[input_net][branches - 1] = -1;
-
-  // Ground nets are the reference; rows without a branch end go, the rest move up.
+  carries_branch[input_net] = true;
   for (int i = 0; i < n_elements; ++i) {
     const Element_Geometry& g = w.Geometry[i];
-    if (g.Element_Kind == ELEMENT_GROUND && valid_net(g.Node1))
-      std::memset(incidence_matrix[g.Node1], 0, sizeof(std::int32_t) * SOLVER_MAX_SIZE);
+    if (g.Element_Kind == ELEMENT_GROUND && valid_net(g.Node1)) carries_branch[g.Node1] = false;
   }
   int row_of_net[MAX_ELEMENTS];
-  int rows = 0;
-  for (int net = 0; net < net_count; ++net) {
-    bool used = false;
-    for (int c = 0; c < branches; ++c) used |= incidence_matrix[net][c] != 0;
-    row_of_net[net] = used ? rows : -1;
-    if (!used) continue;
-    if (rows != net) {
-      std::memcpy(incidence_matrix[rows], incidence_matrix[net], sizeof(std::int32_t) * SOLVER_MAX_SIZE);
-      std::memset(incidence_matrix[net], 0, sizeof(std::int32_t) * SOLVER_MAX_SIZE);
-    }
-    ++rows;
-  }
-  plan.rows = rows;
-  for (int d = 0; d < nd; ++d) {
-    const int node = Truncate_Param(w.Params[plan.drivers[d].element][P_OUTPUT_NODE]);
-    plan.drivers[d].output_row = valid_net(node) ? row_of_net[node] : -1;
-  }
+  for (int net = 0; net < net_count; ++net) row_of_net[net] = carries_branch[net] ? plan.rows++ : -1;
 
-  Split_Incidence_Columns(nd, branches, rows);
-  Transpose_Incidence(rows, nd);
-  Transpose_Split_Incidence(rows, plan.ns);
-  source_vector[plan.ns - 1] = 1.0f;
+  for (int d = 0; d < plan.nd; ++d) {
+    Driver_Entry& dr = plan.drivers[d];
+    const Element_Geometry& g = w.Geometry[dr.element];
+    dr.load_rows[0] = row_of_net[g.Node1];
+    dr.load_rows[1] = g.Node1 == g.Node2 ? -1 : row_of_net[g.Node2];
+    const int node = Truncate_Param(w.Params[dr.element][P_OUTPUT_NODE]);
+    dr.output_row = valid_net(node) ? row_of_net[node] : -1;
+  }
+  for (int b = 0; b < plan.nb; ++b) {
+    const Element_Geometry& g = w.Geometry[plan.blocks[b]];
+    plan.block_rows[b][0] = row_of_net[g.Node1];
+    plan.block_rows[b][1] = row_of_net[g.Node2];
+  }
+  plan.input_row = row_of_net[input_net];
   return 0;
 }
 
-// Node voltages at bin k into node_voltage_vector: the blocks are buffered two-ports
-// (1 MOhm input, output H x input behind 0.1 Ohm), the input a 1 V source behind 1 mOhm,
-// every driver a 10 kOhm load. 0, or 1 after a message on a zero pivot.
-int Solve_Bin(const Channel_Record& w, const Network_Plan& plan, int k, float f) {
-  const int ns = plan.ns, rows = plan.rows, nd = plan.nd;
-  const int square = std::max(ns, rows);
-  Clear_Complex_Block(coupling_matrix, square);
-  Clear_Complex_Block(branch_matrix, ns);
-  Clear_Complex_Block(product_matrix, square);
-  std::memset(node_current_vector, 0, sizeof(float) * 2 * SOLVER_MAX_SIZE);
-  C* const* p_rows = reinterpret_cast<C* const*>(coupling_matrix);
-  C* const* q_rows = reinterpret_cast<C* const*>(branch_matrix);
+// The response of every block at bin k: a filter's transfer function, a room correction's
+// spectrum value (1 + 0j when by-passed). `params` is the caller's own copy of the blocks'
+// parameters, as the filter library may clamp what it reads.
+void Block_Responses(const Channel_Record& w, const Network_Plan& plan, Element_Params* params, int k,
+                     float f, Cd* h) {
   for (int b = 0; b < plan.nb; ++b) {
-    const int s = 2 * b;
     const int m = plan.blocks[b];
-    C h{1.0f, 0.0f};
+    h[b] = {1.0, 0.0};
     if (w.Geometry[m].Element_Kind == ELEMENT_FILTER) {
       float out[2];
-      Filter_Block_Response(out, f, m);
-      h = {out[0], out[1]};
+      Filter_Params_Response(out, f, params[b]);
+      h[b] = {out[0], out[1]};
     } else if (w.Params[m][P_BYPASS] != 1.0f) {
-      h = {w.Correction_Spectra[m][2 * k], w.Correction_Spectra[m][2 * k + 1]};
+      h[b] = {w.Correction_Spectra[m][2 * k], w.Correction_Spectra[m][2 * k + 1]};
     }
-    p_rows[s][s] = {-1.0f, 0.0f};
-    q_rows[s][s] = {1000000.0f, 0.0f};
-    p_rows[s + 1][s + 1] = {-1.0f, 0.0f};
-    q_rows[s + 1][s + 1] = {0.1f, 0.0f};
-    p_rows[s + 1][s] = h;
   }
-  p_rows[ns - 1][ns - 1] = {1.0f, 0.0f};
-  q_rows[ns - 1][ns - 1] = {0.001f, 0.0f};
-  if (Invert_Branch_Matrix(ns) != 0) return Fail("Please reconnect network differently 0");
+}
 
-  // G_S = A_S Q^-1 P A_S^T into coupling_matrix, J = A_S Q^-1 u into node_current_vector.
-  Multiply_Split_By_Complex(rows, ns, ns);
-  Multiply_Complex_By_Vector(rows, ns);
-  Multiply_Complex_By_Split_Transpose(ns, ns, rows);
-  Multiply_Complex_Matrices(rows, ns, rows);
-  for (int r = 0; r < rows; ++r) std::memcpy(coupling_matrix[r], node_matrix[r], sizeof(float) * 2 * rows);
-
-  // G_L = A_L Y_L A_L^T; e = -(G_S - G_L)^-1 J.
-  Clear_Complex_Block(load_matrix, std::max(square, nd));
-  Clear_Complex_Block(node_matrix, square);
-  Clear_Complex_Block(product_matrix, std::max(square, nd));
-  const float load = 10000.0f / (10000.0f * 10000.0f);
-  for (int j = 0; j < nd; ++j) reinterpret_cast<C*>(load_matrix[j])[j] = {load, -0.0f};
-  Multiply_Incidence_By_Complex(rows, nd, nd);
-  Multiply_Complex_By_Transpose(rows, nd, rows);
-  Subtract_Complex_Matrices(rows);
-  // A node without admittance to the reference leaves the equations without a solution.
-  if (Invert_Node_Matrix(rows) != 0) return Fail("Please reconnect network differently 1");
-  Multiply_Negated_Vector(rows, rows);
+// Node voltages at one bin. The blocks are buffered two-ports (1 MOhm input, output H x input
+// behind 0.1 Ohm), the input a 1 V source behind 1 mOhm, every driver a 10 kOhm load. With
+// the source side's branch relations P v + Q i = u (Q diagonal), the node equations are
+//   (A_S Q^-1 P A_S^T - A_L Y_L A_L^T) e = -A_S Q^-1 u,
+// stamped here entry by entry and solved by one LU factorisation without row exchange, in
+// double precision. 0, or 1 on a zero pivot (a node without admittance to the reference).
+int Solve_Node_Voltages(const Network_Plan& plan, const Cd* h, C* e) {
+  const int n = plan.rows;
+  Cd a[MAX_ELEMENTS][MAX_ELEMENTS];
+  Cd rhs[MAX_ELEMENTS];
+  for (int i = 0; i < n; ++i) {
+    rhs[i] = {0.0, 0.0};
+    for (int j = 0; j < n; ++j) a[i][j] = {0.0, 0.0};
+  }
+  // Conductances as the single-precision branch values give them.
+  constexpr double block_input = 1.0 / static_cast<double>(1000000.0f);
+  constexpr double block_output = 1.0 / static_cast<double>(0.1f);
+  constexpr double terminal = 1.0 / static_cast<double>(0.001f);
+  constexpr double load = static_cast<double>(10000.0f / (10000.0f * 10000.0f));
+  for (int b = 0; b < plan.nb; ++b) {
+    const int in = plan.block_rows[b][0], out = plan.block_rows[b][1];
+    if (in >= 0) a[in][in] -= block_input;
+    if (out >= 0) a[out][out] -= block_output;
+    if (in >= 0 && out >= 0) a[out][in] += block_output * h[b];
+  }
+  if (plan.input_row >= 0) {
+    a[plan.input_row][plan.input_row] += terminal;
+    rhs[plan.input_row] = terminal;
+  }
+  for (int d = 0; d < plan.nd; ++d) {
+    const int r1 = plan.drivers[d].load_rows[0], r2 = plan.drivers[d].load_rows[1];
+    if (r1 >= 0) a[r1][r1] -= load;
+    if (r2 >= 0) a[r2][r2] -= load;
+    if (r1 >= 0 && r2 >= 0) {
+      a[r1][r2] += load;
+      a[r2][r1] += load;
+    }
+  }
+  for (int k = 0; k < n; ++k) {
+    const Cd pivot = a[k][k];
+    if (pivot.real() == 0.0 && pivot.imag() == 0.0) return 1;
+    const Cd inverse = 1.0 / pivot;
+    for (int i = k + 1; i < n; ++i) {
+      if (a[i][k].real() == 0.0 && a[i][k].imag() == 0.0) continue;
+      const Cd l = a[i][k] * inverse;
+      for (int j = k + 1; j < n; ++j) a[i][j] -= l * a[k][j];
+      rhs[i] -= l * rhs[k];
+    }
+  }
+  Cd x[MAX_ELEMENTS];
+  for (int i = n - 1; i >= 0; --i) {
+    Cd sum = rhs[i];
+    for (int j = i + 1; j < n; ++j) sum -= a[i][j] * x[j];
+    x[i] = sum / a[i][i];
+    e[i] = {static_cast<float>(x[i].real()), static_cast<float>(x[i].imag())};
+  }
   return 0;
 }
 
@@ -239,9 +250,12 @@ C Delay_Turn(float f, float delay_ms) {
   return {std::cos(phi), -std::sin(phi)};
 }
 
-// Spectra and curves of every driver at bin k from the solved node voltages.
-int Write_Driver_Bin(const Channel_Record& w, const Network_Plan& plan, int k, float f) {
-  const C* e = reinterpret_cast<const C*>(node_voltage_vector);
+constexpr const char* NOT_FINITE = "Network Solution Is Not Finite - Please Check The Element Values";
+constexpr const char* NO_SOLUTION = "Please reconnect network differently 1";
+
+// Spectra and curves of every driver at bin k from the solved node voltages e; the failure
+// text, or nullptr.
+const char* Write_Driver_Bin(const Channel_Record& w, const Network_Plan& plan, int k, float f, const C* e) {
   for (int d = 0; d < plan.nd; ++d) {
     const Driver_Entry& dr = plan.drivers[d];
     if (!dr.port) continue;
@@ -250,8 +264,7 @@ int Write_Driver_Bin(const Channel_Record& w, const Network_Plan& plan, int k, f
     const C response{w.Responses[m].re[k], w.Responses[m].im[k]};
     const C correction{w.Correction_Spectra[m][2 * k], w.Correction_Spectra[m][2 * k + 1]};
     const C filter = Scale(dr.output_row >= 0 ? e[dr.output_row] : C{0.0f, 0.0f}, dr.gain);
-    if (!std::isfinite(filter.re) || !std::isfinite(filter.im))
-      return Fail("Network Solution Is Not Finite - Please Check The Element Values");
+    if (!std::isfinite(filter.re) || !std::isfinite(filter.im)) return NOT_FINITE;
     Put_Curve(CURVE_FILTER_SPL + p, k, Level(filter, 1e-13f));
     Put_Curve(CURVE_FILTER_PHASE + p, k, Phase(filter));
     Put_Curve(CURVE_DRIVER_SPL + p, k, Level(response, 1e-16f));
@@ -268,15 +281,34 @@ int Write_Driver_Bin(const Channel_Record& w, const Network_Plan& plan, int k, f
     Put_Curve(CURVE_FINAL_SPL + p, k, Level(turned, 1e-16f));
     Put_Curve(CURVE_FINAL_PHASE + p, k, Phase(turned));
   }
-  return 0;
+  return nullptr;
 }
 
-// The system sum of the plotted drivers; without "SPL Only EQ" each enters with its own
-// phase removed (and a constant 0.0001 rad left).
-void System_Pass(const Channel_Record& w, const Network_Plan& plan, int last_bin) {
+// Bins first..end-1: node voltages, driver spectra and curves. Returns the first bin that
+// could not be solved (its text in *failure), or end.
+int Solve_Bins(const Channel_Record& w, const Network_Plan& plan, int first, int end, const char** failure) {
+  // The filter library may clamp what it reads, so each run of bins reads its own copy.
+  Element_Params params[MAX_ELEMENTS];
+  for (int b = 0; b < plan.nb; ++b) params[b] = w.Params[plan.blocks[b]];
+  Cd h[MAX_ELEMENTS];
+  C e[MAX_ELEMENTS];
+  for (int k = first; k < end; ++k) {
+    const float f = bin_freq_grid[k];
+    Block_Responses(w, plan, params, k, f, h);
+    if (Solve_Node_Voltages(plan, h, e) != 0) {
+      *failure = NO_SOLUTION;
+      return k;
+    }
+    if ((*failure = Write_Driver_Bin(w, plan, k, f, e))) return k;
+  }
+  return end;
+}
+
+// The system sum of the plotted drivers at bins first..end-1; without "SPL Only EQ" each
+// enters with its own phase removed (and a constant 0.0001 rad left).
+void System_Bins(const Channel_Record& w, const Network_Plan& plan, int first, int end) {
   const bool spl_only_eq = pr_file && pr_file->SPL_Only_EQ == 1;
-  if (work_spectrum) std::memset(work_spectrum, 0, sizeof(float) * SPECTRUM_FLOATS);
-  for (int k = 0; k <= last_bin; ++k) {
+  for (int k = first; k < end; ++k) {
     const float f = bin_freq_grid[k];
     C sum{0.0f, 0.0f};
     for (int d = 0; d < plan.nd; ++d) {
@@ -296,7 +328,6 @@ void System_Pass(const Channel_Record& w, const Network_Plan& plan, int last_bin
     Put_Curve(CURVE_SYSTEM_SPL, k, Level(sum, 1e-16f));
     Put_Curve(CURVE_SYSTEM_PHASE, k, Phase(sum));
   }
-  if (work_spectrum) std::memset(work_spectrum, 0, sizeof(float) * SPECTRUM_FLOATS);
 }
 
 // Targets of the channel's ports: bins 0..4N, the rest of the first 65,536 bins zero.
@@ -327,37 +358,64 @@ void Copy_Pens(const Network_Plan& plan) {
   Copy_Pen(CURVE_SYSTEM_PHASE, 10);
 }
 
-int Solve_Network() {
+// Bins are solved in runs of this many, each run on whichever thread takes it; every bin's
+// result is computed the same way whatever the thread, so the thread count changes nothing.
+constexpr int BINS_PER_RUN = 1024;
+
+int Solve_Network(int threads) {
   if (!work_channel) return 1;
   Channel_Record& w = *work_channel;
   const int n_elements = Element_List_Length(w);
   const int n = block_size;
-  const int last_bin = 8 * n;
+  const int bins = 8 * n + 1;
   // The derived nodes are brought up to date here so that no paint has to come first.
   Derive_Port_Nodes(w);
 
   Network_Plan plan;
   Record_Drivers(w, n_elements, plan);
-  if (Build_Incidence(w, n_elements, plan) != 0) return 1;
+  if (Plan_Node_Rows(w, n_elements, plan) != 0) return 1;
   for (float* s : output_filter_spectra) std::memset(s, 0, sizeof(float) * SPECTRUM_FLOATS);
   for (float* s : output_final_spectra) std::memset(s, 0, sizeof(float) * SPECTRUM_FLOATS);
   Copy_Pens(plan);
-
-  for (int k = 0; k <= last_bin; ++k) {
-    const float f = bin_freq_grid[k];
-    if (Solve_Bin(w, plan, k, f) != 0) return 1;
-    if (Write_Driver_Bin(w, plan, k, f) != 0) return 1;
+  // A clamp the filter library makes to a block's values is kept in the record, as when it
+  // is evaluated there.
+  for (int b = 0; b < plan.nb; ++b) {
+    float out[2];
+    if (w.Geometry[plan.blocks[b]].Element_Kind == ELEMENT_FILTER)
+      Filter_Block_Response(out, bin_freq_grid[0], plan.blocks[b]);
   }
-  System_Pass(w, plan, last_bin);
+
+  const int runs = (bins + BINS_PER_RUN - 1) / BINS_PER_RUN;
+  struct Run_Result {
+    int failed_bin;
+    const char* failure;
+  };
+  std::vector<Run_Result> results(static_cast<std::size_t>(runs), Run_Result{bins, nullptr});
+  Run_Blocks_In_Parallel(runs, threads, [&](int r) {
+    const int first = r * BINS_PER_RUN, end = std::min(bins, first + BINS_PER_RUN);
+    Run_Result& result = results[static_cast<std::size_t>(r)];
+    const int failed = Solve_Bins(w, plan, first, end, &result.failure);
+    if (failed < end) result.failed_bin = failed;
+  });
+  // The first bin in frequency order that failed names the failure.
+  for (const Run_Result& result : results)
+    if (result.failure) return Fail(result.failure);
+
+  if (work_spectrum) std::memset(work_spectrum, 0, sizeof(float) * SPECTRUM_FLOATS);
+  Run_Blocks_In_Parallel(runs, threads, [&](int r) {
+    const int first = r * BINS_PER_RUN;
+    System_Bins(w, plan, first, std::min(bins, first + BINS_PER_RUN));
+  });
+  if (work_spectrum) std::memset(work_spectrum, 0, sizeof(float) * SPECTRUM_FLOATS);
   Write_Targets(plan, n);
   return 0;
 }
 
 }  // namespace
 
-Checked_Result Solve_Channel_Network() {
+Checked_Result Solve_Channel_Network(int threads) {
   solve_failure = {};
-  const int code = Solve_Network();
+  const int code = Solve_Network(threads);
   if (code == 0) return {};
   return {code, solve_failure};
 }

@@ -16,4 +16,6 @@ extern std::int32_t cabs_delay_samples[16];    // whole ms x sampling rate / 100
 
 // Code 0 when every bin was solved and all outputs written; 1 with the box to show when the
 // network cannot be solved (a zero pivot, or a result that is not finite). Callers stop on 1.
-Checked_Result Solve_Channel_Network();
+// The bins are shared out over `threads` threads (0: one per core); the results do not
+// depend on the count. On a failure the bins already solved keep what they wrote.
+Checked_Result Solve_Channel_Network(int threads = 0);
