@@ -2,7 +2,9 @@
 // (nine forward transforms and the spectrum lines), stage 2 (routed multiply-accumulate,
 // inverse transforms, overlap-add, gains, delays, interleave). Routings: 16 outputs each fed
 // by one input, spread over all nine inputs as in a home-theatre design; the stereo 8-way
-// design (left into outputs 1-8, right into 9-16); every input routed to every output.
+// design (left into outputs 1-8, right into 9-16); every input marked for every output, of
+// which the engine convolves the highest-numbered one (a routed output takes one input), so
+// this row costs what one input per output costs and shows that the extra marks are free.
 //
 // Yardstick: a uniformly partitioned overlap-add convolver built the way a fast one is
 // built: FFTW real-input transforms of 2N points (N + 1 bins), the eight partitions' complex
@@ -53,7 +55,7 @@ const char* Routing_Label(Routing r) {
   switch (r) {
     case One_To_One: return "16 outputs, one input each, 9 inputs spread";
     case Stereo_8_Way: return "16 outputs, one input each, stereo 8-way";
-    default: return "9 inputs to every output";
+    default: return "every input marked for every output (the highest is convolved)";
   }
 }
 

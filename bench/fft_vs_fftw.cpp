@@ -19,23 +19,35 @@
 
 namespace {
 
+void Fill_Signal(float* p, int n) {
+  for (int i = 0; i < n; ++i) p[i] = static_cast<float>((i * 7919) % 1000) * 1e-3f - 0.5f;
+}
+
 float* Aligned_Signal(int n) {
   float* p = static_cast<float*>(std::aligned_alloc(64, sizeof(float) * n));
-  for (int i = 0; i < n; ++i) p[i] = static_cast<float>((i * 7919) % 1000) * 1e-3f - 0.5f;
+  Fill_Signal(p, n);
   return p;
 }
+
+// Unscaled transforms in place grow the data by about sqrt(n) per pass: each transform
+// starts again from the same input (the copy is timed on both sides alike), so neither side
+// is timed on overflowing or denormal values.
+
 
 void BM_Ours(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int sign = static_cast<int>(state.range(1));
   float* x = Aligned_Signal(n);
+  float* input = Aligned_Signal(n);
   Prepare_FFT_Tables(n);
   for (auto _ : state) {
+    std::copy(input, input + n, x);
     Compute_Complex_FFT(x, n, sign);
     benchmark::DoNotOptimize(x);
     benchmark::ClobberMemory();
   }
   std::free(x);
+  std::free(input);
 }
 
 #ifdef TQ_HAVE_FFTW
@@ -45,14 +57,16 @@ void BM_FFTW(benchmark::State& state) {
   auto* x = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(float) * n));
   fftwf_plan plan = fftwf_plan_dft_1d(n / 2, x, x, sign < 0 ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_MEASURE);
   float* f = reinterpret_cast<float*>(x);
-  for (int i = 0; i < n; ++i) f[i] = static_cast<float>((i * 7919) % 1000) * 1e-3f - 0.5f;
+  float* input = Aligned_Signal(n);
   for (auto _ : state) {
+    std::copy(input, input + n, f);
     fftwf_execute(plan);
     benchmark::DoNotOptimize(x);
     benchmark::ClobberMemory();
   }
   fftwf_destroy_plan(plan);
   fftwf_free(x);
+  std::free(input);
 }
 #endif
 

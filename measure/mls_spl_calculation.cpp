@@ -116,14 +116,44 @@ int Complex_Smoothing_Half_Width(int level, int k) {
   }
 }
 
+namespace {
+
+// A sum of doubles that is added to and taken from, with the rounding of each step carried
+// along (Neumaier), so that a long slide keeps the digits a sum from scratch would have.
+struct Sliding_Sum {
+  double sum = 0.0, carry = 0.0;
+  void Add(double x) {
+    const double t = sum + x;
+    carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+    sum = t;
+  }
+  double Value() const { return sum + carry; }
+};
+
+}  // namespace
+
 int Complex_Smooth(const float* src, float* dst, int m, int level, bool hold_tail) {
+  // The window k - r .. k + r only slides as k grows (r grows slowly with k), so each
+  // source bin enters and leaves the running sum once; bins outside 0..m-1 count as 0.
+  constexpr int RESEED_BINS = 4096;  // a fresh sum now and then bounds what the slide drifts
   int r = 0;
+  int lo = 0, hi = -1;  // the source bins inside the sum, clipped to 0..m-1
+  Sliding_Sum window;
   for (int k = 0; k < m - r; ++k) {
     r = Complex_Smoothing_Half_Width(level, k);
-    double sum = 0.0;
-    for (int j = k - r; j <= k + r; ++j)
-      if (j >= 0 && j < m) sum += src[j];
-    dst[k] = static_cast<float>(sum / (2 * r + 1));
+    const int new_lo = std::max(0, k - r), new_hi = std::min(m - 1, k + r);
+    if (k % RESEED_BINS == 0 || new_lo > hi + 1 || new_hi < lo) {
+      window = {};
+      for (int j = new_lo; j <= new_hi; ++j) window.Add(src[j]);
+    } else {
+      for (int j = new_lo; j < lo; ++j) window.Add(src[j]);
+      for (int j = lo; j < new_lo; ++j) window.Add(-static_cast<double>(src[j]));
+      for (int j = hi + 1; j <= new_hi; ++j) window.Add(src[j]);
+      for (int j = new_hi + 1; j <= hi; ++j) window.Add(-static_cast<double>(src[j]));
+    }
+    lo = new_lo;
+    hi = new_hi;
+    dst[k] = static_cast<float>(window.Value() / (2 * r + 1));
   }
   if (hold_tail)
     for (int i = std::max(1, m - r); i < m; ++i) dst[i] = dst[i - 1];

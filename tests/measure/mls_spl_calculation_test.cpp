@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,6 +54,43 @@ TEST(Spl_Smoothing, ComplexSmoothingIsTheMeanOverEachHalfWidth) {
   std::vector<float> copy(m);
   Complex_Smooth(src.data(), copy.data(), m, 0, false);
   EXPECT_EQ(copy, src);
+}
+
+// The sliding sums against a mean taken from scratch at every bin, on the spectrum of an
+// impulse response with a delay, a resonance and deep notches (parts swing through zero), at
+// every level and the full length of the longest sequence.
+TEST(Spl_Smoothing, SlidingMeansMatchMeansFromScratch) {
+  const int m = 262144;
+  std::vector<float> re(m), im(m);
+  for (int k = 0; k < m; ++k) {
+    const double w = 2 * 3.141592653589793 * k / m;
+    const std::complex<double> z = std::polar(1.0, -w);
+    const std::complex<double> h = std::polar(1.0, -37.0 * w) * (1.0 - z * z) * 300.0 /
+                                   (1.0 - 1.9 * std::cos(0.01) * z + 0.9025 * z * z);
+    re[k] = static_cast<float>(h.real());
+    im[k] = static_cast<float>(h.imag());
+  }
+  std::vector<float> smooth_re(m), smooth_im(m);
+  for (int level = 1; level <= 8; ++level) {
+    Complex_Smooth(re.data(), smooth_re.data(), m, level, false);
+    Complex_Smooth(im.data(), smooth_im.data(), m, level, false);
+    double worst_db = 0;
+    int worst_bin = 0, r = 0;
+    // Every 13th bin from scratch (drift of the slide would show at any of them).
+    for (int k = 0; k < m - r; k += 13) {
+      r = Complex_Smoothing_Half_Width(level, k);
+      double sr = 0, si = 0;
+      for (int j = std::max(0, k - r); j <= std::min(m - 1, k + r); ++j) sr += re[j], si += im[j];
+      sr /= 2 * r + 1;
+      si /= 2 * r + 1;
+      const float fr = static_cast<float>(sr), fi = static_cast<float>(si);
+      const double want = 10 * std::log10(double(fr) * fr + double(fi) * fi + 1e-16);
+      const double got = 10 * std::log10(double(smooth_re[k]) * smooth_re[k] +
+                                         double(smooth_im[k]) * smooth_im[k] + 1e-16);
+      if (std::fabs(got - want) > worst_db) worst_db = std::fabs(got - want), worst_bin = k;
+    }
+    EXPECT_LT(worst_db, 1e-6) << "level " << level << ", bin " << worst_bin;
+  }
 }
 
 TEST(Spl_Log_Grid, GapsFillLinearlyFromPointZero) {
