@@ -1,9 +1,14 @@
 #include "fir/export_ir_dialog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <vector>
 
+#include "fir/complex_fft.h"
+#include "fir/fir_windows.h"
 #include "fir/ir_child_windows.h"
 #include "fir/ir_curve_analysis.h"
 #include "fir/ir_file_writer.h"
@@ -13,6 +18,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/drawing.h"
+#include "platform/parallel_blocks.h"
 #include "platform/windows.h"
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
@@ -196,6 +202,32 @@ void Scroll(Window dialog, Window bar, std::uint32_t code, int thumb) {
                   time ? "IR Time Scale = %d" : "IR Mag. Gain = %d", v);
 }
 
+// The candidates of a full sweep, each synthesised (when the IR window would re-synthesise it
+// as it is painted) and analysed with scratch of its own, spread over the cores: candidate k
+// comes out as if the window had been painted with its length and then analysed.
+void Analyse_Candidates(int sel, const IR_Analysis& analysis, bool synthesise) {
+  const int N = block_size;
+  const int base = ir_window_length, step = ir_window_step;
+  Prepare_FFT_Tables(std::max(16 * N, 2 * analysis.points));
+  if (synthesise) Fill_Common_FIR_Window_Into(window_buffer, N, true, wide_window != 0);
+  const float* shown = ir_export_buffers[sel];
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+  Run_Blocks_In_Parallel(threads, threads, [&](int t) {
+    std::vector<float> out_window(32 * N), spectrum(IR_SYNTHESIS_SPECTRUM_FLOATS), work(64 * N),
+        long_buffer(IR_SYNTHESIS_LONG_FLOATS), source(shown, shown + 64 * N),
+        transform(IR_ANALYSIS_WORK_FLOATS);
+    const IR_Synthesis_Buffers buffers{spectrum.data(), work.data(), long_buffer.data()};
+    for (int k = t; k < IR_CANDIDATE_CURVES; k += threads) {
+      if (synthesise) {
+        Fill_Shown_Output_Window(out_window.data(), N, true, base + k * step, ir_window_type);
+        Synthesise_Shown_IR(sel, true, out_window.data(), source.data(), buffers);
+      }
+      Analyse_IR_Curve(source.data(), N, analysis, ir_spl_curves[k], ir_spl_curves[k + IR_PHASE_OFFSET],
+                       transform.data());
+    }
+  });
+}
+
 void Sweep(Window dialog) {
   for (const Toggle& t : kInspection)
     if (*t.flag == 1) {
@@ -212,16 +244,27 @@ void Sweep(Window dialog) {
   const IR_Analysis analysis = Current_IR_Analysis();
   const int sel = ir_transfer_function;
   if (sel < 0 || sel >= FIR_OUTPUTS || !ir_export_buffers[sel]) return;
-  for (int k = 0; k < IR_CANDIDATE_CURVES; ++k) {
-    ir_curve_index = k;
+  if (!Spl_Only()) {
+    // One curve: only "SPL Only EQ" outputs carry a fade-in.
     Repaint_IR_Window();
-    Analyse_IR_Curve(ir_export_buffers[sel], block_size, analysis, ir_spl_curves[k],
-                     ir_spl_curves[k + IR_PHASE_OFFSET]);
-    Apply_Pen(ir_spl_curves[k], pen_table[1 + k % 18], pen_table[1]);
-    On_SPL_Window([k](Drawing_Context& dc) { Paint_IR_SPL_Curve(dc, k, 0); });
-    if (!Spl_Only()) break;  // one curve: only "SPL Only EQ" outputs carry a fade-in
-    ir_window_length += ir_window_step;
+    Analyse_IR_Curve(ir_export_buffers[sel], block_size, analysis, ir_spl_curves[0],
+                     ir_spl_curves[IR_PHASE_OFFSET]);
+    Apply_Pen(ir_spl_curves[0], pen_table[1], pen_table[1]);
+    On_SPL_Window([](Drawing_Context& dc) { Paint_IR_SPL_Curve(dc, 0, 0); });
+    return;
   }
+  const bool synthesise = ir_window && pr_file && IR_Buffers_Ready(block_size) && ir_from_mls != 1;
+  Analyse_Candidates(sel, analysis, synthesise);
+  // The IR window shows (and the port's buffer keeps) the last candidate, as after painting
+  // each in turn.
+  ir_curve_index = IR_CANDIDATE_CURVES - 1;
+  ir_window_length += ir_curve_index * ir_window_step;
+  Repaint_IR_Window();
+  for (int k = 0; k < IR_CANDIDATE_CURVES; ++k) Apply_Pen(ir_spl_curves[k], pen_table[1 + k % 18], pen_table[1]);
+  On_SPL_Window([](Drawing_Context& dc) {
+    for (int k = 0; k < IR_CANDIDATE_CURVES; ++k) Paint_IR_SPL_Curve(dc, k, 0);
+  });
+  ir_window_length += ir_window_step;
 }
 
 void Choose_Candidate(Window dialog) {

@@ -13,7 +13,7 @@
 namespace {
 constexpr double TWO_PI_EXACT = 6.283185307179586;
 constexpr double DEGREES = 57.288;  // the program's RAD_TO_DEG
-constexpr int LONG_CLEAR_FLOATS = 536000;
+constexpr int LONG_CLEAR_FLOATS = IR_ANALYSIS_WORK_FLOATS;
 
 void Join(float* curve, int from, int to) {
   const double a = curve[from], b = curve[to];
@@ -79,8 +79,8 @@ IR_Analysis Current_IR_Analysis() {
   return a;
 }
 
-void Analyse_IR_Curve(const float* source, int N, const IR_Analysis& a, float* s, float* p) {
-  float* z = long_fft_buffer;
+void Analyse_IR_Curve(const float* source, int N, const IR_Analysis& a, float* s, float* p, float* work) {
+  float* z = work ? work : long_fft_buffer;
   std::memset(z, 0, sizeof(float) * LONG_CLEAR_FLOATS);
   for (int n = 0; n < 16 * N; ++n) z[2 * n] = source[2 * n];
   Compute_Complex_FFT(z, 2 * a.points, -1);

@@ -29,4 +29,8 @@ struct IR_Analysis {
   double limit_hz; // R / 2
 };
 IR_Analysis Current_IR_Analysis();
-void Analyse_IR_Curve(const float* source, int block_frames, const IR_Analysis& a, float* s, float* p);
+// `work` holds the transform: at least IR_ANALYSIS_WORK_FLOATS floats (long_fft_buffer when
+// not given).
+inline constexpr int IR_ANALYSIS_WORK_FLOATS = 536000;
+void Analyse_IR_Curve(const float* source, int block_frames, const IR_Analysis& a, float* s, float* p,
+                      float* work = nullptr);

@@ -106,6 +106,19 @@ Mask_Constants Temporal_Mask_Constants(int size, int rate, int curve) {
   return kMask[Clamp_Index(size, 3)][Clamp_Index(curve - 1, 2)][Clamp_Index(rate, 2)];
 }
 
+void Fill_Shown_Output_Window(float* out_window, int N, bool spl_only, int length, int type) {
+  for (int j = 0; j < 32 * N; ++j) out_window[j] = 1.0f;
+  if (spl_only) Fill_Output_Fade_In(out_window, length, type);
+}
+
+void Synthesise_Shown_IR(int sel, bool spl_only, const float* out_window, float* stored,
+                         const IR_Synthesis_Buffers& buffers) {
+  const int N = block_size;
+  Synthesise_Port_IR_As_Built(sel, spl_only, out_window, buffers);
+  std::memcpy(stored, buffers.work, sizeof(float) * 16 * N);
+  for (int k = 8 * N; k < 32 * N; ++k) stored[2 * k + 1] = 0.0f;
+}
+
 int Paint_IR_Window(Drawing_Context& dc, int frame_only) {
   const int N = block_size;
   const IR_Plot p(ir_window_width, ir_window_height, ir_time_scale);
@@ -131,8 +144,7 @@ int Paint_IR_Window(Drawing_Context& dc, int frame_only) {
   // The windows of this synthesis: the dialog's length and type, not the stored ones.
   std::memset(in_window_buffer, 0, sizeof(float) * COMMON_WINDOW_CLEAR_FLOATS);
   float* out_window = fir_output_windows[sel];
-  for (int j = 0; j < 32 * N; ++j) out_window[j] = 1.0f;
-  if (spl_only) Fill_Output_Fade_In(out_window, ir_window_length, ir_window_type);
+  Fill_Shown_Output_Window(out_window, N, spl_only, ir_window_length, ir_window_type);
   Fill_Common_FIR_Window_Into(window_buffer, N, spl_only, wide_window != 0);
 
   Draw_IR_Window_Curve(dc, p, pen_blue_2, window_buffer, 16 * N);
@@ -143,10 +155,8 @@ int Paint_IR_Window(Drawing_Context& dc, int frame_only) {
     return 0;
   }
 
-  Synthesise_Port_IR_As_Built(sel, spl_only, out_window);
   float* stored = ir_export_buffers[sel];
-  std::memcpy(stored, fir_work_buffer, sizeof(float) * 16 * N);
-  for (int k = 8 * N; k < 32 * N; ++k) stored[2 * k + 1] = 0.0f;
+  Synthesise_Shown_IR(sel, spl_only, out_window, stored, Shared_IR_Synthesis_Buffers());
 
   const Pen old = dc.Select_Pen(pen_green_2);
   Draw_IR_Taps(dc, p, stored, 8 * N, 0.0, ir_log_scale == 1, ir_mag_gain);

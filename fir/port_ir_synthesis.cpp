@@ -13,8 +13,8 @@
 
 namespace {
 constexpr double PI = 3.14159265358979323846;
-constexpr int SPECTRUM_CLEAR_POINTS = 65536;
-constexpr int LONG_CLEAR_FLOATS = 268000;
+constexpr int SPECTRUM_CLEAR_POINTS = IR_SYNTHESIS_SPECTRUM_FLOATS / 2;
+constexpr int LONG_CLEAR_FLOATS = IR_SYNTHESIS_LONG_FLOATS;
 
 void Multiply(float* y, double re, double im) {
   const double a = y[0], b = y[1];
@@ -43,11 +43,17 @@ bool IR_Buffers_Ready(int N) {
          in_window_buffer;
 }
 
-void Synthesise_Port_IR(const Port_IR_Request& r) {
+IR_Synthesis_Buffers Shared_IR_Synthesis_Buffers() {
+  return {ir_work_spectrum, fir_work_buffer, long_fft_buffer};
+}
+
+void Synthesise_Port_IR(const Port_IR_Request& r) { Synthesise_Port_IR(r, Shared_IR_Synthesis_Buffers()); }
+
+void Synthesise_Port_IR(const Port_IR_Request& r, const IR_Synthesis_Buffers& buffers) {
   const int N = r.block_frames;
   const int c = r.port;
-  float* T = ir_work_spectrum;
-  float* work = fir_work_buffer;
+  float* T = buffers.spectrum;
+  float* work = buffers.work;
   std::memset(work, 0, sizeof(float) * 32 * N);
   std::memset(T, 0, sizeof(float) * 2 * SPECTRUM_CLEAR_POINTS);
   std::memcpy(T, fir_target_spectra[c], sizeof(float) * 2 * (4 * N + 1));
@@ -74,7 +80,7 @@ void Synthesise_Port_IR(const Port_IR_Request& r) {
   std::memcpy(work, T, sizeof(float) * 16 * N);
   Compute_Complex_FFT(work, 16 * N, +1);
 
-  float* longb = long_fft_buffer;
+  float* longb = buffers.long_buffer;
   std::memset(longb, 0, sizeof(float) * LONG_CLEAR_FLOATS);
   const int n = 16 * N;
   const int S = ((r.rotation_floats % n) + n) % n;
@@ -89,6 +95,11 @@ void Synthesise_Port_IR(const Port_IR_Request& r) {
 }
 
 void Synthesise_Port_IR_As_Built(int port, bool spl_only, const float* output_window) {
+  Synthesise_Port_IR_As_Built(port, spl_only, output_window, Shared_IR_Synthesis_Buffers());
+}
+
+void Synthesise_Port_IR_As_Built(int port, bool spl_only, const float* output_window,
+                                 const IR_Synthesis_Buffers& buffers) {
   Port_IR_Request request;
   request.port = port;
   request.block_frames = block_size;
@@ -97,5 +108,5 @@ void Synthesise_Port_IR_As_Built(int port, bool spl_only, const float* output_wi
   request.rotation_floats = IR_Rotation_Floats(spl_only, ir_method, block_size);
   request.window = window_buffer;
   request.output_window = output_window;
-  Synthesise_Port_IR(request);
+  Synthesise_Port_IR(request, buffers);
 }

@@ -17,11 +17,26 @@ struct Port_IR_Request {
   const float* output_window = nullptr;  // the same, or nullptr for none
 };
 
+// Where a synthesis works: `spectrum` 131,072 floats, `work` (the result) 64N floats and
+// `long_buffer` 268,000 floats. The default is the shared buffers of the views; a thread of
+// the export dialog's sweep brings its own, so that several syntheses can run at once.
+struct IR_Synthesis_Buffers {
+  float* spectrum;
+  float* work;
+  float* long_buffer;
+};
+IR_Synthesis_Buffers Shared_IR_Synthesis_Buffers();
+inline constexpr int IR_SYNTHESIS_SPECTRUM_FLOATS = 131072;
+inline constexpr int IR_SYNTHESIS_LONG_FLOATS = 268000;
+
 void Synthesise_Port_IR(const Port_IR_Request& request);
+void Synthesise_Port_IR(const Port_IR_Request& request, const IR_Synthesis_Buffers& buffers);
 
 // The synthesis of the bank builder for `port` with the settings in force (block_size, the
 // project's rate, ir_method, the common window in window_buffer) and the given output window.
 void Synthesise_Port_IR_As_Built(int port, bool spl_only, const float* output_window);
+void Synthesise_Port_IR_As_Built(int port, bool spl_only, const float* output_window,
+                                 const IR_Synthesis_Buffers& buffers);
 
 // The rotation (in floats) that puts the FIR's main peak where the bank builder puts it:
 // 8N floats without "SPL Only EQ"; with it 256 (Method 1) or N / 2 (Method 2).

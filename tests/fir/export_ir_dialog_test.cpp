@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <complex>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "fir/ir_child_windows.h"
+#include "fir/ir_curve_analysis.h"
 #include "fir/ir_file_writer.h"
 #include "fir/ir_spl_plot.h"
 #include "fir/ir_views_fixture.h"
@@ -265,3 +268,46 @@ TEST_F(Export_Dialog, DoneAndTheCloseBoxEndTheDialogWithZero) {
 }
 
 }  // namespace
+
+// The sweep's candidates, worked out side by side, against the window painted with each
+// length in turn and its port analysed after every paint: the same curves to the bit, and
+// the port's buffer and the window left with the last candidate.
+TEST_F(Export_Dialog, SweepCandidatesMatchTheWindowPaintedForEachInTurn) {
+  pr_file->SPL_Only_EQ = 1;
+  for (int j = 0; j <= 4 * N; ++j) {  // a second-order low-pass, so that the fade-in matters
+    const std::complex<double> s(0.0, j / (0.05 * N));
+    const std::complex<double> h = 1.0 / (s * s + 1.4 * s + 1.0);
+    target_[0][2 * j] = static_cast<float>(h.real());
+    target_[0][2 * j + 1] = static_cast<float>(h.imag());
+  }
+  Window_Class ir_class{};
+  ir_class.name = "Sweep_Test_IR";
+  ir_class.procedure = szChild_IR_Proc;
+  Register_Window_Class(ir_class);
+  ir_window = Create_Window("Sweep_Test_IR", "IR", STYLE_POPUP, 0, 0, 600, 300, nullptr);
+  ASSERT_NE(ir_window, nullptr);
+  Open();
+
+  const int base = IR_Candidate_Base(ir_method, N), step = IR_Candidate_Step(ir_method, N);
+  std::vector<std::vector<float>> want_spl(49), want_phase(49);
+  for (int k = 0; k < 49; ++k) {
+    ir_window_length = base + k * step;
+    Repaint_IR_Window();
+    want_spl[k].assign(LOG_GRID_POINTS, IR_SPL_EMPTY);
+    want_phase[k].assign(LOG_GRID_POINTS, 0.0f);
+    Analyse_IR_Curve(export_[0].data(), N, Current_IR_Analysis(), want_spl[k].data(), want_phase[k].data());
+  }
+  const std::vector<float> last_buffer = export_[0];
+  ASSERT_NE(want_spl[0], want_spl[48]) << "the candidates must differ for the test to mean anything";
+
+  Click(ID_IR_OPTIMIZE);
+  for (int k = 0; k < 49; ++k) {
+    ASSERT_TRUE(std::equal(want_spl[k].begin(), want_spl[k].end(), curves_[k].begin())) << k;
+    ASSERT_TRUE(std::equal(want_phase[k].begin(), want_phase[k].end(), curves_[k + 50].begin())) << k;
+  }
+  EXPECT_EQ(export_[0], last_buffer);
+  EXPECT_EQ(ir_window_length, base + 49 * step);
+  EXPECT_EQ(ir_curve_index, 48);
+  Destroy_Window(ir_window);
+  ir_window = nullptr;
+}
