@@ -281,6 +281,12 @@ LResult Layout_Window_Proc(Layout_Kind kind, Window window, Message_Id message, 
     case MSG_LBUTTONUP:
       Release(kind, window);
       break;
+    case MSG_PAINT:
+      // The panes are drawn with their window: one uncovered while audio ran shows only its
+      // background until then.
+      for (int pane : info.panes)
+        if (Window w = pane_windows[pane - 1]; w && Get_Parent(w) == window) Invalidate_Window(w, nullptr, true);
+      break;
     case MSG_DESTROY:
       if (*info.handle == window) *info.handle = nullptr;
       break;

@@ -43,8 +43,9 @@ void Shift_Down(T (&slots)[N], int from, int count) {
 }
 
 // Takes element `i` out with every wire on its terminals; the later elements move down one
-// slot with all their per-element data, and the freed last slot gets the channel's defaults.
-void Remove_Element(Channel_Record& r, int i, int channel) {
+// slot with all their per-element data, and only the geometry of the freed last slot is
+// cleared (its other data stay for the next element placed there).
+void Remove_Element(Channel_Record& r, int i) {
   const int count = Bounded_Count(r.Element_Count);
   if (i < 0 || i >= count) return;
   const Element_Geometry g = r.Geometry[i];
@@ -67,7 +68,7 @@ void Remove_Element(Channel_Record& r, int i, int channel) {
   Shift_Down(r.Driver_Paths, i, count);
   Shift_Down(r.Correction_Spectra, i, count);
   Shift_Down(r.Responses, i, count);
-  Reset_Channel_Slot(&r, count - 1, channel);
+  std::memset(&r.Geometry[count - 1], 0, sizeof r.Geometry[count - 1]);
   r.Element_Count = count - 1;
 }
 
@@ -116,7 +117,7 @@ void Wipe_Elements_At(const Pane& pane, Point point) {
       ++i;
       continue;
     }
-    Remove_Element(r, i, pane.channel);
+    Remove_Element(r, i);
     Finish_Wipe(pane);
   }
 }

@@ -83,8 +83,8 @@ void Place_Armed_Element(const Pane& pane, Point p) {
     Show_Warning(pane.window, refusal, Pane_Caption(pane.channel));
   } else if (!refusal) {
     const int slot = Bounded_Count(r.Element_Count);
-    // A slot may still hold what an earlier element left there: start from the defaults.
-    Reset_Channel_Slot(&r, slot, pane.channel);
+    // Only the place and kind are written: the slot's parameters and driver data are what
+    // stands there (the defaults of the last reset, or what a wiped element left).
     Element_Geometry& g = r.Geometry[slot];
     const Point t2 = Second_Terminal(kind, p.x, p.y);
     g.X1 = p.x;

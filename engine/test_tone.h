@@ -1,6 +1,6 @@
 #pragma once
 // The test tone that replaces the processed block: a sine at the master volume on one output
-// port or on all of them. Its phase runs on across blocks; the players reset it at each start.
+// port or on all of them. Its phase runs on across blocks and from one run to the next.
 #include <cstdint>
 
 inline constexpr int TONE_PORT_NONE = 0;

@@ -366,6 +366,7 @@ int Pump_Messages() {
   if (!Platform_On_UI_Thread()) return 0;
   int total = 0;
   for (int round = 0; round < 1000; ++round) {
+    const std::uint64_t paints = Paint_Messages_Sent();
     ++g_waiting_depth;  // we dispatch below, not the wake-up handler
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     --g_waiting_depth;
@@ -378,7 +379,9 @@ int Pump_Messages() {
       g_queue.pop_front();
       continue;
     }
-    if (n == 0) break;
+    // A paint may mark other windows (a layout window its panes): their paints come in
+    // the next round.
+    if (n == 0 && Paint_Messages_Sent() == paints) break;
   }
   return total;
 }

@@ -5,6 +5,16 @@
 #include "platform/application.h"
 #include "platform/window_internals.h"
 
+namespace {
+std::uint64_t g_paint_messages = 0;  // of every window, destroyed ones included
+}  // namespace
+
+std::uint64_t Paint_Messages_Sent(Window window) {
+  if (!window) return g_paint_messages;
+  const Window_Object* o = Live(window);
+  return o ? o->paint_messages : 0;
+}
+
 void Fit_Surface(Window window) {
   Window_Object* o = Live(window);
   if (!o || !o->widget) return;
@@ -27,14 +37,22 @@ void Apply_Invalidate(Window window, const Rect* rect, bool erase) {
   o->needs_erase = o->needs_erase || erase;
   if (rect) o->invalid += QRect(rect->left, rect->top, rect->Width(), rect->Height());
   else o->invalid_all = true;
-  if (o->widget && !o->in_paint) o->widget->update();
+  // Marked while its paint message runs, the window is drawn by that paint and shown at
+  // its end: asking Qt for another paint here would paint again without end.
+  if (o->widget && !o->in_paint && !o->in_paint_message) o->widget->update();
 }
 
 void Run_Paint_Cycle(Window window) {
   Window_Object* o = Live(window);
-  if (!o || !o->needs_paint || o->in_paint) return;
+  if (!o || !o->needs_paint || o->in_paint || o->in_paint_message) return;
+  o->in_paint_message = true;
+  ++o->paint_messages;
+  ++g_paint_messages;
   Send_Message(window, MSG_PAINT, 0, 0);
-  if (Window_Object* still = Live(window)) still->needs_paint = false;
+  if (Window_Object* still = Live(window)) {
+    still->in_paint_message = false;
+    still->needs_paint = false;
+  }
 }
 
 namespace {

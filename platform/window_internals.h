@@ -50,6 +50,8 @@ struct Window_Object {
   QRegion invalid;
   bool invalid_all = false;  // the whole client area, whatever its size by then
   bool in_paint = false;
+  bool in_paint_message = false;  // its MSG_PAINT is being handled
+  std::uint64_t paint_messages = 0;
   bool show_only = false;  // the layer asked Qt to show the surface, not to repaint it
   bool in_qt_paint = false;  // inside the widget's paint event: what is drawn shows anyway
 

@@ -164,6 +164,9 @@ bool Post_Text_Out(Window window, int x, int y, const char* text);
 
 // Sends MSG_PAINT now if part of the window is marked.
 bool Update_Window(Window window);
+// How many MSG_PAINT the layer has sent to `window` (nullptr: to every window so far):
+// a window left alone stops painting, which tests and benchmarks check by this count.
+std::uint64_t Paint_Messages_Sent(Window window = nullptr);
 
 // Caption of a window, text of a control (an edit raises EDIT_CHANGE). Any thread; from
 // another thread the text is copied (up to 255 bytes) and set later.

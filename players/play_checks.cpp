@@ -74,11 +74,22 @@ Play_Settings Current_Play_Settings(int sampling_index) {
   return s;
 }
 
-int Check_Play_Settings(Player_Dialog_Kind kind, int sampling_index) {
-  const Play_Check_Failure failure =
-      First_Failed_Play_Check(kind, Current_Play_Settings(sampling_index));
+namespace {
+int Warn_First_Failure(Player_Dialog_Kind kind, const Play_Settings& settings) {
+  const Play_Check_Failure failure = First_Failed_Play_Check(kind, settings);
   if (failure.check != 0) Show_Warning(frame_window, failure.text);
   return failure.check;
+}
+}  // namespace
+
+int Check_Play_Settings(Player_Dialog_Kind kind, int sampling_index) {
+  return Warn_First_Failure(kind, Current_Play_Settings(sampling_index));
+}
+
+int Check_Song_Play_Settings(int sampling_index, int song_input_layout) {
+  Play_Settings settings = Current_Play_Settings(sampling_index);
+  settings.input_layout = song_input_layout;
+  return Warn_First_Failure(Player_Dialog_Kind::wav_player, settings);
 }
 
 namespace {

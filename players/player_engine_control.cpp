@@ -10,7 +10,6 @@
 #include "engine/engine_start.h"
 #include "engine/engine_status.h"
 #include "engine/re_record.h"
-#include "engine/test_tone.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/drawing.h"
@@ -140,7 +139,6 @@ void Start_Live_Engine(Player_Dialog_Kind kind, Window dialog, int timer) {
   if (Check_Play_Settings(kind, pr_file ? pr_file->TQ_Sampling : -1) != 0) return;
   Set_Dialog_Item_Text(dialog, PLAYER_DEL_TEXT, "Del=0");
   if (kind == Player_Dialog_Kind::player) record_chunk_count = 0;
-  tone_phase = 0.0;  // every run's tone starts at the same point of its sine
   const Engine_Start_Result started = Start_Engine_Threads();
   if (started != Engine_Start_Result::Ok) {
     playing_flag.store(0);

@@ -46,6 +46,9 @@ bool Player_Engine_Message(Player_Dialog_Kind kind, Window dialog, Message_Id me
 // (TQ_Sampling, or a song's rate). Shows the first failing check's box; returns 0 when every
 // check passes, else the number of the failed check.
 int Check_Play_Settings(Player_Dialog_Kind kind, int sampling_index);
+// The WAV player's checks for a song it is about to play: the song's own rate and input
+// layout stand in for the ones in force (which the song replaces only once it passes).
+int Check_Song_Play_Settings(int sampling_index, int song_input_layout);
 
 // Loads, validates and solves every channel of the project's configuration in order, writing
 // "FL OK" .. into the dialog's labels. Returns false at the first channel that fails

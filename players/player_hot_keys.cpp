@@ -52,9 +52,8 @@ void Step_Volume(Player_Dialog_Kind kind, Window dialog, int delta) {
   int v = Load_Shared(pr_file->Master_Volume);
   const int limit = Player_Traits(kind).hot_key_volume_limit;
   v += delta;
-  // The players' lower limit only stops a rise; Up never brings a higher volume down.
-  if (v > limit) v = delta > 0 ? std::max(limit, v - delta) : v;
-  if (v > VOLUME_MAX_POSITION) v = VOLUME_MAX_POSITION;
+  // The players' limit lies below the scroll bar's top: Up from above it comes down to it.
+  if (v > limit) v = limit;
   if (v < 0) v = 0;
   Set_Master_Volume(dialog, v);
 }

@@ -123,6 +123,10 @@ void Paint_Palette(Window dialog) {
 }
 
 void Open_Toolbox(Window dialog) {
+  // Copy Speaker offers Front Left onto Front Left until the user chooses otherwise; the
+  // other choices stay as the run left them.
+  copy_speaker_flags[0] = 1;
+  copy_speaker_flags[COPY_SPEAKER_ROWS] = 1;
   // The palette's six rows need 40 x 240 pixels at the dialog's client origin, whatever
   // the template's font makes of its dialog units.
   if (Window palette = Get_Dialog_Item(dialog, ID_PALETTE))

@@ -125,8 +125,9 @@ void Load_Next_Song(Window dialog) {
     Stop_Wav_Playback(dialog);
     return;
   }
-  // The song's rate must suit the block size as Play's own checks require.
-  if (Check_Play_Settings(kKind, song.format.sampling_index) != 0 || !Adopt_Song_Format(dialog, song.format)) {
+  // The song's rate and layout must pass Play's own checks.
+  if (Check_Song_Play_Settings(song.format.sampling_index, song.format.input_layout) != 0 ||
+      !Adopt_Song_Format(dialog, song.format)) {
     Stop_Wav_Playback(dialog);
     return;
   }

@@ -5,14 +5,21 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "app/frame_window.h"
 #include "design/channel_panes.h"
+#include "design/channel_store.h"
 #include "design/layout_windows.h"
 #include "design/pane_state.h"
 #include "platform/cursors.h"
+#include "platform/drawing.h"
 #include "platform/windows.h"
+#include "records/engine_globals.h"
 #include "records/frame_globals.h"
 #include "records/frame_handles.h"
+#include "records/gdi_objects.h"
+#include "records/shared_buffers.h"
 #include "records/window_placement.h"
 #include "records/window_rect.h"
 #include "support/scoped_global.h"
@@ -197,6 +204,51 @@ TEST_F(Layout_Windows, ReopeningStartsFromTheDraggedLinesClampedToTheNewSize) {
   const int cw = Get_Client_Rect(splitter4_window).Width();
   EXPECT_EQ(Get_Window_Rect(pane_windows[2]).left, cw - 50 + 3);  // x2 brought to cw - 50
   EXPECT_EQ(window_placement[SLOT_SPLITTER4 + 1].Width, 950);     // the slot keeps the drag
+}
+
+}  // namespace
+
+namespace {
+
+int Drawn_Pixels(const Bitmap& picture) {
+  int drawn = 0;
+  for (std::uint32_t p : picture.pixels)
+    if ((p & 0xFFFFFF) != 0xFFFFFF) ++drawn;
+  return drawn;
+}
+
+TEST_F(Layout_Windows, AnInvalidatedLayoutWindowDrawsAgainThePanesThatLostTheirPicture) {
+  Create_Frame_GDI_Objects();
+  // Zeroed records (lazily): the panes draw their raster and caption.
+  Channel_Record* record = static_cast<Channel_Record*>(std::calloc(1, sizeof(Channel_Record)));
+  Channel_Record* working = static_cast<Channel_Record*>(std::calloc(1, sizeof(Channel_Record)));
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(working, nullptr);
+  Scoped_Global<Channel_Record*> keep_record{channel_records[0], record};
+  Scoped_Global<Channel_Record*> keep_working{work_channel, working};
+  Scoped_Global<int> keep_raster{show_raster, 1};
+  window_placement[SLOT_SPLITTER1] = {0, 0, 900, 500};
+  window_placement[SLOT_SPLITTER1 + 1] = {500, 450, 600, 20};
+  Open_Splitter1();
+  ASSERT_NE(pane_windows[0], nullptr);
+  const Window pane = pane_windows[0];
+  Pump_Messages();
+  const Bitmap drawn = Window_Picture(pane);
+  ASSERT_GT(Drawn_Pixels(drawn), 100);
+
+  playing_flag.store(1);  // uncovered while audio runs: only the background shows
+  Invalidate_Window(pane, nullptr, true);
+  Pump_Messages();
+  EXPECT_EQ(Drawn_Pixels(Window_Picture(pane)), 0);
+  playing_flag.store(0);
+  Invalidate_Window(splitter1_window, nullptr, true);  // as the clean-up after STOP does
+  Pump_Messages();
+  EXPECT_EQ(Window_Picture(pane).pixels, drawn.pixels);
+
+  Mdi_Destroy(&splitter1_window);
+  Pump_Messages();
+  std::free(record);
+  std::free(working);
 }
 
 }  // namespace

@@ -133,14 +133,28 @@ TEST_F(Pane_Gestures, PanesSevenToNineUseTheirOwnCaption) {
   EXPECT_EQ(Stored(CHANNEL_SB2).Element_Count, 1);
 }
 
-TEST_F(Pane_Gestures, ANewElementStartsFromTheSlotDefaults) {
+TEST_F(Pane_Gestures, ANewElementWritesOnlyItsPlaceAndKeepsWhatItsSlotHeld) {
   // A slot beyond the count still holds what an earlier element left there.
   work_channel->Params[0][P_BYPASS] = 1.0f;
   std::strcpy(work_channel->Driver_Titles[0], "Old Woofer");
+  work_channel->Geometry[0].Selected = 1;
   Place(ELEMENT_DRIVER, 100, 50);
-  EXPECT_EQ(Stored().Params[0][P_BYPASS], 0.0f);
-  EXPECT_EQ(Stored().Params[0][P_PLOT_FLAG], 1.0f);
-  EXPECT_STREQ(Stored().Driver_Titles[0], "No File Loaded");
+  EXPECT_EQ(Stored().Geometry[0].Element_Kind, ELEMENT_DRIVER);
+  EXPECT_EQ(Point(Stored().Geometry[0].X2, Stored().Geometry[0].Y2), Point(100, 90));
+  EXPECT_EQ(Stored().Params[0][P_BYPASS], 1.0f);
+  EXPECT_EQ(Stored().Geometry[0].Selected, 1);
+  EXPECT_STREQ(Stored().Driver_Titles[0], "Old Woofer");
+}
+
+TEST_F(Pane_Gestures, ElementsPlacedInADesignCommandsChannelStartFromTheWorkingDefaults) {
+  Reset_Work_Channel();  // as every system-design command leaves the working copy
+  edit_tool = TOOL_DRAW;
+  Place(ELEMENT_DRIVER, 100, 50);
+  Place(ELEMENT_FILTER, 200, 100);
+  EXPECT_EQ(Stored().Params[0][P_F1], 20.0f);
+  EXPECT_EQ(Stored().Params[0][P_F2], 200.0f);
+  EXPECT_EQ(Stored().Params[1][P_FILTER_GAIN_DB], 10.0f);
+  EXPECT_EQ(Stored().Params[1][P_FILTER_FREQUENCY], 1000.0f);
 }
 
 TEST_F(Pane_Gestures, WiresThatWouldBeZeroLongDuplicatedOrLooseAreDroppedSilently) {
@@ -303,13 +317,13 @@ TEST_F(Pane_Gestures, WipeCompRemovesTheElementItsWiresAndShiftsTheLaterSlots) {
   EXPECT_EQ(r.Params[1][P_OUTPUT_PORT], 7.0f);
   EXPECT_STREQ(r.Driver_Titles[1], "Woofer");
   EXPECT_EQ(r.Responses[1].re[5], 0.25f);
-  // The freed last slot has the channel's defaults again.
+  // Only the geometry of the freed last slot is cleared; its other data stay as they were.
   EXPECT_EQ(r.Geometry[2].Element_Kind, 0);
   EXPECT_EQ(r.Geometry[2].X1, 0);
-  EXPECT_EQ(r.Params[2][P_OUTPUT_PORT], 0.0f);
-  EXPECT_EQ(r.Params[2][P_F2], 10000.0f);
-  EXPECT_STREQ(r.Driver_Titles[2], "No File Loaded");
-  EXPECT_EQ(r.Responses[2].re[5], 1.0f);
+  EXPECT_EQ(r.Geometry[2].X2, 0);
+  EXPECT_EQ(r.Params[2][P_OUTPUT_PORT], 7.0f);
+  EXPECT_STREQ(r.Driver_Titles[2], "Woofer");
+  EXPECT_EQ(r.Responses[2].re[5], 0.25f);
 }
 
 TEST_F(Pane_Gestures, ADrawDoubleClickTogglesBypassAndPlotFlags) {

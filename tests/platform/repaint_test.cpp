@@ -19,6 +19,21 @@ LResult Counting_Proc(Window w, Message_Id m, WParam wp, LParam lp) {
   return Def_Window_Proc(w, m, wp, lp);
 }
 
+// Marks itself whole before it paints, or again once it has painted, as full-repaint
+// windows do.
+enum class Mark_At { Before_Begin, Between_Begin_And_End, After_End };
+Mark_At g_mark_at = Mark_At::Before_Begin;
+
+LResult Self_Marking_Proc(Window w, Message_Id m, WParam wp, LParam lp) {
+  if (m != MSG_PAINT) return Def_Window_Proc(w, m, wp, lp);
+  if (g_mark_at == Mark_At::Before_Begin) Invalidate_Window(w, nullptr, true);
+  Drawing_Context* dc = Begin_Paint(w);
+  if (g_mark_at == Mark_At::Between_Begin_And_End) Invalidate_Window(w, nullptr, true);
+  End_Paint(w, dc);
+  if (g_mark_at == Mark_At::After_End) Invalidate_Window(w, nullptr, true);
+  return 0;
+}
+
 class Repaint : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,5 +85,39 @@ TEST_F(Repaint, AFrameShownAgainByTheWindowSystemRepaintsTheWindowsInIt) {
   Pump_Messages();
   EXPECT_GE(g_paints, 1);
 }
+
+struct Self_Marking_Case {
+  const char* name;
+  Mark_At mark_at;
+};
+
+class Self_Marking_Window : public ::testing::TestWithParam<Self_Marking_Case> {};
+
+TEST_P(Self_Marking_Window, IsPaintedOnceAndThenLeftAlone) {
+  g_mark_at = GetParam().mark_at;
+  if (!Is_Class_Registered("Self_Marking_Test")) {
+    ASSERT_TRUE(Register_Window_Class({"Self_Marking_Test", Self_Marking_Proc}));
+  }
+  Window top = Create_Window("Self_Marking_Test", "self", STYLE_OVERLAPPED_WINDOW | STYLE_VISIBLE,
+                             20, 20, 300, 200, nullptr);
+  ASSERT_NE(top, nullptr);
+  Pump_Messages();
+  const std::uint64_t shown = Paint_Messages_Sent(top);
+  EXPECT_GE(shown, 1u) << "the first showing paints";
+  for (int round = 0; round < 20; ++round) Pump_Messages();
+  EXPECT_EQ(Paint_Messages_Sent(top), shown) << "a mark made inside a paint belongs to that paint";
+  Invalidate_Window(top, nullptr, true);
+  for (int round = 0; round < 20; ++round) Pump_Messages();
+  EXPECT_EQ(Paint_Messages_Sent(top), shown + 1) << "a mark made outside paints once";
+  Destroy_Window(top);
+  Pump_Messages();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MarkedInsideItsPaint, Self_Marking_Window,
+    ::testing::Values(Self_Marking_Case{"BeforeBeginPaint", Mark_At::Before_Begin},
+                      Self_Marking_Case{"BetweenBeginAndEnd", Mark_At::Between_Begin_And_End},
+                      Self_Marking_Case{"AfterEndPaint", Mark_At::After_End}),
+    [](const ::testing::TestParamInfo<Self_Marking_Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

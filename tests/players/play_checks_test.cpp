@@ -93,3 +93,18 @@ TEST_F(Play_Check_Box, AFailedCheckShowsItsBoxAndPlayArmsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Play_Check_Box, ASongIsCheckedInItsOwnLayoutNotTheOneTheLastSongLeft) {
+  project->Configuration_Type = 6;  // 2.2 BBM: two inputs only
+  input_layout = 3;                 // as a six-channel song left it
+  EXPECT_EQ(Check_Song_Play_Settings(1, 0), 0) << "a stereo song plays";
+  EXPECT_TRUE(modals.boxes.empty());
+  EXPECT_EQ(Check_Song_Play_Settings(1, 3), 2) << "a six-channel song does not";
+  ASSERT_EQ(modals.boxes.size(), 1u);
+  EXPECT_EQ(modals.boxes[0].text, kStereoTwo);
+  EXPECT_EQ(input_layout, 3) << "the check changes nothing";
+}
+
+}  // namespace

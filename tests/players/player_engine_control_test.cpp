@@ -175,7 +175,7 @@ TEST_F(Engine_Control, AStartTheEngineRefusesShowsWhyAndStaysIdle) {
   EXPECT_EQ(modals.boxes[0].caption, "TQ Message");
   EXPECT_EQ(playing_flag.load(), 0);
   EXPECT_FALSE(Run_Started_By(dialog));
-  EXPECT_EQ(tone_phase, 0.0);  // every start begins the tone at the same point
+  EXPECT_EQ(tone_phase, 1.5);  // the tone goes on where the last run left it
 }
 
 TEST_F(Engine_Control, StopCleansUpAfter200MsPerDialog) {

@@ -36,7 +36,8 @@ struct Hot_Key_Case {
 const Hot_Key_Case kCases[] = {
     {"up at the top stays", K::toolbox, 66, {Down(KEY_UP)}, 66, nullptr, {}, 0.5f, 0, -1},
     {"up stops at the players' limit", K::player, 62, {Down(KEY_UP)}, 63, nullptr, {}, 0.5f, 0, -1},
-    {"up never lowers a higher volume", K::player, 65, {Down(KEY_UP)}, 65, nullptr, {}, 0.5f, 0, -1},
+    {"up from 64 comes down to the player's limit", K::player, 64, {Down(KEY_UP)}, 63, nullptr, {}, 0.5f, 0, -1},
+    {"up from 66 comes down to the WAV player's limit", K::wav_player, 66, {Down(KEY_UP)}, 63, nullptr, {}, 0.5f, 0, -1},
     {"down the WAV player's limit", K::wav_player, 66, {Down(KEY_DOWN)}, 63, nullptr, {}, 0.5f, 0, -1},
     {"down to silence", K::toolbox, 2, {Down(KEY_DOWN)}, 0, nullptr, {}, 0.5f, 0, -1},
     {"rear down, toolbox caption", K::toolbox, 51, {Down(KEY_LEFT)}, 51, "REA 3,4,5,6 -2 DOWN",

@@ -2,11 +2,13 @@
 // the palette, Clear Plots and the channel buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "design/design_fixture.h"
+#include "design/element_dialogs.h"
 #include "design/nets.h"
 #include "design/pane_state.h"
 #include "platform/dialogs.h"
@@ -95,6 +97,18 @@ TEST_F(Toolbox, TheOpeningTicksTheDisplayBoxesAndFillsAnEmptyGrid) {
     const bool overlaps = r.left < palette.right && palette.left < r.right && r.top < palette.bottom &&
                           palette.top < r.bottom;
     EXPECT_FALSE(overlaps) << c.id;
+  }
+}
+
+TEST_F(Toolbox, TheOpeningPresetsCopySpeakerFrontLeftOntoFrontLeftAndKeepsTheRest) {
+  Scoped_Global<decltype(copy_speaker_flags)> keep_flags{copy_speaker_flags};
+  std::fill(std::begin(copy_speaker_flags), std::end(copy_speaker_flags), 0);
+  copy_speaker_flags[COPY_SPEAKER_ROWS + 4] = 1;  // a target the user ticked before
+  Destroy_Window(dialog);
+  dialog = cad_dialog = Create_Dialog(toolbox_template, nullptr, &ComponentCADSelection_Dialog_Proc, 0);
+  for (int f = 0; f < COPY_SPEAKER_FLAG_COUNT; ++f) {
+    const bool set = f == 0 || f == COPY_SPEAKER_ROWS || f == COPY_SPEAKER_ROWS + 4;
+    EXPECT_EQ(copy_speaker_flags[f], set ? 1 : 0) << "entry " << f;
   }
 }
 
