@@ -6,6 +6,7 @@
 # --no-undefined (target tq_layer_check_<name>, part of every build), so a call from a
 # lower layer into a higher one fails the build instead of resolving by luck of link order.
 set(TQ_SUBSYSTEMS "" CACHE INTERNAL "")
+set(TQ_LAYER_NAMES "" CACHE INTERNAL "")
 
 function(tq_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
@@ -32,11 +33,31 @@ function(tq_subsystem name)
       "$<LINK_LIBRARY:WHOLE_ARCHIVE,tq_${name}>")
   target_link_options(tq_layer_check_${name} PRIVATE "LINKER:--no-undefined")
 
+  # What it may include: itself and every layer it links, followed through.
+  set(reach "")
+  foreach(dep IN LISTS ARG_DEPENDS)
+    list(APPEND reach ${dep} ${TQ_REACH_${dep}})
+  endforeach()
+  list(REMOVE_DUPLICATES reach)
+  set(TQ_REACH_${name} "${reach}" CACHE INTERNAL "")
   set(TQ_SUBSYSTEMS ${TQ_SUBSYSTEMS} tq_${name} CACHE INTERNAL "")
+  set(TQ_LAYER_NAMES ${TQ_LAYER_NAMES} ${name} CACHE INTERNAL "")
 endfunction()
 
 function(tq_link_subsystems)
   # The top layer brings every layer below it, in link order.
   add_library(tq_all INTERFACE)
   target_link_libraries(tq_all INTERFACE tq_app)
+
+  # The include check, run by every build.
+  set(layers "")
+  foreach(name IN LISTS TQ_LAYER_NAMES)
+    string(REPLACE ";" "," reach "${TQ_REACH_${name}}")
+    list(APPEND layers "${name}=${reach}")
+  endforeach()
+  string(REPLACE ";" "|" layers "${layers}")
+  add_custom_target(tq_include_check ALL
+      COMMAND ${CMAKE_COMMAND} -DTQ_ROOT=${CMAKE_SOURCE_DIR} "-DTQ_LAYERS=${layers}"
+              -P ${CMAKE_SOURCE_DIR}/cmake/include_check.cmake
+      COMMENT "Checking that includes point down the layers" VERBATIM)
 endfunction()

@@ -8,12 +8,6 @@
 #include "platform/window_types.h"
 #include "resources/element_dialog_ids.h"
 
-extern const Dialog_Template enter_input_port_template;   // "EnterInputPort"
-extern const Dialog_Template enter_output_port_template;  // "EnterOutputPort"
-extern const Dialog_Template enter_behringer_template;    // "EnterBehringer"
-extern const Dialog_Template copy_speaker_template;       // "Quillon_Copy_Speaker"
-extern const Dialog_Template plot_control_template;       // "Quillon_Plots"
-
 LResult Enter_Input_Port_Dialog_Proc(Window dialog, Message_Id message, WParam wparam,
                                      LParam lparam);
 LResult Enter_Output_Port_Dialog_Proc(Window dialog, Message_Id message, WParam wparam,

@@ -4,7 +4,6 @@
 
 #include "records/frame_handles.h"
 #include "records/record_settings.h"
-#include "engine/engine_controls.h"
 #include "platform/controls.h"
 
 int capture_device_count = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The lists of active capture and render endpoints: their friendly names for display, the
 // count found, and the id of the chosen endpoint that the audio threads open
-// (pwszID_Delta_Capture / pwszID_Delta_Render, declared in engine/engine_controls.h).
+// (pwszID_Delta_Capture / pwszID_Delta_Render).
 //
 // The chosen endpoint is a position in the enumeration order (capture_device_index,
 // render_device_index in app/record_settings.h). An enumeration that reaches the chosen

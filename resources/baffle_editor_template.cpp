@@ -1,5 +1,4 @@
-#include "platform/dialog_template.h"
-#include "tools/baffle_editor_dialog.h"  // the template's declaration and the control ids
+#include "resources/baffle_editor_ids.h"
 
 namespace {
 

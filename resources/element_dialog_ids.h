@@ -3,6 +3,13 @@
 // and of the copy-speaker and plot-control dialogs ("Quillon_Copy_Speaker",
 // "Quillon_Plots"). The templates, the procedures and their tests all use these names.
 // Done and Cancel are IDOK (1) and IDCANCEL (2).
+#include "platform/dialog_template.h"
+
+extern const Dialog_Template enter_input_port_template;   // "EnterInputPort"
+extern const Dialog_Template enter_output_port_template;  // "EnterOutputPort"
+extern const Dialog_Template enter_behringer_template;    // "EnterBehringer"
+extern const Dialog_Template copy_speaker_template;       // "Quillon_Copy_Speaker"
+extern const Dialog_Template plot_control_template;       // "Quillon_Plots"
 
 // Both port dialogs.
 enum : int {

@@ -1,7 +1,6 @@
 // Templates of the element dialogs and of the copy-speaker and plot-control dialogs.
 #include <array>
 
-#include "design/element_dialogs.h"
 #include "platform/modal_dialogs.h"
 #include "resources/element_dialog_ids.h"
 

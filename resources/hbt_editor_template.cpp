@@ -1,7 +1,6 @@
 #include <array>
 
-#include "platform/dialog_template.h"
-#include "tools/hbt_editor_dialog.h"  // the control ids
+#include "resources/hbt_editor_template.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <array>
 
 #include "resources/dialog_templates.h"
-#include "tools/import_text_dialogs.h"  // the control ids
+#include "resources/import_text_ids.h"
 
 namespace {
 

@@ -8,9 +8,7 @@
 
 #include "platform/dialog_template.h"
 #include "platform/messages.h"
-#include "tools/baffle_editor_ids.h"
-
-extern const Dialog_Template diffraction_calculator_template;
+#include "resources/baffle_editor_ids.h"
 
 // What Move mode has picked: a node or driver index, or 1 for the microphone; -1 none.
 extern std::int32_t moving_node;

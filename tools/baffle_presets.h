@@ -3,7 +3,7 @@
 // refills diffraction_record with its preset and updates the dialog's texts (and for
 // Example 1 the mode check boxes and caption). The dialog repaints its canvas afterwards.
 #include "platform/window_types.h"
-#include "tools/baffle_editor_ids.h"
+#include "resources/baffle_editor_ids.h"
 
 int Load_Diffraction_Example_1(Window dialog);  // returns 0
 int Load_Diffraction_Example_2(Window dialog);  // returns 0

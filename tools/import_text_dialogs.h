@@ -12,25 +12,9 @@
 #include "platform/messages.h"
 #include "platform/modal_dialogs.h"
 #include "resources/dialog_templates.h"
+#include "resources/import_text_ids.h"
 
 enum class Import_Kind { imp, lms, clio };
-
-// Control ids of the converter dialogs.
-enum : int {
-  ID_IMPORT_LENGTH = 9000,
-  ID_IMPORT_FREQUENCY = 9001,
-  ID_IMPORT_AMPLITUDE_TEXT = 9002,
-  ID_IMPORT_PHASE_TEXT = 9003,
-  ID_IMPORT_DELAY = 9005,
-  ID_IMPORT_SCALE = 9006,
-  ID_IMPORT_EFFICIENCY = 9007,
-  ID_IMPORT_PRINT = 9008,
-  ID_IMPORT_AMPLITUDE = 9009,
-  ID_IMPORT_PREVIEW = 7050,
-  ID_IMPORT_SKIP_LINES = 7051,
-  ID_IMPORT_INCLUDE_FIRST = 7052,  // .. 7056, one per column
-  ID_IMPORT_COLUMN_COUNT = 7057,
-};
 
 // The file dialog requests, filled before every use, and the file the open dialog holds.
 extern File_Dialog_Request imp_file_dialog;

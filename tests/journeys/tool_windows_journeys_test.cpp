@@ -10,7 +10,7 @@
 #include "records/driver_record.h"
 #include "records/frame_handles.h"
 #include "records/shared_buffers.h"
-#include "tools/baffle_editor_ids.h"
+#include "resources/baffle_editor_ids.h"
 #include "tools/hbt_editor_dialog.h"
 
 namespace journey {

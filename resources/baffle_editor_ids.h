@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dialog_template.h"
 // Control ids of the diffraction calculator ("DiffractionCalculator"), used by its
 // template, its procedure, the preset buttons and the tests.
 enum : int {
@@ -34,3 +35,5 @@ enum : int {
   IDC_BAFFLE_DIAMETER = 7029,
   IDC_BAFFLE_TWO_DRIVERS = 7030,
 };
+
+extern const Dialog_Template diffraction_calculator_template;  // "DiffractionCalculator"
