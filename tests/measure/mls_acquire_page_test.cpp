@@ -316,6 +316,35 @@ TEST_F(Mls_Acquire_Page_Test, PreEmphasisDelayReadAndChannelChoice) {
   EXPECT_EQ(wav_channel_choice, 1);
 }
 
+// In debug mode the run's start counts and offset are kept for the impulse-response
+// window, whose refresh right after the run repaints it; a run without counts drops them.
+TEST_F(Mls_Acquire_Page_Test, DebugStartOffsetTextsOutliveTheRefresh) {
+  Scoped_Global<int> debug(wasapi_debug, 1);
+  Scoped_Global<std::atomic<std::uint32_t>> render(mls_render_start_count, 0u);
+  Scoped_Global<std::atomic<std::uint32_t>> capture(mls_capture_start_count, 0u);
+  Scoped_Global<float> tick(ms_per_tick);
+  const std::string path = Write_Capture(300, 7, 410000, 205000);
+  Scripted_Modals modals;
+  modals.open_answers.push_back(path);
+  Press(ID_MLS_RUN);
+  ASSERT_EQ(mls_start_offset_texts.size(), 1u);
+  EXPECT_EQ(mls_start_offset_texts[0].text, "R = 0, C = 0, Od = 0");
+  EXPECT_EQ(mls_start_offset_texts[0].x, 650);
+  EXPECT_EQ(mls_start_offset_texts[0].y, 60);
+
+  // Counts across the counter's wrap still give the short offset, and its shift line.
+  ms_per_tick = 1.0f;
+  mls_capture_start_count.store(0xFFFFFFF0u);
+  mls_render_start_count.store(20u);
+  modals.open_answers.push_back(path);
+  Press(ID_MLS_RUN);
+  EXPECT_EQ(mls_start_offset_ms, 36);
+  ASSERT_EQ(mls_start_offset_texts.size(), 2u);
+  EXPECT_EQ(mls_start_offset_texts[0].text, "R = 20, C = -16, Od = 36");
+  EXPECT_EQ(mls_start_offset_texts[1].text, "D1 = 36, k = 3110");  // 96 kHz x 324 x 0.0001
+  EXPECT_EQ(mls_start_offset_texts[1].y, 40);
+}
+
 TEST_F(Mls_Acquire_Page_Test, RateChoiceRewritesTheWindowTime) {
   Scoped_Global<char[MLS_TEXT_SIZE]> keep_time(window_time_text);
   mls_sampling_index = 1;
