@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -25,7 +26,9 @@
 #include "records/engine_globals.h"
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
+#include "platform/drawing.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
@@ -202,9 +205,24 @@ TEST_F(MLS_Control, EachFrequencyTabShowsItsPage) {
   Send_Message(mls_spl_page_dialog, MSG_MOUSEMOVE, 0, Make_LParam(x, y));
   EXPECT_EQ(Get_Window_Text(mls_spl_window).rfind("MLS Frequency Domain, Ampl = 90.00 dB", 0), 0u)
       << Get_Window_Text(mls_spl_window);
+  // While the button is down the copy is drawn again in magenta; the release repaints.
+  const auto magenta_pixels = [] {
+    const std::optional<Bitmap> shot = Capture_Client_Area(mls_spl_page_dialog);
+    if (!shot) return -1;
+    return static_cast<int>(std::count_if(shot->pixels.begin(), shot->pixels.end(), [](std::uint32_t p) {
+      return (p & 0xFFFFFFu) == 0xFF00FFu;
+    }));
+  };
+  Scoped_Global<Pen> magenta(pen_magenta_2, Create_Pen(Line_Style::Solid, 2, Make_Colour(255, 0, 255)));
+  EXPECT_EQ(magenta_pixels(), 0);
   Send_Message(mls_spl_page_dialog, MSG_LBUTTONDOWN, 0, Make_LParam(x, y));
   EXPECT_EQ(Get_Window_Text(mls_spl_window), "MLS Frequency Domain  Copied Curve 1, 18 Buffer(s) Left");
   EXPECT_EQ(compare_count, 2);
+  EXPECT_GT(magenta_pixels(), 100);
+  Send_Message(mls_spl_page_dialog, MSG_LBUTTONUP, 0, Make_LParam(x, y));
+  Update_Window(mls_spl_window);
+  Update_Window(mls_spl_page_dialog);
+  EXPECT_EQ(magenta_pixels(), 0);
   Send_Message(mls_spl_page_dialog, MSG_MOUSEMOVE, 0, Make_LParam(5, 5));
   EXPECT_EQ(Get_Window_Text(mls_spl_window), MLS_SPL_Resting_Title());
 
