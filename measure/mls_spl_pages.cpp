@@ -190,7 +190,7 @@ Window Create_MLS_SPL_Page(Window spl_window, int page) {
   static constexpr Dialog_Proc kProcs[MLS_SPL_PAGES] = {
       Measured_Spl_Page_Dialog_Proc, Calibration_Page_Dialog_Proc,
       Post_Processing_Page_Dialog_Proc, Compare_Plots_Page_Dialog_Proc};
-  if (page < 0 || page >= MLS_SPL_PAGES) page = 0;
+  if (page < 0 || page >= MLS_SPL_PAGES) return nullptr;
   return Create_Dialog(mls_spl_page_template, spl_window, kProcs[page], 0);
 }
 

@@ -32,7 +32,8 @@ LResult Post_Processing_Page_Dialog_Proc(Window dialog, Message_Id message, WPar
 LResult Compare_Plots_Page_Dialog_Proc(Window dialog, Message_Id message, WParam wparam,
                                        LParam lparam);
 
-// Creates the page of tab `page` (0..3) inside the frequency window.
+// Creates the page of tab `page` (0..3) inside the frequency window; no page for another
+// index.
 Window Create_MLS_SPL_Page(Window spl_window, int page);
 
 // The title of pages 0..2 for a mouse position in page coordinates: the read-out of the
