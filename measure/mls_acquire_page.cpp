@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "design/frequency_grids.h"
 #include "measure/input_level_meter.h"
 #include "measure/ir_imports.h"
 #include "measure/mls_ir_window.h"
@@ -41,6 +42,7 @@ namespace {
 const Control_Template kControls[] = {
     {Control_Kind::Push_Button, ID_MLS_RUN, "Run MLS", 8, 8, 60, 16},
     {Control_Kind::Drop_Down_List, ID_MLS_RATE, nullptr, 76, 9, 50, 14},
+    {Control_Kind::Static_Text, ID_MLS_LENGTH_TEXT, "= 262143", 100, 73, 36, 10},
     {Control_Kind::Horizontal_Scroll_Bar, ID_MLS_LEVEL, nullptr, 8, 30, 118, 10},
     {Control_Kind::Static_Text, ID_MLS_OUTPUT_TEXT, "Output = 10%", 8, 42, 118, 10},
     {Control_Kind::Auto_Check_Box, ID_MLS_USE_SAVED, "Use Saved Buffer", 8, 56, 90, 10},
@@ -281,16 +283,21 @@ Load_Outcome Load_Stored_Measurement() {
 // The start counts and the offset they gave, for finding audio start-up delays.
 void Show_Start_Offset(const MLS_Acquisition_Result& result) {
   char text[96];
+  mls_start_offset_texts.clear();
   std::snprintf(text, sizeof text, "R = %d, C = %d, Od = %d", int(result.render_count),
                 int(result.capture_count), mls_start_offset_ms);
-  Draw_Debug_Text(mls_imp_window, 650, 60, text);
-  if (mls_start_offset_ms < 11) return;
-  std::snprintf(text, sizeof text, "D1 = %d, k = %d", mls_start_offset_ms, result.shift);
-  Draw_Debug_Text(mls_imp_window, 650, 40, text);
+  mls_start_offset_texts.push_back({650, 60, text});
+  if (mls_start_offset_ms >= 11) {
+    std::snprintf(text, sizeof text, "D1 = %d, k = %d", mls_start_offset_ms, result.shift);
+    mls_start_offset_texts.push_back({650, 40, text});
+  }
+  for (const Debug_Text& t : mls_start_offset_texts)
+    Draw_Debug_Text(mls_imp_window, t.x, t.y, t.text.c_str());
 }
 
 void Run_MLS(Window dialog) {
   if (!Prepare_MLS_Run()) return;
+  mls_start_offset_texts.clear();
   MLS_Acquisition_Result result;
   float meter_scale = 1.0f / 1200.0f;
   if (use_saved_buffer == 1) {
@@ -331,8 +338,17 @@ void Save_IR() {
     Show_Warning(frame_window, *path);
 }
 
+// After a change of the engine block size the stored curves no longer match the bins.
+void Clear_Curves_Of_Another_Block_Size() {
+  if (mls_page_buffer_size != TQ_Buffer_Size) Clear_Measured_Curves();
+  mls_page_buffer_size = TQ_Buffer_Size;
+}
+
 void Init_Page(Window dialog) {
   ms_per_tick = float(1000.0 / double(Performance_Counter_Frequency()));
+  // Another window (the WAV player, say) may have left the grids in its own layout; the
+  // SPL calculation puts Log_SPL on log_freq_grid.
+  Build_Plot_Grids(plot_fmin_index, plot_fmax_index);
   mls_meter_control = Get_Dialog_Item(dialog, ID_MLS_METER);
   Window rate = Get_Dialog_Item(dialog, ID_MLS_RATE);
   for (int i = 0; i < 3; ++i) List_Add_String(rate, sampling_rate_texts[i]);
@@ -370,13 +386,17 @@ void Init_Page(Window dialog) {
   List_Render_Endpoints();
   playing_flag.store(0);
   mls_render_flag.store(0);
+  ir_cursor_x = 0;
   mls_length_index = 5;
   mls_order = 18;
+  for (Level_Phase_Point* log : {ref_spectrum_log, in_spectrum_log})
+    if (log) std::memset(log, 0, DRIVER_LOG_POINTS * sizeof(Level_Phase_Point));
   if (!Allocate_MLS_Capture_Buffers())
     Show_Warning(frame_window, "Not enough memory for the MLS capture buffers");
   Build_Time_Windows();
   if (show_window == 1) Set_Overlay_Drawn(1.0f);
   Refresh_IR_Curves();
+  Clear_Curves_Of_Another_Block_Size();
 }
 
 }  // namespace
@@ -516,8 +536,12 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
           }
           return 1;
         case ID_MLS_RATE:
-          if (High_Word(wparam) == COMBO_SELCHANGE && playing_flag.load() == 0)
+          if (High_Word(wparam) == COMBO_SELCHANGE && playing_flag.load() == 0) {
             Take_Selection(dialog, ID_MLS_RATE, 3, mls_sampling_index);
+            // The window in ms and the acoustical distance both depend on the rate.
+            Show_Window_Time(dialog);
+            if (mls_imp_window) Invalidate_Window(mls_imp_window, nullptr, true);
+          }
           return 1;
         default: return 0;
       }
@@ -528,7 +552,8 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
       return 1;
     }
     case MSG_DESTROY:
-      Free_MLS_Capture_Buffers();
+      // The capture buffers stay for the other tab and Save IR; the control dialog frees
+      // them when it closes.
       mls_meter_control = nullptr;
       if (mls_page_dialog == dialog) mls_page_dialog = nullptr;
       return 0;

@@ -2,7 +2,8 @@
 // The first page ("MLS") of the MLS control dialog: the signal-generator settings, Run MLS
 // (measure, or load a stored raw capture), Save IR and the level meter of the two inputs.
 // The page is created by the dialog's tab control and destroyed when another tab is
-// chosen; it holds both capture buffers while it lives. UI thread only.
+// chosen; it allocates both capture buffers when they are missing, and they stay until the
+// control dialog closes. UI thread only.
 #include "platform/dialog_template.h"
 #include "platform/messages.h"
 #include "measure/mls_pen_colours_slot.h"
@@ -11,6 +12,7 @@ enum : int {
   ID_MLS_OUTPUT_TEXT = 30,
   ID_MLS_RUN = 10102,
   ID_MLS_RATE = 10120,
+  ID_MLS_LENGTH_TEXT = 71,
   ID_MLS_LEVEL = 10125,
   ID_MLS_METER = 10128,
   ID_MLS_SAVE_IR = 10196,

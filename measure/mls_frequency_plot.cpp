@@ -287,6 +287,12 @@ int Paint_MLS_Spl_Frame(Drawing_Context& dc, int mode) {
   return 0;
 }
 
+MLS_Plot_Geometry Current_MLS_Plot_Geometry() { return Current_Geometry(); }
+
+void Draw_MLS_Level_Values(Drawing_Context& dc, const float* values) {
+  Draw_Bins(dc, Current_Geometry(), Scale::level, [&](int i) { return values[i]; });
+}
+
 int Paint_MLS_Spl_Curves(Drawing_Context& dc, int mode) {
   const MLS_Plot_Geometry g = Current_Geometry();
   switch (mode) {

@@ -35,3 +35,9 @@ struct MLS_Plot_Geometry {
   float Grid_X(int l) const;  // x of plot-grid point l
   int Clamp(float y) const;   // truncated and held within 19 .. H - 21
 };
+
+// The geometry of the plot size and range in force.
+MLS_Plot_Geometry Current_MLS_Plot_Geometry();
+// One level curve (dB relative to 90 dB SPL per bin, read up to bin 8 block_size) placed on
+// plot_freq_grid as the painter places its curves, in the pen selected on `dc`.
+void Draw_MLS_Level_Values(Drawing_Context& dc, const float* values);

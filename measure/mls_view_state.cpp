@@ -10,11 +10,13 @@ float mls_in_peak = 0.0f;
 int ref_peak_index = 0;
 int in_peak_index = 0;
 int mls_start_offset_ms = 0;
+int mls_page_buffer_size = 0;
 Window mls_control_tab = nullptr;
 Window mls_spl_tab = nullptr;
 Window mls_page_dialog = nullptr;
 Window mls_spl_page_dialog = nullptr;
 Window mls_meter_control = nullptr;
+std::vector<Debug_Text> mls_start_offset_texts;
 
 void Draw_Debug_Text(Window panel, int x, int y, const char* text) {
   if (wasapi_debug != 1 || !panel) return;

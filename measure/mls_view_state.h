@@ -5,6 +5,8 @@
 // (0..50000) and cursor sample, whether a run was made since start-up, the peaks of the
 // last acquisition and the handles of the MLS dialog's tab and page. UI thread only.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/window_types.h"
 
@@ -16,6 +18,7 @@ extern float mls_in_peak;
 extern int ref_peak_index;  // 0: no impulse response (the SPL calculation refuses then)
 extern int in_peak_index;
 extern int mls_start_offset_ms;
+extern int mls_page_buffer_size;  // TQ_Buffer_Size when the acquisition page last opened
 
 extern Window mls_control_tab;
 extern Window mls_spl_tab;
@@ -26,3 +29,11 @@ extern Window mls_meter_control;  // the acquisition page's level meter
 // A debug read-out written straight onto a measurement window (the audio-start counts and
 // the start offset) when wasapi_debug is 1; it stays until the window is next painted.
 void Draw_Debug_Text(Window panel, int x, int y, const char* text);
+
+// The start counts and offset of the last MLS run, which the impulse-response window draws
+// again on every paint in debug mode (the view's refresh right after the run repaints it).
+struct Debug_Text {
+  int x, y;
+  std::string text;
+};
+extern std::vector<Debug_Text> mls_start_offset_texts;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "measure/mls_acquire_page.h"
-#include "measure/mls_frequency_plot.h"
 #include "measure/mls_ir_window.h"
+#include "measure/mls_spl_pages.h"
 #include "measure/mls_threads.h"
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
@@ -88,8 +88,7 @@ bool Common_Child_Message(const Child_Info& info, Window window, Message_Id mess
 
 // ---- MLS pages ------------------------------------------------------------------------
 
-// The tabs of the MLS frequency-domain window; its pages come with the measurement and are
-// created only once their procedures are part of the program.
+// The tabs of the MLS frequency-domain window; the page of the selected tab paints the plot.
 constexpr const char* kSPLPageTabs[] = {"SPL + Phase", "Mike + Preamp", "Post Processing",
                                         "Overlaped Curves"};
 
@@ -115,7 +114,7 @@ void Show_SPL_Page(Window window, int page) {
     Destroy_Window(mls_spl_page_dialog);
     mls_spl_page_dialog = nullptr;
   }
-  (void)page;  // no page procedure is part of the program yet
+  mls_spl_page_dialog = Create_MLS_SPL_Page(window, page);
   Place_SPL_Page(window);
 }
 
@@ -157,13 +156,9 @@ Window MLS_IMP_Scroll_Bar() { return mls_imp_window ? g_mls_imp_scroll : nullptr
 
 LResult MLS_SPL_Child_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
   if (message == MSG_PAINT) {
-    // The plot of the page the tabs show.
-    Invalidate_Window(window, nullptr, true);
-    if (Drawing_Context* dc = Begin_Paint(window)) {
-      const int page = mls_spl_tab ? Tab_Get_Selection(mls_spl_tab) : 0;
-      Paint_MLS_Spl_Frame(*dc, page >= 0 && page < 4 ? page : 0);
-      End_Paint(window, dc);
-    }
+    // The page below the tab strip draws the plot; it repaints with the window.
+    Paint_Child(window);
+    if (mls_spl_page_dialog) Invalidate_Window(mls_spl_page_dialog, nullptr, true);
     return 0;
   }
   const std::string title =
@@ -226,6 +221,8 @@ LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LPa
     if (Drawing_Context* dc = Begin_Paint(window)) {
       Paint_MLS_IR_Window(*dc, mls_ir_plot_width, mls_ir_plot_height);
       for (const MLS_Run_Text& t : MLS_Run_Texts(wasapi_debug == 1)) dc->Text_Out(t.x, t.y, t.text);
+      if (wasapi_debug == 1)
+        for (const Debug_Text& t : mls_start_offset_texts) dc->Text_Out(t.x, t.y, t.text);
       End_Paint(window, dc);
     }
     return 0;
@@ -316,6 +313,7 @@ LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wp
       mls_control_dialog = nullptr;
       mls_control_tab = nullptr;
       mls_page_dialog = nullptr;
+      Free_MLS_Capture_Buffers();  // kept across the tabs until now
       if (fresh_capture == 1 && TQ_Driver_Data) TQ_Driver_Data->dr.Impedance_Data() = 0;
       return 0;
     default:

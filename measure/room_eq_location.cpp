@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fir/complex_fft.h"
+#include "measure/mls_deconvolution.h"
 #include "measure/mls_excitation.h"
 #include "measure/input_level_meter.h"
 #include "measure/mls_order.h"
@@ -299,15 +300,16 @@ int Measure_Room_EQ_Location(Window dialog) {
 
   // Start delay: a render side that began 11 ms or more after the capture side.
   Set_Cursor(Cursor_Kind::Wait);
-  const std::uint64_t render_count = mls_render_start_count.load(), capture_count = mls_capture_start_count.load();
-  const double ticks = double(render_count) - double(capture_count);
-  const int od = static_cast<int>(ticks * 1000.0 / double(Performance_Counter_Frequency()));
+  // The counts are the counter's low 32 bits: their signed difference survives a wrap.
+  const std::uint32_t render_count = mls_render_start_count.load(), capture_count = mls_capture_start_count.load();
+  const int od = MLS_Start_Offset_Ms(render_count, capture_count,
+                                     1000.0 / double(Performance_Counter_Frequency()));
   char text[96];
-  std::snprintf(text, sizeof text, "R = %d, C = %d, Od = %d", int(std::uint32_t(render_count)),
-                int(std::uint32_t(capture_count)), od);
+  std::snprintf(text, sizeof text, "R = %d, C = %d, Od = %d", int(render_count),
+                int(capture_count), od);
   Draw_Debug_Text(panel, 600, 60, text);
   if (od >= 11) {
-    const int k = std::min(static_cast<int>(Rate() * od * 9 * 0.0001), WORK_CLEARED);
+    const int k = std::min(MLS_Start_Shift(od, Rate()), WORK_CLEARED);
     std::snprintf(text, sizeof text, "D1 = %d, k = %d", od, k);
     Draw_Debug_Text(panel, 600, 40, text);
     for (int i = 0; i + k < WORK_CLEARED; ++i) {

@@ -27,6 +27,12 @@ enum : int {
 };
 // "TAB_MLS_Control" ("MLS Measurements Control"): the frame of the two measurement pages.
 extern const Dialog_Template mls_control_template;
+// "TAB_MLS_Spl": the empty page of the MLS frequency window; each of its four pages paints the
+// plot on it, and the compare page adds its "Clear" button.
+extern const Dialog_Template mls_spl_page_template;
+enum : int {
+  ID_MLS_COMPARE_CLEAR = 2164,
+};
 // "EnterCreateCalibration" ("Calibration File Data"): the five filter sections.
 extern const Dialog_Template enter_create_calibration_template;
 // Control ids of one section's row of the calibration dialog.

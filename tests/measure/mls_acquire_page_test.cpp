@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "design/frequency_grids.h"
 #include "measure/mls_deconvolution.h"
 #include "measure/mls_order.h"
 #include "measure/mls_sequence.h"
@@ -22,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/scripted_modals.h"
 #include "platform/windows.h"
+#include "records/driver_record.h"
 #include "records/engine_globals.h"
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
@@ -72,6 +75,7 @@ class Mls_Acquire_Page_Test : public ::testing::Test {
   void TearDown() override {
     if (page_) Destroy_Window(page_);
     if (host_) Destroy_Window(host_);
+    Free_MLS_Capture_Buffers();  // the control dialog's job in the program
     std::filesystem::remove_all(dir_);
     playing_flag.store(0);
   }
@@ -101,16 +105,21 @@ class Mls_Acquire_Page_Test : public ::testing::Test {
   Window page_ = nullptr;
 };
 
-TEST_F(Mls_Acquire_Page_Test, PageHoldsTheCaptureBuffersWhileItLives) {
+TEST_F(Mls_Acquire_Page_Test, PageAllocatesTheCaptureBuffersAndANewPageKeepsThem) {
   EXPECT_NE(mls_capture_buffer, nullptr);
   EXPECT_NE(mls_saved_capture, nullptr);
   EXPECT_EQ(mls_order, 18);
   EXPECT_EQ(List_Get_Count(Get_Dialog_Item(page_, ID_MLS_RATE)), 3);
   EXPECT_EQ(Get_Dialog_Item_Text(page_, ID_MLS_OUTPUT_TEXT), "Output = 10%");
+  EXPECT_EQ(Get_Dialog_Item_Text(page_, ID_MLS_LENGTH_TEXT), "= 262143");
+  // Another tab destroys the page; the capture is still there when the page comes back.
+  mls_saved_capture[1234] = 0x5A;
+  std::uint8_t* const saved = mls_saved_capture;
   Destroy_Window(page_);
-  page_ = nullptr;
-  EXPECT_EQ(mls_capture_buffer, nullptr);
-  EXPECT_EQ(mls_saved_capture, nullptr);
+  page_ = Create_Dialog(mls_acquire_template, host_, TAB_MLS_Acquire_Dialog_Proc, 0);
+  ASSERT_NE(page_, nullptr);
+  EXPECT_EQ(mls_saved_capture, saved);
+  EXPECT_EQ(mls_saved_capture[1234], 0x5A);
 }
 
 TEST_F(Mls_Acquire_Page_Test, LevelBarStepsAndStaysInRange) {
@@ -305,6 +314,145 @@ TEST_F(Mls_Acquire_Page_Test, PreEmphasisDelayReadAndChannelChoice) {
   EXPECT_EQ(wav_channel_choice, 0);
   Press(ID_MLS_WAV_CH1);
   EXPECT_EQ(wav_channel_choice, 1);
+}
+
+// In debug mode the run's start counts and offset are kept for the impulse-response
+// window, whose refresh right after the run repaints it; a run without counts drops them.
+TEST_F(Mls_Acquire_Page_Test, DebugStartOffsetTextsOutliveTheRefresh) {
+  Scoped_Global<int> debug(wasapi_debug, 1);
+  Scoped_Global<std::atomic<std::uint32_t>> render(mls_render_start_count, 0u);
+  Scoped_Global<std::atomic<std::uint32_t>> capture(mls_capture_start_count, 0u);
+  Scoped_Global<float> tick(ms_per_tick);
+  const std::string path = Write_Capture(300, 7, 410000, 205000);
+  Scripted_Modals modals;
+  modals.open_answers.push_back(path);
+  Press(ID_MLS_RUN);
+  ASSERT_EQ(mls_start_offset_texts.size(), 1u);
+  EXPECT_EQ(mls_start_offset_texts[0].text, "R = 0, C = 0, Od = 0");
+  EXPECT_EQ(mls_start_offset_texts[0].x, 650);
+  EXPECT_EQ(mls_start_offset_texts[0].y, 60);
+
+  // Counts across the counter's wrap still give the short offset, and its shift line.
+  ms_per_tick = 1.0f;
+  mls_capture_start_count.store(0xFFFFFFF0u);
+  mls_render_start_count.store(20u);
+  modals.open_answers.push_back(path);
+  Press(ID_MLS_RUN);
+  EXPECT_EQ(mls_start_offset_ms, 36);
+  ASSERT_EQ(mls_start_offset_texts.size(), 2u);
+  EXPECT_EQ(mls_start_offset_texts[0].text, "R = 20, C = -16, Od = 36");
+  EXPECT_EQ(mls_start_offset_texts[1].text, "D1 = 36, k = 3110");  // 96 kHz x 324 x 0.0001
+  EXPECT_EQ(mls_start_offset_texts[1].y, 40);
+}
+
+TEST_F(Mls_Acquire_Page_Test, RateChoiceRewritesTheWindowTime) {
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_time(window_time_text);
+  mls_sampling_index = 1;
+  Set_Dialog_Item_Text(page_, ID_MLS_WINDOW_WIDTH, "24000");
+  EXPECT_STREQ(window_time_text, "500.000");
+  Choose(page_, ID_MLS_RATE, 2);  // 96 kHz
+  EXPECT_EQ(mls_sampling_index, 2);
+  EXPECT_STREQ(window_time_text, "250.000");
+  EXPECT_EQ(Get_Dialog_Item_Text(page_, ID_MLS_WINDOW_TIME), "250.000");
+  EXPECT_STREQ(window_width_text, "24000") << "the width in samples stays";
+  playing_flag.store(1);  // ignored while a run holds the card
+  Choose(page_, ID_MLS_RATE, 0);
+  EXPECT_EQ(mls_sampling_index, 2);
+  EXPECT_EQ(Get_Dialog_Item_Text(page_, ID_MLS_WINDOW_TIME), "250.000");
+  playing_flag.store(0);
+}
+
+// Opening the page after another engine block size clears the measured, calibration and
+// compare curves (their bins no longer match); the same block size keeps them.
+TEST_F(Mls_Acquire_Page_Test, OpeningAfterABlockSizeChangeClearsTheCurves) {
+  Test_Buffer<Curve_Buffer> measured{mls_curves[3], 1};
+  Test_Buffer<Curve_Buffer> compare{mls_curves[40], 1};
+  Scoped_Globals keep{TQ_Buffer_Size, mls_page_buffer_size, measured_slot, measured_phase_slot};
+  const auto reopen = [&] {
+    Destroy_Window(page_);
+    page_ = Create_Dialog(mls_acquire_template, host_, TAB_MLS_Acquire_Dialog_Proc, 0);
+    ASSERT_NE(page_, nullptr);
+  };
+  const auto fill = [&] {
+    mls_curves[3]->values[100] = 4.0f;
+    mls_curves[3]->Visible = 1.0f;
+    mls_curves[40]->Has_Data = 1.0f;
+    measured_slot = measured_phase_slot = 4;
+  };
+  fill();
+  reopen();
+  EXPECT_EQ(mls_curves[3]->values[100], 4.0f) << "same block size";
+  EXPECT_EQ(measured_slot, 4);
+
+  TQ_Buffer_Size = mls_page_buffer_size == 2 ? 1 : 2;
+  reopen();
+  EXPECT_EQ(mls_curves[3]->values[100], 0.0f);
+  EXPECT_EQ(mls_curves[3]->Visible, 0.0f);
+  EXPECT_EQ(mls_curves[40]->Has_Data, 0.0f);
+  EXPECT_EQ(measured_slot, 0);
+  EXPECT_EQ(measured_phase_slot, 0);
+  EXPECT_EQ(mls_page_buffer_size, TQ_Buffer_Size);
+  fill();
+  reopen();
+  EXPECT_EQ(mls_curves[3]->values[100], 4.0f) << "the new size is remembered";
+}
+
+// The WAV player leaves log_freq_grid in its own layout; the page rebuilds it when it opens,
+// so that Calculate SPL puts Log_SPL on the frequencies the designs read it at.
+TEST_F(Mls_Acquire_Page_Test, CalculateSplAfterTheWavPlayerGivesTheSameLogSpl) {
+  Test_Buffer<float> scratch{resample_scratch, 200000};
+  Test_Buffer<Level_Phase_Point> ref_log{ref_spectrum_log, LOG_GRID_POINTS};
+  Test_Buffer<Level_Phase_Point> in_log{in_spectrum_log, LOG_GRID_POINTS};
+  Test_Buffer<Driver_Record> driver{TQ_Driver_Data, 1};
+  Test_Buffer<Curve_Buffer> level{mls_curves[0], 1};
+  Test_Buffer<Curve_Buffer> phase{mls_curves[10], 1};
+  Scoped_Global<float[LOG_GRID_POINTS]> keep_log_grid(log_freq_grid);
+  Scoped_Global<float[PLOT_GRID_POINTS]> keep_plot_grid(plot_freq_grid);
+  Scoped_Global<float[FFT_BINS]> keep_bins(bin_freq_grid);
+  Scoped_Global<int> keep_grid_rate(grid_sampling_rate);
+  Scoped_Global<int> keep_block(block_size, 512);
+  Scoped_Globals keep{ref_peak_index, in_peak_index, plot_fmin_index, plot_fmax_index,
+                      complex_smoothing_level, spl_smoothing_passes, use_mike_cal,
+                      use_preamp_cal, ir_cursor_bin, measured_slot, measured_phase_slot};
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_delay(pulse_delay_text);
+  Scoped_Global<char[MLS_TEXT_SIZE]> keep_add(add_db_text);
+  plot_fmin_index = 3;
+  plot_fmax_index = 6;
+  Build_Bin_Grid(48000);
+  mls_sampling_index = 1;
+  window_type = 1;
+  std::strcpy(window_width_text, "30000");
+  std::strcpy(pulse_delay_text, "0.0");
+  std::strcpy(add_db_text, "0.0");
+  std::strcpy(TQ_Driver_Data->Efficiency, "0.0");
+  complex_smoothing_level = 0;
+  spl_smoothing_passes = 0;
+  use_mike_cal = use_preamp_cal = 0;
+  const auto calculate = [&] {
+    Destroy_Window(page_);
+    page_ = Create_Dialog(mls_acquire_template, host_, TAB_MLS_Acquire_Dialog_Proc, 0);
+    // A response that falls with frequency: In = 1 + 0.5 z^-1, Ref a unit pulse.
+    std::fill(ref_channel, ref_channel + 1072000, 0.0f);
+    std::fill(in_channel, in_channel + 1072000, 0.0f);
+    ref_channel[50] = 1.0f;
+    in_channel[50] = 1.0f;
+    in_channel[51] = 0.5f;
+    ref_peak_index = in_peak_index = 60;
+    ir_cursor_bin = 50;
+    measured_slot = measured_phase_slot = 0;
+    Scripted_Modals modals;
+    Press(ID_MLS_CALCULATE_SPL);
+    EXPECT_TRUE(modals.boxes.empty());
+    return std::vector<float>(TQ_Driver_Data->Log_SPL, TQ_Driver_Data->Log_SPL + DRIVER_LOG_POINTS);
+  };
+  Build_Plot_Grids(3, 6);
+  const std::vector<float> plain = calculate();
+  Build_Plot_Grids(3, 6, true);  // what the WAV player leaves
+  const std::vector<float> after_player = calculate();
+  EXPECT_NE(plain[1500], plain[2500]) << "the response must vary for the test to mean anything";
+  for (int i : {0, 700, 1500, 2000, 2699, 3099}) EXPECT_EQ(after_player[i], plain[i]) << i;
+  EXPECT_EQ(after_player, plain);
+  EXPECT_TRUE(std::is_sorted(log_freq_grid, log_freq_grid + LOG_GRID_POINTS));
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 // test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+#include <unistd.h>
 
 #include "records/driver_record.h"
 #include "records/frame_globals.h"
@@ -10,8 +16,19 @@
 #include "records/gdi_objects.h"
 #include "measure/mls_view_readouts.h"
 #include "measure/mls_windows.h"
+#include "measure/mls_acquire_page.h"
+#include "measure/mls_order.h"
+#include "measure/mls_run_state.h"
+#include "measure/mls_spl_pages.h"
+#include "measure/raw_capture_file.h"
+#include "mls_test_buffer.h"
+#include "platform/scripted_modals.h"
+#include "records/engine_globals.h"
+#include "records/record_settings.h"
 #include "records/shared_buffers.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
+#include "platform/drawing.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
@@ -147,6 +164,109 @@ TEST_F(MLS_Control, ClosingAfterAMeasurementClearsTheImpedanceFlag) {
   Send_Message(mls_control_dialog, MSG_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);  // the close box
   EXPECT_EQ(mls_control_dialog, nullptr);
   EXPECT_EQ(TQ_Driver_Data->dr.Impedance_Data(), 0);
+}
+
+// The frequency window shows one page per tab; each page paints the plot below the tab
+// strip and the compare page carries "Clear".
+TEST_F(MLS_Control, EachFrequencyTabShowsItsPage) {
+  Test_Buffer<Curve_Buffer> level{mls_curves[0], 1};
+  Test_Buffer<Curve_Buffer> phase{mls_curves[10], 1};
+  Test_Buffer<Curve_Buffer> copy{mls_curves[30], 1};
+  Test_Buffer<Curve_Buffer> phase_copy{mls_curves[31], 1};
+  Scoped_Globals keep{compare_count, picked_measured_slot, plot_fmin_index, plot_fmax_index,
+                      block_size};
+  Scoped_Global<float[PLOT_GRID_POINTS]> grid(plot_freq_grid);
+  Scoped_Global<float[FFT_BINS]> bins(bin_freq_grid);
+  plot_fmin_index = 3;
+  plot_fmax_index = 6;
+  block_size = 512;
+  for (int k = 0; k < FFT_BINS; ++k) bin_freq_grid[k] = k * 48000.0f / (8 * 512);
+  Scoped_Global placement(window_placement);
+  Open_MLS_SPL_Child();
+  ASSERT_NE(mls_spl_window, nullptr);
+  Send_Message(mls_spl_window, MSG_SIZE, 0, Make_LParam(900, 500));  // client size
+  const auto choose = [](int page) {
+    Tab_Set_Selection(mls_spl_tab, page);
+    Notify_Header header{mls_spl_tab, 0, NOTIFY_TAB_SELCHANGE};
+    Send_Message(mls_spl_window, MSG_NOTIFY, 0, reinterpret_cast<LParam>(&header));
+  };
+  for (int page : {1, 2, 3, 0}) {
+    choose(page);
+    ASSERT_NE(mls_spl_page_dialog, nullptr) << page;
+    EXPECT_EQ(Get_Parent(mls_spl_page_dialog), mls_spl_window);
+    EXPECT_EQ(Get_Dialog_Item(mls_spl_page_dialog, ID_MLS_COMPARE_CLEAR) != nullptr, page == 3);
+    EXPECT_EQ(compare_clear_button != nullptr, page == 3) << page;
+  }
+  // Page 0 reads the curve under the mouse once its paint has laid the grid out.
+  ASSERT_GT(mls_spl_plot_width, 200);
+  std::fill(mls_curves[0]->values, mls_curves[0]->values + CURVE_BINS, 0.0f);
+  Send_Message(mls_spl_page_dialog, MSG_PAINT, 0, 0);
+  const int x = mls_spl_plot_width / 2, y = 20 + 7 * (mls_spl_plot_height - 40) / 18;
+  Send_Message(mls_spl_page_dialog, MSG_MOUSEMOVE, 0, Make_LParam(x, y));
+  EXPECT_EQ(Get_Window_Text(mls_spl_window).rfind("MLS Frequency Domain, Ampl = 90.00 dB", 0), 0u)
+      << Get_Window_Text(mls_spl_window);
+  // While the button is down the copy is drawn again in magenta; the release repaints.
+  const auto magenta_pixels = [] {
+    const std::optional<Bitmap> shot = Capture_Client_Area(mls_spl_page_dialog);
+    if (!shot) return -1;
+    return static_cast<int>(std::count_if(shot->pixels.begin(), shot->pixels.end(), [](std::uint32_t p) {
+      return (p & 0xFFFFFFu) == 0xFF00FFu;
+    }));
+  };
+  Scoped_Global<Pen> magenta(pen_magenta_2, Create_Pen(Line_Style::Solid, 2, Make_Colour(255, 0, 255)));
+  EXPECT_EQ(magenta_pixels(), 0);
+  Send_Message(mls_spl_page_dialog, MSG_LBUTTONDOWN, 0, Make_LParam(x, y));
+  EXPECT_EQ(Get_Window_Text(mls_spl_window), "MLS Frequency Domain  Copied Curve 1, 18 Buffer(s) Left");
+  EXPECT_EQ(compare_count, 2);
+  EXPECT_GT(magenta_pixels(), 100);
+  Send_Message(mls_spl_page_dialog, MSG_LBUTTONUP, 0, Make_LParam(x, y));
+  Update_Window(mls_spl_window);
+  Update_Window(mls_spl_page_dialog);
+  EXPECT_EQ(magenta_pixels(), 0);
+  Send_Message(mls_spl_page_dialog, MSG_MOUSEMOVE, 0, Make_LParam(5, 5));
+  EXPECT_EQ(Get_Window_Text(mls_spl_window), MLS_SPL_Resting_Title());
+
+  choose(3);
+  mls_curves[30]->Visible = 1.0f;
+  Click_Button(compare_clear_button);
+  EXPECT_EQ(compare_count, 0);
+  EXPECT_EQ(mls_curves[30]->Visible, 0.0f);
+  Send_Message(mdi_client, MSG_MDIDESTROY, reinterpret_cast<WParam>(mls_spl_window), 0);
+  EXPECT_EQ(mls_spl_page_dialog, nullptr);
+  EXPECT_EQ(compare_clear_button, nullptr);
+}
+
+// Another tab destroys the acquisition page but keeps the capture: Save IR after the round
+// trip writes what was captured, and closing the dialog frees the buffers.
+TEST_F(MLS_Control, TabRoundTripKeepsTheCaptureForSaveIr) {
+  Scoped_Globals keep{mls_sampling_index, mls_length_index, mls_order};
+  mls_control_dialog = Create_Dialog(mls_control_template, frame_window,
+                                     TAB_MLS_Control_Dialog_Proc, 0);
+  ASSERT_NE(mls_control_dialog, nullptr);
+  ASSERT_NE(mls_saved_capture, nullptr);
+  for (std::size_t i = 0; i < RAW_CAPTURE_BYTES_24; i += 997) mls_saved_capture[i] = std::uint8_t(i * 7 + 1);
+  fresh_capture = 1;
+  Choose_Tab(1);
+  EXPECT_EQ(mls_page_dialog, nullptr) << "the acquisition page is gone";
+  ASSERT_NE(mls_saved_capture, nullptr);
+  Choose_Tab(0);
+  ASSERT_NE(mls_page_dialog, nullptr);
+
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("tq_round_trip_" + std::to_string(::getpid()) + ".res")).string();
+  Scripted_Modals modals;
+  modals.save_answers.push_back(path);
+  Click_Button(Get_Dialog_Item(mls_page_dialog, ID_MLS_SAVE_IR));
+  std::vector<std::uint8_t> saved(MLS_CAPTURE_BYTES);
+  const Raw_Capture_Load load = Load_Raw_Capture_File(path, 1, saved.data());
+  std::filesystem::remove(path);
+  ASSERT_TRUE(load.ok) << load.message.text;
+  for (std::size_t i = 0; i < RAW_CAPTURE_BYTES_24; i += 997)
+    ASSERT_EQ(saved[i], std::uint8_t(i * 7 + 1)) << i;
+
+  Destroy_Window(mls_control_dialog);
+  EXPECT_EQ(mls_capture_buffer, nullptr);
+  EXPECT_EQ(mls_saved_capture, nullptr);
 }
 
 }  // namespace

@@ -86,6 +86,19 @@ TEST_F(Controls, TabSelectionBySetDoesNotNotifyButAUserChangeDoes) {
   EXPECT_GT(Tab_Get_Page_Rect(tab).top, 0);
 }
 
+TEST_F(Controls, TabItemsLieSideBySideAboveThePage) {
+  Window tab = Get_Dialog_Item(dialog, ID_HOST_TAB);
+  for (const char* t : {"SPL + Phase", "Mike + Preamp"}) Tab_Insert_Item(tab, -1, t);
+  const Rect first = Tab_Get_Item_Rect(tab, 0), second = Tab_Get_Item_Rect(tab, 1);
+  EXPECT_GT(first.Width(), 0);
+  EXPECT_GT(first.Height(), 0);
+  EXPECT_GE(second.left, first.right);
+  EXPECT_EQ(second.top, first.top);
+  EXPECT_LE(first.bottom, Tab_Get_Page_Rect(tab).top);
+  for (int none : {-1, 2}) EXPECT_EQ(Tab_Get_Item_Rect(tab, none).Width(), 0) << none;
+  EXPECT_EQ(Tab_Get_Item_Rect(nullptr, 0).Width(), 0);
+}
+
 TEST_F(Controls, ListViewAsksItsParentForEveryCell) {
   Window list = Get_Dialog_Item(dialog, ID_HOST_LIST_VIEW);
   List_View_Insert_Column(list, 0, "Song", 80);
