@@ -20,7 +20,6 @@ constexpr float HALF_KAPPA = KAPPA / 2.0f;
 
 // Everything the integral reads, prepared on the UI thread before any worker starts.
 float hbt_w[HBT_LEVEL_COUNT];          // angular frequency 6.284 f
-float hbt_w2[HBT_LEVEL_COUNT];         // w * w
 float hbt_f[HBT_LEVEL_COUNT];          // frequency copy
 float hbt_step[HBT_LEVEL_COUNT];       // (kappa / 2) (w[l+1] - w[l])
 float hbt_result[2 * SPECTRUM_BINS];   // complex, bins 0..M-1
@@ -48,7 +47,6 @@ void Prepare(const Driver_Response& response, float f1, float f2) {
   for (int k = 0; k < m; ++k) {
     hbt_f[k] = bin_freq_grid[k];
     hbt_w[k] = 6.284f * hbt_f[k];
-    hbt_w2[k] = hbt_w[k] * hbt_w[k];
   }
   for (int l = 0; l + 1 < m; ++l) hbt_step[l] = HALF_KAPPA * (hbt_w[l + 1] - hbt_w[l]);
 
@@ -155,13 +153,13 @@ void Prepare_Element(int element_index) {
 std::thread job_thread;
 std::atomic<bool> job_done{false};
 std::atomic<bool> job_cancel{false};
-std::atomic<int> job_bins_done{0};
 bool job_running = false;
 int job_element = -1;
 
 // A job still running at exit is waited for rather than left to terminate the program.
 struct Job_Guard {
   ~Job_Guard() {
+    job_cancel = true;
     if (job_thread.joinable()) job_thread.join();
   }
 } job_guard;
@@ -189,11 +187,10 @@ int Start_Driver_Correction(int element_index) {
   Prepare_Element(element_index);
   job_done = false;
   job_cancel = false;
-  job_bins_done = 0;
   job_running = true;
   job_element = element_index;
   job_thread = std::thread([] {
-    Compute_All(0, {&job_cancel, &job_bins_done});
+    Compute_All(0, {&job_cancel, nullptr});
     job_done.store(true, std::memory_order_release);
   });
   return 0;
@@ -211,11 +208,6 @@ int Poll_Driver_Correction() {
 }
 
 bool Driver_Correction_Running() { return job_running; }
-
-int Driver_Correction_Percent() {
-  if (!job_running || hbt_bins <= 0) return 0;
-  return static_cast<int>(100LL * job_bins_done.load(std::memory_order_relaxed) / hbt_bins);
-}
 
 void Cancel_Driver_Correction() {
   if (!job_running) return;

@@ -31,8 +31,6 @@ int Build_Driver_Correction(int element_index, int threads = 0);
 int Start_Driver_Correction(int element_index);
 int Poll_Driver_Correction();
 bool Driver_Correction_Running();
-// How far a running job is, 0..100 (0 when none runs).
-int Driver_Correction_Percent();
 // Stops a running job at its next block of bins, waits for it and discards its result:
 // work_spectrum and the correction spectra keep what they held (used when the owner goes
 // away or the user cancels).
