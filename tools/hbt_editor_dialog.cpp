@@ -68,7 +68,10 @@ void Close(Window dialog) {
 }
 
 void Start_Linear_Run(Window dialog) {
-  if (linear_run.Started()) return;  // one run at a time
+  if (linear_run.Started()) {
+    if (!linear_run.Cancelled() || close_when_stopped) return;  // one run at a time
+    linear_run.Wait();  // a dropped run stops within one block of bins
+  }
   const Checked_Result prepared = Prepare_Linear_HBT(linear_job);
   if (!prepared.ok()) {
     Show_If_Failed(dialog, prepared);

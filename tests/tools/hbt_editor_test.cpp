@@ -219,6 +219,14 @@ TEST_F(HBT_Linear_Run_Test, Destroyed_Or_Reloaded_While_It_Runs_Nothing_Is_Writt
   Run_Timers_Until([&] { return Get_Dialog_Item_Text(dialog_, ID_HBT_RUN_TEXT) == "Run: 16384 of 16384"; });
   EXPECT_FALSE(Written());
 
+  // A run dropped that way does not hold up the next one.
+  EXPECT_EQ(Command(ID_HBT_LINEAR), 1);
+  Send_Message(dialog_, MSG_INITDIALOG, 0, 0);
+  EXPECT_EQ(Command(ID_HBT_LINEAR), 1);
+  ASSERT_TRUE(Run_Timers_Until([&] { return Written(); }));
+  driver_->dr.HBT_Done = 0;
+  std::fill(driver_->Lin_HBT_Re, driver_->Lin_HBT_Re + DRIVER_BINS, 1.0f);
+
   EXPECT_EQ(Command(ID_HBT_LINEAR), 1);
   Destroy_Window(dialog_);  // stops and joins the workers before the dialog goes
   dialog_ = nullptr;
