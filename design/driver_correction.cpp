@@ -9,7 +9,7 @@
 #include "records/engine_globals.h"
 #include "records/shared_buffers.h"
 #include "design/channel_store.h"
-#include "platform/parallel_blocks.h"
+#include "design/gain_phase_sums.h"
 
 float hbt_levels[HBT_LEVEL_COUNT];
 
@@ -17,11 +17,9 @@ namespace {
 
 constexpr float KAPPA = 0.1151277918f;  // dB to nepers
 constexpr float HALF_KAPPA = KAPPA / 2.0f;
-constexpr int BLOCK = 8;  // bins computed side by side: independent sums keep the FPU busy
 
 // Everything the integral reads, prepared on the UI thread before any worker starts.
 float hbt_w[HBT_LEVEL_COUNT];          // angular frequency 6.284 f
-float hbt_w2[HBT_LEVEL_COUNT];         // w * w
 float hbt_f[HBT_LEVEL_COUNT];          // frequency copy
 float hbt_step[HBT_LEVEL_COUNT];       // (kappa / 2) (w[l+1] - w[l])
 float hbt_result[2 * SPECTRUM_BINS];   // complex, bins 0..M-1
@@ -49,7 +47,6 @@ void Prepare(const Driver_Response& response, float f1, float f2) {
   for (int k = 0; k < m; ++k) {
     hbt_f[k] = bin_freq_grid[k];
     hbt_w[k] = 6.284f * hbt_f[k];
-    hbt_w2[k] = hbt_w[k] * hbt_w[k];
   }
   for (int l = 0; l + 1 < m; ++l) hbt_step[l] = HALF_KAPPA * (hbt_w[l + 1] - hbt_w[l]);
 
@@ -74,24 +71,6 @@ inline float Term(float va, float la, float vb, float lb, float lk, float wk2) {
   return HALF_KAPPA * (vb - va) * ((la - lk) / (va * va - wk2) + (lb - lk) / (vb * vb - wk2));
 }
 
-// The sum over intervals l in [first, last) of one bin k, when neither neighbour of k lies
-// in the range, continuing the running sum s. Written for several bins at once so the
-// compiler can keep BLOCK independent sums in flight; each lane keeps its own order.
-// Unused lanes of a short block compute harmless values that nobody reads.
-void Plain_Intervals(int first, int last, const float* lk, const float* wk2, float* s) {
-  if (first >= last) return;
-  float g_prev[BLOCK];
-  for (int b = 0; b < BLOCK; ++b) g_prev[b] = (hbt_levels[first] - lk[b]) / (hbt_w2[first] - wk2[b]);
-  for (int l = first; l < last; ++l) {
-    const float step = hbt_step[l], level = hbt_levels[l + 1], w2 = hbt_w2[l + 1];
-    for (int b = 0; b < BLOCK; ++b) {
-      const float g_next = (level - lk[b]) / (w2 - wk2[b]);
-      s[b] += step * (g_prev[b] + g_next);
-      g_prev[b] = g_next;
-    }
-  }
-}
-
 // The interval terms of bin k for l in [first, last), each point moved off w[k] where the
 // interval touches it.
 float Near_Intervals(int k, int first, int last, float s) {
@@ -108,54 +87,33 @@ float Near_Intervals(int k, int first, int last, float s) {
       vb = w[l + 1] + 0.1508f * (f[l + 1] - f[l]);
       lb = L[l + 1] + 0.02f * (L[l + 1] - L[l]);
     }
-    if (l == k || l == k - 1) {
-      s += Term(va, la, vb, lb, lk, wk2);
-    } else {
-      const float step = hbt_step[l];
-      s += step * ((la - lk) / (hbt_w2[l] - wk2) + (lb - lk) / (hbt_w2[l + 1] - wk2));
-    }
+    s += Term(va, la, vb, lb, lk, wk2);
   }
   return s;
 }
 
-// Bins k0 .. k0 + lanes - 1 into hbt_result.
-void Compute_Block(int k0, int lanes) {
+// Bin k from its sum over the intervals that do not touch it.
+void Finish_Bin(int k, double plain) {
   const int m = hbt_bins;
-  const int intervals = m - 1;  // l = 0 .. M-2
-  float lk[BLOCK] = {}, wk2[BLOCK] = {}, s[BLOCK] = {};
-  for (int b = 0; b < lanes; ++b) {
-    lk[b] = hbt_levels[k0 + b];
-    wk2[b] = hbt_w[k0 + b] * hbt_w[k0 + b];
-    s[b] = 0.0f;
-  }
-  // Intervals below the block's neighbourhood, the neighbourhood lane by lane, the rest.
-  const int near_first = std::max(0, k0 - 1);
-  const int near_last = std::min(intervals, k0 + lanes);
-  Plain_Intervals(0, near_first, lk, wk2, s);
-  for (int b = 0; b < lanes; ++b) s[b] = Near_Intervals(k0 + b, near_first, near_last, s[b]);
-  Plain_Intervals(near_last, intervals, lk, wk2, s);
-
+  const float s = Near_Intervals(k, std::max(0, k - 1), std::min(m - 1, k + 1), static_cast<float>(plain));
   const float* w = hbt_w;
-  for (int b = 0; b < lanes; ++b) {
-    const int k = k0 + b;
-    const float ak = KAPPA * hbt_levels[k];
-    const float wk = w[k];
-    const float p_lo = -(2.0f * w[0] / 3.142f) / wk * (hbt_a_lo - ak);
-    const float p_hi = (2.0f / (w[m - 1] * 3.142f)) * wk * (hbt_a_hi - ak);
-    const float phi = p_lo + 4.0f * hbt_f[k] * s[b] + p_hi;
-    const float magnitude = std::pow(10.0f, 0.05f * hbt_levels[k]);
-    hbt_result[2 * k] = magnitude * std::cos(phi);
-    hbt_result[2 * k + 1] = magnitude * std::sin(phi);
-  }
+  const float ak = KAPPA * hbt_levels[k];
+  const float wk = w[k];
+  const float p_lo = -(2.0f * w[0] / 3.142f) / wk * (hbt_a_lo - ak);
+  const float p_hi = (2.0f / (w[m - 1] * 3.142f)) * wk * (hbt_a_hi - ak);
+  const float phi = p_lo + 4.0f * hbt_f[k] * s + p_hi;
+  const float magnitude = std::pow(10.0f, 0.05f * hbt_levels[k]);
+  hbt_result[2 * k] = magnitude * std::cos(phi);
+  hbt_result[2 * k + 1] = magnitude * std::sin(phi);
 }
 
-// Blocks of bins are handed out from one counter; which thread takes a block does not
-// change any bin's arithmetic.
-void Compute_All(int threads) {
+// The integral over every bin into hbt_result; false (hbt_result unfinished) when cancelled.
+bool Compute_All(int threads, const Gain_Phase_Control& control = {}) {
   const int m = hbt_bins;
-  const int blocks = (m + BLOCK - 1) / BLOCK;
-  Run_Blocks_In_Parallel(blocks, threads,
-                         [&](int b) { Compute_Block(b * BLOCK, std::min(BLOCK, m - b * BLOCK)); });
+  std::vector<double> plain(static_cast<std::size_t>(m));
+  if (!Gain_Phase_Plain_Sums({hbt_w, hbt_levels, hbt_step, m}, plain.data(), threads, control)) return false;
+  for (int k = 0; k < m; ++k) Finish_Bin(k, plain[static_cast<std::size_t>(k)]);
+  return true;
 }
 
 bool Usable(int element_index) {
@@ -194,12 +152,14 @@ void Prepare_Element(int element_index) {
 
 std::thread job_thread;
 std::atomic<bool> job_done{false};
+std::atomic<bool> job_cancel{false};
 bool job_running = false;
 int job_element = -1;
 
 // A job still running at exit is waited for rather than left to terminate the program.
 struct Job_Guard {
   ~Job_Guard() {
+    job_cancel = true;
     if (job_thread.joinable()) job_thread.join();
   }
 } job_guard;
@@ -226,10 +186,11 @@ int Start_Driver_Correction(int element_index) {
   if (!Usable(element_index) || job_running) return 1;
   Prepare_Element(element_index);
   job_done = false;
+  job_cancel = false;
   job_running = true;
   job_element = element_index;
   job_thread = std::thread([] {
-    Compute_All(0);
+    Compute_All(0, {&job_cancel, nullptr});
     job_done.store(true, std::memory_order_release);
   });
   return 0;
@@ -250,6 +211,7 @@ bool Driver_Correction_Running() { return job_running; }
 
 void Cancel_Driver_Correction() {
   if (!job_running) return;
+  job_cancel = true;
   job_thread.join();
   job_running = false;
 }

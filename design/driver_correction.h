@@ -4,8 +4,9 @@
 // (gain-phase) integral over the first M = 16N bins of bin_freq_grid (N = block_size).
 //
 // The integral costs O(M^2) (about 4.3e9 terms at N = 4096), so it is spread over a pool
-// of threads by output bin; every bin is computed with the same arithmetic and summation
-// order whatever the number of threads, so the result does not depend on it, bit for bit.
+// of threads by output bin (gain_phase_sums.h); every bin is computed with the same
+// arithmetic and summation order whatever the number of threads, so the result does not
+// depend on it, bit for bit.
 #include "records/channel_record.h"
 
 // Work array: the level in dB of every bin (at least 65,537 entries).
@@ -30,5 +31,7 @@ int Build_Driver_Correction(int element_index, int threads = 0);
 int Start_Driver_Correction(int element_index);
 int Poll_Driver_Correction();
 bool Driver_Correction_Running();
-// Waits for a running job and discards its result (used when the owner goes away).
+// Stops a running job at its next block of bins, waits for it and discards its result:
+// work_spectrum and the correction spectra keep what they held (used when the owner goes
+// away or the user cancels).
 void Cancel_Driver_Correction();

@@ -10,7 +10,9 @@
 #include "design/element_dialogs.h"
 #include "design/port_entry.h"
 #include "design/selected_element_dialog.h"
+#include "platform/cursors.h"
 #include "platform/dialogs.h"
+#include "platform/timers.h"
 #include "platform/modal_dialogs.h"
 #include "records/engine_globals.h"
 #include "records/message_boxes.h"
@@ -178,6 +180,27 @@ int Project_Sampling_Rate() {
   return static_cast<int>(Text_Number(sampling_rate_texts[index], 16));
 }
 
+void End_Done(Window dialog);
+
+constexpr std::uintptr_t kCorrectionTimer = 1620;
+constexpr unsigned kCorrectionPollMs = 20;
+Cursor_Kind g_cursor_before_correction = Cursor_Kind::Arrow;
+
+void Poll_Correction(Window dialog) {
+  if (Driver_Correction_Running() && Poll_Driver_Correction() == 0) return;
+  Kill_Timer(dialog, kCorrectionTimer);
+  Set_Cursor(g_cursor_before_correction);
+  End_Done(dialog);
+}
+
+// Cancel or the close box while the correction runs: it stops and nothing of it is written.
+void Stop_Correction(Window dialog) {
+  if (!Driver_Correction_Running()) return;
+  Cancel_Driver_Correction();
+  Kill_Timer(dialog, kCorrectionTimer);
+  Set_Cursor(g_cursor_before_correction);
+}
+
 void Done(Window dialog) {
   Element_Params& p = Selected_Params();
   const std::string gain_text = Read_Dialog_Text(dialog, ID_DRIVER_GAIN, kGainCharacters);
@@ -201,11 +224,19 @@ void Done(Window dialog) {
       Port_Entry::refused)
     return;
   if (!Band_Accepted(dialog)) return;
-  if (p[P_OUTPUT_PORT] > 0) {
-    // All cores: on one thread the integral takes seconds at the larger block sizes.
-    Wait_Cursor wait;
-    Build_Driver_Correction(selected_element, 0);
+  // The correction is built on worker threads (all cores) while the dialog keeps its
+  // messages flowing; its timer finishes Done once the correction is written.
+  if (p[P_OUTPUT_PORT] > 0 && Start_Driver_Correction(selected_element) == 0) {
+    g_cursor_before_correction = Set_Cursor(Cursor_Kind::Wait);
+    Set_Timer(dialog, kCorrectionTimer, kCorrectionPollMs);
+    return;
   }
+  End_Done(dialog);
+}
+
+// What Done does once the correction (if any) is in.
+void End_Done(Window dialog) {
+  const Element_Params& p = Selected_Params();
   const Cabs_Delay_Limit limit = Maximum_CABS_Delay(Project_Sampling_Rate(), TQ_Buffer_Size);
   if (limit.text && p[P_CABS_DELAY_MS] > limit.max_ms) {
     Show_Warning(dialog, limit.text);
@@ -251,12 +282,22 @@ LResult Enter_Output_Port_Dialog_Proc(Window dialog, Message_Id message, WParam 
       return 1;
     case MSG_CLOSE:
       // The close box keeps what the live edits did and reads nothing.
+      Stop_Correction(dialog);
       End_Dialog(dialog, IDOK);
       return 1;
+    case MSG_TIMER:
+      if (wparam == kCorrectionTimer) Poll_Correction(dialog);
+      return 1;
+    case MSG_DESTROY:
+      Stop_Correction(dialog);
+      return 0;
     case MSG_COMMAND: {
       if (g_opening) return 1;
       const int id = static_cast<int>(Low_Word(wparam));
       const std::uint32_t code = High_Word(wparam);
+      // While the correction is built only Cancel is taken: the element stays as Done read it.
+      if (Driver_Correction_Running() && id != IDCANCEL) return 1;
+      if (id == IDCANCEL) Stop_Correction(dialog);
       switch (id) {
         case IDOK: Done(dialog); return 1;
         case IDCANCEL: Cancel(dialog); return 1;

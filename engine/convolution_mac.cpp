@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "engine/cpu_features.h"
+#include "platform/cpu_features.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

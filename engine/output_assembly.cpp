@@ -1,6 +1,6 @@
 #include "engine/output_assembly.h"
 
-#include "engine/cpu_features.h"
+#include "platform/cpu_features.h"
 #include "engine/input_lines.h"
 #include "fir/real_fft.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "records/engine_globals.h"
 #include "records/record_settings.h"
@@ -9,7 +10,7 @@
 #include "records/channel_record.h"
 #include "design/channel_store.h"
 #include "measure/room_eq_state.h"
-#include "platform/parallel_blocks.h"
+#include "design/gain_phase_sums.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ constexpr double NEPER = 0.11512779184895233;       // dB to nepers (1 / 8.686)
 constexpr float HALF_NEPER = 0.057563895924476166f;  // half of it
 constexpr double PI_ROUGH = 3.142;                   // the program's pi throughout this integral
 constexpr int MAX_BINS = 16 * 4096;
-constexpr int LANES = 8;  // output bins summed side by side: independent sums vectorise
 
 // Grid copies the workers read: angular frequency, frequency, interval widths.
 float grid_w[MAX_BINS];
@@ -31,23 +31,6 @@ struct Integral_Setup {
   float v_lo, v_hi;  // tail levels in nepers
   float t_lo, t_hi;  // tail factors
 };
-
-// Plain trapezoids over intervals [first, last) for every lane; no node of the range lies on
-// a lane's own bin. Each lane keeps its own sum in ascending interval order.
-void Plain_Intervals(const float* L, int first, int last, const float* lj, const float* wj, float* sum) {
-  if (first >= last) return;
-  float g_prev[LANES];
-  for (int b = 0; b < LANES; ++b)
-    g_prev[b] = (L[first] - lj[b]) / ((grid_w[first] - wj[b]) * (grid_w[first] + wj[b]));
-  for (int k = first; k < last; ++k) {
-    const float z = L[k + 1], u = grid_w[k + 1], du = grid_dw[k];
-    for (int b = 0; b < LANES; ++b) {
-      const float g_next = (z - lj[b]) / ((u - wj[b]) * (u + wj[b]));
-      sum[b] += HALF_NEPER * (g_prev[b] + g_next) * du;
-      g_prev[b] = g_next;
-    }
-  }
-}
 
 // Intervals [first, last) of bin j, moving the node that falls on w_j just above it.
 float Near_Intervals(const float* L, int j, int first, int last, float sum) {
@@ -69,35 +52,21 @@ float Near_Intervals(const float* L, int j, int first, int last, float sum) {
   return sum;
 }
 
-void Compute_Block(const Integral_Setup& s, int j0) {
-  const int lanes = std::min(LANES, s.n - j0);
-  const int intervals = s.n - 1;
+// Bin j from its sum over the intervals that do not touch it.
+void Finish_Bin(const Integral_Setup& s, int j, double plain) {
   const float* L = s.levels;
-  float lj[LANES] = {}, wj[LANES] = {}, sum[LANES] = {};
-  for (int b = 0; b < lanes; ++b) {
-    lj[b] = L[j0 + b];
-    wj[b] = grid_w[j0 + b];
-  }
-  const int near_first = std::max(0, j0 - 1);
-  const int near_last = std::min(intervals, j0 + lanes);
-  Plain_Intervals(L, 0, near_first, lj, wj, sum);
-  for (int b = 0; b < lanes; ++b) sum[b] = Near_Intervals(L, j0 + b, near_first, near_last, sum[b]);
-  Plain_Intervals(L, near_last, intervals, lj, wj, sum);
-
-  for (int b = 0; b < lanes; ++b) {
-    const int j = j0 + b;
-    const double fj = grid_f[j];
-    const double a = NEPER * L[j];
-    const double low_tail = -(s.t_lo / (6.284 * fj)) * (s.v_lo - a);
-    const double high_tail = s.t_hi * 6.284 * fj * (s.v_hi - a);
-    const double phase = low_tail + 4.0 * fj * sum[b] + high_tail;
-    const double magnitude = static_cast<float>(std::pow(10.0, 0.05 * L[j]));
-    const float re = static_cast<float>(magnitude * std::cos(phase));
-    const float im = static_cast<float>(magnitude * std::sin(phase));
-    if (!std::isfinite(re) || !std::isfinite(im)) continue;  // keep the caller's 1 + 0j
-    s.spectrum[2 * j] = re;
-    s.spectrum[2 * j + 1] = im;
-  }
+  const float sum = Near_Intervals(L, j, std::max(0, j - 1), std::min(s.n - 1, j + 1), static_cast<float>(plain));
+  const double fj = grid_f[j];
+  const double a = NEPER * L[j];
+  const double low_tail = -(s.t_lo / (6.284 * fj)) * (s.v_lo - a);
+  const double high_tail = s.t_hi * 6.284 * fj * (s.v_hi - a);
+  const double phase = low_tail + 4.0 * fj * sum + high_tail;
+  const double magnitude = static_cast<float>(std::pow(10.0, 0.05 * L[j]));
+  const float re = static_cast<float>(magnitude * std::cos(phase));
+  const float im = static_cast<float>(magnitude * std::sin(phase));
+  if (!std::isfinite(re) || !std::isfinite(im)) return;  // keep the caller's 1 + 0j
+  s.spectrum[2 * j] = re;
+  s.spectrum[2 * j + 1] = im;
 }
 
 // Intercept at ln w = 0 of the line through (ln w_p, c L_p) and (ln w_q, c L_q).
@@ -141,8 +110,9 @@ bool Room_EQ_Grid_Usable() {
   return true;
 }
 
-void Room_EQ_Gain_Phase(const float* levels, int n, float low_slope, float* spectrum, int threads) {
-  if (n <= 4096 || n > MAX_BINS) return;
+bool Room_EQ_Gain_Phase(const float* levels, int n, float low_slope, float* spectrum, int threads,
+                        const Gain_Phase_Control& control) {
+  if (n <= 4096 || n > MAX_BINS) return true;
   for (int k = 0; k < n; ++k) {
     grid_f[k] = bin_freq_grid[k];
     grid_w[k] = static_cast<float>(6.284 * grid_f[k]);
@@ -159,8 +129,12 @@ void Room_EQ_Gain_Phase(const float* levels, int n, float low_slope, float* spec
   s.t_lo = static_cast<float>(2.0 * grid_w[0] / PI_ROUGH);
   s.t_hi = static_cast<float>(2.0 / (grid_w[q] * PI_ROUGH));
 
-  const int blocks = (n + LANES - 1) / LANES;
-  Run_Blocks_In_Parallel(blocks, threads, [&](int b) { Compute_Block(s, b * LANES); });
+  std::vector<float> steps(static_cast<std::size_t>(n - 1));
+  for (int k = 0; k + 1 < n; ++k) steps[static_cast<std::size_t>(k)] = HALF_NEPER * grid_dw[k];
+  std::vector<double> plain(static_cast<std::size_t>(n));
+  if (!Gain_Phase_Plain_Sums({grid_w, levels, steps.data(), n}, plain.data(), threads, control)) return false;
+  for (int j = 0; j < n; ++j) Finish_Bin(s, j, plain[static_cast<std::size_t>(j)]);
+  return true;
 }
 
 int Compute_Measured_Minimum_Phase(int element_index) {

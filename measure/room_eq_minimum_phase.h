@@ -7,8 +7,10 @@
 // work_spectrum[j] = 10^(L_j/20) (cos P_j, sin P_j) for bins 0..n-1. Bins from n upward are
 // left as the caller prepared them (the caller sets every bin to 1 + 0j first).
 //
-// UI thread only. The O(n^2) sum is spread over worker threads by output bin; every bin is
-// computed with the same arithmetic and order whatever the thread count.
+// UI thread only. The O(n^2) sum is spread over worker threads by output bin
+// (gain_phase_sums.h); every bin is computed with the same arithmetic and order whatever
+// the thread count.
+#include "design/gain_phase_sums.h"
 
 // Shapes entry 32 (slope extension below 12 Hz, flat above 498 Hz) and runs the integral
 // with a low-end slope of Slope_Below_10Hz / 6. Returns 0; 1 (nothing written) when the
@@ -30,5 +32,7 @@ bool Room_EQ_Grid_Usable();
 
 // The integral alone: levels[0..n-1] in dB on bin_freq_grid, low-end slope b in nepers per
 // neper, result into spectrum[0..2n-1]. n must be at least 4,097. A bin whose result is not
-// finite keeps its value. threads <= 0 uses every core.
-void Room_EQ_Gain_Phase(const float* levels, int n, float low_slope, float* spectrum, int threads = 0);
+// finite keeps its value. threads <= 0 uses every core. False when cancelled through
+// `control`, with nothing written.
+bool Room_EQ_Gain_Phase(const float* levels, int n, float low_slope, float* spectrum, int threads = 0,
+                        const Gain_Phase_Control& control = {});

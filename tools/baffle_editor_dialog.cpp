@@ -446,10 +446,12 @@ LResult Command(Window dialog, int id) {
       return 1;
     }
     case IDC_BAFFLE_EXAMPLE_1:
+      Cancel_Diffraction_Plot(dialog);  // the baffle it sweeps is replaced
       Load_Diffraction_Example_1(dialog);
       Redraw_Canvas();
       return 1;
     case IDC_BAFFLE_EXAMPLE_2:
+      Cancel_Diffraction_Plot(dialog);
       Load_Diffraction_Example_2(dialog);
       Redraw_Canvas();
       return 1;
@@ -457,11 +459,14 @@ LResult Command(Window dialog, int id) {
       if (frame_window) Print_Window(frame_window, dialog);
       return 1;
     case IDC_BAFFLE_CLEAR:
+      Cancel_Diffraction_Plot(dialog);
       Clear_Diffraction_Curves();
       return 1;
     case IDC_BAFFLE_PLOT:
       return Diffraction_Plot_Command(dialog, baffle_canvas);
     case IDC_BAFFLE_DONE:
+      // A running Plot is stopped and waited for (within one block of bins) first.
+      Cancel_Diffraction_Plot(dialog);
       Destroy_Window(dialog);
       if (diffraction_dialog == dialog) diffraction_dialog = nullptr;
       return 1;
@@ -552,7 +557,11 @@ LResult Diffraction_Calculator_Dialog_Proc(Window dialog, Message_Id message, WP
       return 0;
     case MSG_COMMAND:
       return Command(dialog, Low_Word(wparam));
+    case MSG_TIMER:
+      Poll_Diffraction_Plot(dialog, wparam);
+      return 0;
     case MSG_DESTROY:
+      Cancel_Diffraction_Plot(dialog);
       baffle_canvas = edge_legend = mike_distance_bar = nullptr;
       moving_node = moving_driver = moving_mike = -1;
       return 0;

@@ -16,11 +16,13 @@
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
 #include "records/window_placement.h"
-#include "platform/cursors.h"
+#include "platform/background_job.h"
+#include "platform/timers.h"
 #include "platform/windows.h"
 #include "tools/baffle_canvas.h"
 #include "tools/baffle_grid.h"
 #include "tools/baffle_model_settings.h"
+#include "tools/diffraction_sweep.h"
 #include "tools/edge_diffraction.h"
 #include "tools/response_plot_frame.h"
 #include "tools/tool_child_window.h"
@@ -134,14 +136,37 @@ Checked_Result Check_Diffraction_Inputs() {
   return {};
 }
 
-void Compute_Diffraction_Curves(void (*progress)(int bin, float spl)) {
-  if (!TQ_Driver_Data || !diffraction_record || !Curves_Allocated()) return;
+namespace {
+
+// The Plot in flight: its copies and results, the workers that fill them, and the dialog
+// whose timer shows the progress and takes the result.
+struct Plot_Run {
+  Diffraction_Sweep sweep;
+  bool two = false;
+  float drivers_distance_m = 0;
+  Diffraction_Sweep_Progress progress;
+};
+Plot_Run plot_run;
+Background_Job plot_job;  // after plot_run: stops before the copies it reads go away
+constexpr std::uintptr_t kPlotTimer = 7028;
+constexpr unsigned kPlotPollMs = 50;
+
+// What the sweep needs, taken from the record on this thread.
+void Prepare_Run(Plot_Run& run) {
   Driver_Record& d = *TQ_Driver_Data;
   const Diffraction_Record& r = *diffraction_record;
-  const std::int32_t configuration = d.dr.Driver_Configuration();
-  const bool two = Two_Drivers(configuration);
+  run.two = Two_Drivers(d.dr.Driver_Configuration());
+  run.drivers_distance_m = Drivers_Distance_m(r);
   const float radius = Text_Value(d.Diameter, sizeof d.Diameter) * 0.5f;
-  const std::vector<Diaphragm_Point> points = Diaphragm_Sample_Points(radius, piston_model);
+  Prepare_Diffraction_Sweep(run.sweep, r.Drivers, run.two ? 2 : 1,
+                            Diaphragm_Sample_Points(radius, piston_model));
+  run.progress.bins = 0;
+  run.progress.last_bin = 0;
+  run.progress.last_spl = 0;
+}
+
+// The curves of a finished sweep into the current slots; the rings move on.
+void Write_Curves(const Plot_Run& run) {
   spl_curve_slot = Ring_Slot(spl_curve_slot);
   phase_curve_slot = Ring_Slot(phase_curve_slot);
   coupling_curve_slot = Ring_Slot(coupling_curve_slot);
@@ -149,16 +174,8 @@ void Compute_Diffraction_Curves(void (*progress)(int bin, float spl)) {
   Curve_Buffer& phase = *diffraction_curves[DIFFRACTION_PHASE_FIRST + phase_curve_slot];
   for (int k = 0; k < FFT_BINS; ++k) {
     float re, im;
-    Mean_Pressure(r.Drivers[0], points, k, &re, &im);
-    if (two) {
-      float re2, im2;
-      Mean_Pressure(r.Drivers[1], points, k, &re2, &im2);
-      re = 0.525f * re + 0.525f * re2;
-      im = 0.525f * im + 0.525f * im2;
-    }
-    spl.values[k] = 10 * std::log10(re * re + im * im + 1e-7f);
+    spl.values[k] = Diffraction_Sweep_Level(run.sweep, k, &re, &im);
     phase.values[k] = std::atan2(im, re == 0 ? 1e-12f : re) * kRadToDeg;
-    if (progress) progress(k, spl.values[k]);
   }
   Forget_Baffle_Sources();
   Finish_Curve(spl, kSplPen);
@@ -167,24 +184,34 @@ void Compute_Diffraction_Curves(void (*progress)(int bin, float spl)) {
   Advance(phase_curve_slot);
 
   Curve_Buffer& coupling = *diffraction_curves[DIFFRACTION_COUPLING_FIRST + coupling_curve_slot];
-  if (!two) {
+  if (!run.two) {
     coupling.Visible = 0;
     return;
   }
-  const float dd = Drivers_Distance_m(r);
+  const float dd = run.drivers_distance_m;
   for (int k = 0; k < FFT_BINS; ++k) {
-    const float x = TWO_PI * bin_freq_grid[k] * dd * (1.0f / SPEED_OF_SOUND);
+    const float x = TWO_PI * run.sweep.freq[k] * dd * (1.0f / SPEED_OF_SOUND);
     coupling.values[k] = 10 * std::log10(1 + std::sin(x) / x);
   }
   Finish_Curve(coupling, kCouplingPen);
   Advance(coupling_curve_slot);
 }
 
+bool Sweep_Possible() { return TQ_Driver_Data && diffraction_record && Curves_Allocated(); }
+
+}  // namespace
+
+void Compute_Diffraction_Curves() {
+  if (!Sweep_Possible() || plot_job.Started()) return;
+  Prepare_Run(plot_run);
+  Run_Diffraction_Sweep(plot_run.sweep, 0);
+  Write_Curves(plot_run);
+}
+
 int Diffraction_Plot_Command(Window dialog, Window canvas) {
-  Set_Cursor(Cursor_Kind::Wait);
+  if (plot_job.Started()) return 0;  // one Plot at a time
   const Checked_Result baffle = Build_Baffle_Elements();
   if (!baffle.ok()) {
-    Set_Cursor(Cursor_Kind::Arrow);
     Show_If_Failed(frame_window, baffle);
     return 0;
   }
@@ -193,15 +220,46 @@ int Diffraction_Plot_Command(Window dialog, Window canvas) {
   Build_Log_Freq_Grid(plot_fmin_index, plot_fmax_index);
   const Checked_Result inputs = Check_Diffraction_Inputs();
   if (!inputs.ok()) {
-    Set_Cursor(Cursor_Kind::Arrow);
     Show_If_Failed(dialog, inputs);
     return 0;
   }
   Draw_Baffle(canvas);
-  Compute_Diffraction_Curves(&Show_Progress);
-  Set_Cursor(Cursor_Kind::Arrow);
-  if (diffraction_window) Invalidate_Window(diffraction_window, nullptr, true);
+  if (!Sweep_Possible()) return 0;
+  Prepare_Run(plot_run);
+  plot_job.Start([](Background_Job::Control c) {
+    Run_Diffraction_Sweep(plot_run.sweep, 0, &c.cancel, &plot_run.progress);
+  });
+  Set_Timer(dialog, kPlotTimer, kPlotPollMs);
   return 1;
+}
+
+bool Diffraction_Plot_Running() { return plot_job.Started(); }
+
+bool Poll_Diffraction_Plot(Window dialog, std::uintptr_t timer) {
+  if (timer != kPlotTimer) return false;
+  if (!plot_job.Started()) {
+    Kill_Timer(dialog, kPlotTimer);
+    return true;
+  }
+  if (!plot_job.Finished()) {
+    Show_Progress(plot_run.progress.last_bin.load(), plot_run.progress.last_spl.load());
+    return true;
+  }
+  Kill_Timer(dialog, kPlotTimer);
+  plot_job.Wait();
+  if (!plot_job.Cancelled() && Sweep_Possible()) {
+    Show_Progress(FFT_BINS - 1, Diffraction_Sweep_Level(plot_run.sweep, FFT_BINS - 1, nullptr, nullptr));
+    Write_Curves(plot_run);
+    if (diffraction_window) Invalidate_Window(diffraction_window, nullptr, true);
+  }
+  return true;
+}
+
+void Cancel_Diffraction_Plot(Window dialog) {
+  if (!plot_job.Started()) return;
+  plot_job.Cancel();
+  plot_job.Wait();
+  Kill_Timer(dialog, kPlotTimer);
 }
 
 void Clear_Diffraction_Curves() {

@@ -25,13 +25,20 @@ extern int diffraction_client_height;
 // code 0 when they pass, else the box that tells which value is wrong.
 Checked_Result Check_Diffraction_Inputs();
 
-// The sweep and the curves of a Plot (after the checks passed): writes the current slots,
-// gives them their pens and advances the rings. `progress`, when given, is told each bin.
-void Compute_Diffraction_Curves(void (*progress)(int bin, float spl));
+// The sweep and the curves of a Plot (after the checks passed), on every core, waiting for
+// them: writes the current slots, gives them their pens and advances the rings.
+void Compute_Diffraction_Curves();
 
 // The whole "Plot" command of `dialog` (control 7028); the dialog's canvas is `canvas`.
-// Returns 1 when it ran to its end, 0 when the baffle or a setting was refused.
+// The sweep runs on worker threads: returns 1 once it has started, 0 when the baffle or a
+// setting was refused or a Plot is still running. The dialog's timer then shows the
+// progress in the plot window's title and writes the curves (Poll_Diffraction_Plot).
 int Diffraction_Plot_Command(Window dialog, Window canvas);
+bool Diffraction_Plot_Running();
+// For the dialog's MSG_TIMER: false when `timer` is not the Plot's.
+bool Poll_Diffraction_Plot(Window dialog, std::uintptr_t timer);
+// Stops a running Plot and waits for its workers; no curve is written.
+void Cancel_Diffraction_Plot(Window dialog);
 // "Clear" (7012): every curve hidden, the rings back to slot 0, the plot repainted.
 void Clear_Diffraction_Curves();
 

@@ -204,19 +204,7 @@ Source_Point& Find_Source_Point(float x, float y, bool sweep_start) {
   return p;
 }
 
-}  // namespace
-
-std::int32_t Add_Baffle_Source(float x, float y, std::int32_t bin) {
-  if (diffraction_record == nullptr || TQ_Driver_Data == nullptr) return 0;
-  if (bin < 0 || bin >= FFT_BINS) return 0;
-  const Diffraction_Record& r = *diffraction_record;
-  const float u = Raster_Now(r);
-  if (!(u > 0.0f) || !std::isfinite(u)) {
-    pressure_re = 1.0f;
-    pressure_im = 0.0f;
-    return 0;
-  }
-
+Geometry_Key Current_Key(const Diffraction_Record& r, float u) {
   Geometry_Key key;
   key.record = &r;
   key.generation = edge_build_generation;
@@ -231,6 +219,37 @@ std::int32_t Add_Baffle_Source(float x, float y, std::int32_t bin) {
   key.bevel_a = bevel_a;
   key.bevel_b = bevel_b;
   key.round_r = round_r;
+  return key;
+}
+
+}  // namespace
+
+Baffle_Source_Kind Baffle_Source_Terms(float x, float y, std::vector<Baffle_Term>& terms) {
+  terms.clear();
+  if (diffraction_record == nullptr || TQ_Driver_Data == nullptr) return Baffle_Source_Kind::Silent;
+  const Diffraction_Record& r = *diffraction_record;
+  const float u = Raster_Now(r);
+  if (!(u > 0.0f) || !std::isfinite(u)) return Baffle_Source_Kind::No_Raster;
+  Source_Point p;
+  Build_Source_Point(p, x, y, Current_Key(r, u));
+  if (p.silent) return Baffle_Source_Kind::Silent;
+  terms.push_back({p.direct_amplitude, p.direct_delay});
+  for (const Edge_Term& t : p.terms) terms.push_back({t.amplitude, t.delay});
+  return Baffle_Source_Kind::Sounding;
+}
+
+std::int32_t Add_Baffle_Source(float x, float y, std::int32_t bin) {
+  if (diffraction_record == nullptr || TQ_Driver_Data == nullptr) return 0;
+  if (bin < 0 || bin >= FFT_BINS) return 0;
+  const Diffraction_Record& r = *diffraction_record;
+  const float u = Raster_Now(r);
+  if (!(u > 0.0f) || !std::isfinite(u)) {
+    pressure_re = 1.0f;
+    pressure_im = 0.0f;
+    return 0;
+  }
+
+  const Geometry_Key key = Current_Key(r, u);
   if (!(key == store.key)) {
     store.points.clear();
     store.index.clear();

@@ -14,6 +14,7 @@
 // for every bin of that point; the data of many points are kept side by side, so a sweep may
 // visit all its sample points at one bin before the next bin.
 #include <cstdint>
+#include <vector>
 
 // The element data of one source point, one per edge element.
 struct Element_Cache {
@@ -38,6 +39,21 @@ extern const Element_Cache* element_cache;
 std::int32_t Add_Baffle_Source(float x, float y, std::int32_t bin);
 // The same operation under the name the MLS processing page uses.
 std::int32_t Add_Baffle_Source_MLS(float x, float y, std::int32_t bin);
+
+// The sound of one source point reduced to what every bin needs: the pressure it adds at
+// angular frequency w is the sum over its terms of amplitude * exp(-j w delay), w = 6.284 f
+// (the direct sound first). This is what Add_Baffle_Source sums at one bin; a sweep over
+// many bins may take the terms once and evaluate them itself.
+struct Baffle_Term {
+  double amplitude;
+  double delay;  // s
+};
+enum class Baffle_Source_Kind {
+  Sounding,   // the terms are filled
+  Silent,     // the point adds nothing (no terms)
+  No_Raster,  // the Raster reads as no positive number: the kernel's accumulators read (1, 0)
+};
+Baffle_Source_Kind Baffle_Source_Terms(float x, float y, std::vector<Baffle_Term>& terms);
 
 // Releases the kept per-source-point data (a sweep may call it when it ends).
 void Forget_Baffle_Sources();

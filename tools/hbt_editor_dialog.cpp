@@ -14,9 +14,10 @@
 #include "records/shared_buffers.h"
 #include "records/window_placement.h"
 #include "platform/controls.h"
-#include "platform/cursors.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
+#include "platform/background_job.h"
+#include "platform/timers.h"
 #include "platform/windows.h"
 #include "tools/hbt_editor_plot.h"
 #include "tools/hbt_transform.h"
@@ -46,6 +47,62 @@ const Edit_Field kEditFields[] = {
     {ID_HBT_LP_START, [](Driver_Record& d) { return d.LP_Start; }, sizeof(Driver_Record::LP_Start), 9},
     {ID_HBT_LP_SLOPE, [](Driver_Record& d) { return d.LP_Slope; }, sizeof(Driver_Record::LP_Slope), 9},
 };
+
+// The linear transform runs on worker threads; a timer of the dialog shows its progress and
+// takes its result. The dialog closed meanwhile stays until the workers have stopped.
+constexpr std::uintptr_t kLinearRunTimer = 150;
+constexpr unsigned kLinearRunPollMs = 50;
+Hbt_Job linear_job;
+Background_Job linear_run;  // after linear_job: stops before the copies it reads go away
+bool close_when_stopped = false;
+
+void Show_Run_Progress(Window dialog, int done, int total) {
+  char text[48];
+  std::snprintf(text, sizeof text, "Run: %d of %d", done, total);
+  Set_Dialog_Item_Text(dialog, ID_HBT_RUN_TEXT, text);
+}
+
+void Close(Window dialog) {
+  Destroy_Window(dialog);
+  if (transfer_function_dialog == dialog) transfer_function_dialog = nullptr;
+}
+
+void Start_Linear_Run(Window dialog) {
+  if (linear_run.Started()) {
+    if (!linear_run.Cancelled() || close_when_stopped) return;  // one run at a time
+    linear_run.Wait();  // a dropped run stops within one block of bins
+  }
+  const Checked_Result prepared = Prepare_Linear_HBT(linear_job);
+  if (!prepared.ok()) {
+    Show_If_Failed(dialog, prepared);
+    return;
+  }
+  Show_Run_Progress(dialog, 0, linear_job.n);
+  linear_run.Start([](Background_Job::Control c) { Sum_HBT(linear_job, {&c.cancel, &c.done}); });
+  Set_Timer(dialog, kLinearRunTimer, kLinearRunPollMs);
+}
+
+void Poll_Linear_Run(Window dialog) {
+  if (!linear_run.Started()) {
+    Kill_Timer(dialog, kLinearRunTimer);
+    return;
+  }
+  if (!linear_run.Finished()) {
+    Show_Run_Progress(dialog, linear_run.Done(), linear_job.n);
+    return;
+  }
+  Kill_Timer(dialog, kLinearRunTimer);
+  linear_run.Wait();
+  if (close_when_stopped) {
+    close_when_stopped = false;
+    Close(dialog);
+    return;
+  }
+  Show_Run_Progress(dialog, linear_job.n, linear_job.n);
+  if (linear_run.Cancelled()) return;
+  Show_If_Failed(dialog, Finish_HBT(linear_job));
+  Paint_On_Editor_Window(&Paint_HBT_Plot, 1);
+}
 
 const Edit_Field* Find_Edit(int id) {
   for (const Edit_Field& e : kEditFields)
@@ -105,8 +162,12 @@ LResult Command(Window dialog, int id) {
   }
   switch (id) {
     case IDCANCEL:
-      Destroy_Window(dialog);
-      if (transfer_function_dialog == dialog) transfer_function_dialog = nullptr;
+      if (linear_run.Started()) {
+        linear_run.Cancel();
+        close_when_stopped = true;
+        return 0;
+      }
+      Close(dialog);
       return 0;
     case ID_HBT_REFRESH_LIN:
       Paint_On_Editor_Window([](Drawing_Context& dc, int) { return Refresh_Lin_Freq_Plot(dc); }, 1);
@@ -134,14 +195,9 @@ LResult Command(Window dialog, int id) {
     case ID_HBT_SHOW_LIN:
       Paint_On_Editor_Window(&Paint_HBT_Plot, 1);
       return 1;
-    case ID_HBT_LINEAR: {
-      Set_Cursor(Cursor_Kind::Wait);
-      const Checked_Result result = Compute_Linear_HBT(dialog);
-      Set_Cursor(Cursor_Kind::Arrow);
-      Show_If_Failed(dialog, result);
-      Paint_On_Editor_Window(&Paint_HBT_Plot, 1);
+    case ID_HBT_LINEAR:
+      Start_Linear_Run(dialog);
       return 1;
-    }
     case ID_HBT_MIKE_CAL:
       Use_Linear_HBT_As_Calibration(true);
       return 1;
@@ -199,12 +255,24 @@ LResult Transfer_Function_Dialog_Proc(Window dialog, Message_Id message, WParam 
                                       LParam lparam) {
   switch (message) {
     case MSG_INITDIALOG:
+      // Sent again when another driver is loaded: a run of the old one is dropped.
+      if (linear_run.Started()) linear_run.Cancel();
       Init_Dialog(dialog);
       return 1;
+    case MSG_DESTROY:
+      // Destroyed from outside while a run goes on: stop it before anything is freed (the
+      // workers stop within one block of bins).
+      linear_run.Cancel();
+      linear_run.Wait();
+      close_when_stopped = false;
+      return 0;
     case MSG_COMMAND:
       return Command(dialog, Low_Word(wparam));
     case MSG_HSCROLL:
       Distance_Scroll(dialog, wparam, lparam);
+      return 1;
+    case MSG_TIMER:
+      if (wparam == kLinearRunTimer) Poll_Linear_Run(dialog);
       return 1;
     case MSG_MOVE:
       Store_Dialog_Move(SLOT_TRANSFER_FUNCTION, lparam);

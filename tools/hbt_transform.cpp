@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "records/decimal_text.h"
@@ -13,8 +12,6 @@
 #include "records/record_text.h"
 #include "records/shared_buffers.h"
 #include "design/frequency_grids.h"
-#include "platform/dialogs.h"
-#include "tools/hbt_editor_dialog.h"
 
 float hbt_tail_levels[HBT_TAIL_LEVEL_COUNT];
 
@@ -37,7 +34,6 @@ struct Hbt_Variant {
   float alpha, gamma, beta; // node shifts of the two trapezoids that touch the target
   float* out_re;
   float* out_im;
-  Window progress_dialog;
 };
 
 float Text_Value(const char* field, std::size_t width) {
@@ -108,7 +104,33 @@ float Line_Intercept(const float* lnw, const float* L, int j, int k) {
   return (lj * lnw[k] - lk * lnw[j]) / (lnw[k] - lnw[j]);
 }
 
-Checked_Result Run_HBT(const Hbt_Variant& v) {
+// The two trapezoids that touch target i, whose node at w_i itself is 0/0: the one above
+// starts just above it, the one below ends just beyond it.
+float Near_Intervals(const Hbt_Job& job, int i) {
+  const float* f = job.f.data();
+  const float* w = job.w.data();
+  const float* w2 = job.w2.data();
+  const float* L = job.L.data();
+  const float K = 0.5f / DB_PER_NEPER;
+  const float Li = L[i], wi2 = w2[i];
+  float s = 0.0f;
+  if (i >= 1) {
+    const int j = i - 1;
+    const float w1 = w[j + 1] + job.gamma * (f[j + 1] - f[j]);
+    const float l1 = L[j + 1] + job.beta * (L[j + 1] - L[j]);
+    s += K * (w1 - w[j]) * ((l1 - Li) / (w1 * w1 - wi2) + (L[j] - Li) / (w2[j] - wi2));
+  }
+  if (i + 1 < job.n) {
+    const int j = i;
+    const float w1 = w[j] + job.alpha * (f[j + 1] - f[j]);
+    const float l1 = L[j] + job.beta * (L[j + 1] - L[j]);
+    s += K * (w[j + 1] - w1) * ((L[j + 1] - Li) / (w2[j + 1] - wi2) + (l1 - Li) / (w1 * w1 - wi2));
+  }
+  return s;
+}
+
+// Everything the sums and the finish read, copied from the record and the grid.
+Checked_Result Prepare_HBT(const Hbt_Variant& v, Hbt_Job& job) {
   Driver_Record& d = *TQ_Driver_Data;
   const float pin = Text_Value(d.Pin, sizeof d.Pin);
   if (!(pin > 0.0f) || !std::isfinite(pin)) {
@@ -119,66 +141,84 @@ Checked_Result Run_HBT(const Hbt_Variant& v) {
   for (int k = 0; k < v.level_count; ++k) L[k] = v.levels[k];
   Extend_Tails(v, L);
 
-  const float* f = v.freq;
-  std::vector<float> w(n), w2(n), lnw(n), g(n);
+  job.driver = &d;
+  job.linear = v.linear;
+  job.n = n;
+  job.alpha = v.alpha;
+  job.gamma = v.gamma;
+  job.beta = v.beta;
+  job.out_re = v.out_re;
+  job.out_im = v.out_im;
+  job.f.assign(v.freq, v.freq + n);
+  job.L.assign(L, L + n);
+  job.w.resize(n);
+  job.w2.resize(n);
+  std::vector<float> lnw(n);
   for (int k = 0; k < n; ++k) {
-    w[k] = TWO_PI * f[k];
-    w2[k] = w[k] * w[k];
-    lnw[k] = std::log(w[k]);
+    job.w[k] = TWO_PI * job.f[k];
+    job.w2[k] = job.w[k] * job.w[k];
+    lnw[k] = std::log(job.w[k]);
   }
   const float hp_slope = Text_Value(d.HP_Slope, sizeof d.HP_Slope);
   const float lp_slope = Text_Value(d.LP_Slope, sizeof d.LP_Slope);
   const int m = v.low_line_point, p = v.high_line_point, q = n - 1;
-  const float a_lo = Line_Intercept(lnw.data(), L, 0, m) + hp_slope / 6.0f * (lnw[0] - 1.0f);
-  const float a_hi = Line_Intercept(lnw.data(), L, p, q) - lp_slope / 6.0f * (lnw[q] + 1.0f);
+  job.a_lo = Line_Intercept(lnw.data(), L, 0, m) + hp_slope / 6.0f * (lnw[0] - 1.0f);
+  job.a_hi = Line_Intercept(lnw.data(), L, p, q) - lp_slope / 6.0f * (lnw[q] + 1.0f);
 
   const float K = 0.5f / DB_PER_NEPER;
-  const float distance = d.dr.Distance;
-  const bool rotate = d.dr.Include_Distance_Phase() == 1;
-  float gain = std::sqrt(pin);
-  if (d.dr.Include_Distance_Amplitude() == 1) gain /= distance;
+  job.step.resize(n - 1);
+  for (int j = 0; j + 1 < n; ++j) job.step[j] = K * (job.w[j + 1] - job.w[j]);
 
+  job.distance = d.dr.Distance;
+  job.rotate = d.dr.Include_Distance_Phase() == 1;
+  job.gain = std::sqrt(pin);
+  if (d.dr.Include_Distance_Amplitude() == 1) job.gain /= job.distance;
+  job.plain.assign(n, 0.0);
+  return {};
+}
+
+int Range_Index(int index) { return index < 0 ? 0 : (index > 7 ? 7 : index); }
+
+Checked_Result Run_Blocking(Checked_Result prepared, Hbt_Job& job) {
+  if (!prepared.ok()) return prepared;
+  Sum_HBT(job, {});
+  return Finish_HBT(job);
+}
+
+
+}  // namespace
+
+bool Sum_HBT(Hbt_Job& job, const Gain_Phase_Control& control, int threads) {
+  if (job.n < 2) return true;
+  return Gain_Phase_Plain_Sums({job.w.data(), job.L.data(), job.step.data(), job.n}, job.plain.data(),
+                               threads, control);
+}
+
+Checked_Result Finish_HBT(const Hbt_Job& job) {
+  const int n = job.n;
+  if (n < 2 || job.driver == nullptr) return {1, {}};
+  const float* f = job.f.data();
+  const float* w = job.w.data();
+  const int q = n - 1;
   std::vector<float> re(n), im(n);
-  char progress[48];
   for (int i = 0; i < n; ++i) {
-    const float wi = w[i], wi2 = w2[i], Li = L[i];
+    const float wi = w[i], Li = job.L[i];
     const float lambda_i = Li / DB_PER_NEPER;
-    const float t_lo = -(2.0f * w[0] / PI_APPROX) / wi * (a_lo - lambda_i);
-    const float t_hi = (2.0f / (PI_APPROX * w[q])) * wi * (a_hi - lambda_i);
-
-    for (int j = 0; j < n; ++j) g[j] = (j == i) ? 0.0f : (L[j] - Li) / (w2[j] - wi2);
-    float s = 0.0f;
-    for (int j = 0; j + 1 < n; ++j) {
-      if (j == i) {
-        // The node at the target itself is 0/0: start the trapezoid just above it.
-        const float w1 = w[j] + v.alpha * (f[j + 1] - f[j]);
-        const float l1 = L[j] + v.beta * (L[j + 1] - L[j]);
-        s += K * (w[j + 1] - w1) * (g[j + 1] + (l1 - Li) / (w1 * w1 - wi2));
-      } else if (j == i - 1) {
-        // ... and end the one below it just beyond it.
-        const float w1 = w[j + 1] + v.gamma * (f[j + 1] - f[j]);
-        const float l1 = L[j + 1] + v.beta * (L[j + 1] - L[j]);
-        s += K * (w1 - w[j]) * ((l1 - Li) / (w1 * w1 - wi2) + g[j]);
-      } else {
-        s += K * (w[j + 1] - w[j]) * (g[j + 1] + g[j]);
-      }
-    }
+    const float t_lo = -(2.0f * w[0] / PI_APPROX) / wi * (job.a_lo - lambda_i);
+    const float t_hi = (2.0f / (PI_APPROX * w[q])) * wi * (job.a_hi - lambda_i);
+    const float s = static_cast<float>(job.plain[i]) + Near_Intervals(job, i);
     const float phase = t_lo + 4.0f * f[i] * s + t_hi;
     const float magnitude = std::pow(10.0f, (Li - REFERENCE_DB) * 0.05f);
     float r = magnitude * std::cos(phase), x = magnitude * std::sin(phase);
-    if (rotate) {
-      const float theta = TWO_PI * distance / (SPEED_OF_SOUND / f[i]);
+    if (job.rotate) {
+      const float theta = TWO_PI * job.distance / (SPEED_OF_SOUND / f[i]);
       const float c = std::cos(theta), sn = std::sin(theta);
       const float r1 = r * c + x * sn;
       x = x * c - r * sn;
       r = r1;
     }
-    re[i] = gain * r;
-    im[i] = gain * x;
-    if (v.linear && v.progress_dialog) {
-      std::snprintf(progress, sizeof progress, "Run: %d of %d", i, n);
-      Set_Dialog_Item_Text(v.progress_dialog, ID_HBT_RUN_TEXT, progress);
-    }
+    re[i] = job.gain * r;
+    im[i] = job.gain * x;
   }
 
   // Never store a response the design would carry on as NaN or infinity.
@@ -187,19 +227,13 @@ Checked_Result Run_HBT(const Hbt_Variant& v) {
       return {1, {"HBT Result Error", TQ_MESSAGE_CAPTION_MISSPELT}};
     }
   }
-  for (int i = 0; i < n; ++i) {
-    v.out_re[i] = re[i];
-    v.out_im[i] = im[i];
-  }
-  d.dr.HBT_Done = 1;
+  std::copy(re.begin(), re.end(), job.out_re);
+  std::copy(im.begin(), im.end(), job.out_im);
+  job.driver->dr.HBT_Done = 1;
   return {};
 }
 
-int Range_Index(int index) { return index < 0 ? 0 : (index > 7 ? 7 : index); }
-
-}  // namespace
-
-Checked_Result Compute_Log_HBT() {
+Checked_Result Prepare_Log_HBT(Hbt_Job& job) {
   Driver_Record* d = TQ_Driver_Data;
   if (d == nullptr) return {1, {}};
   Hbt_Variant v{};
@@ -216,10 +250,10 @@ Checked_Result Compute_Log_HBT() {
   v.beta = 0.02f;
   v.out_re = d->Log_HBT_Re;
   v.out_im = d->Log_HBT_Im;
-  return Run_HBT(v);
+  return Prepare_HBT(v, job);
 }
 
-Checked_Result Compute_Linear_HBT(Window dialog) {
+Checked_Result Prepare_Linear_HBT(Hbt_Job& job) {
   Driver_Record* d = TQ_Driver_Data;
   const int n = 32 * block_size;
   // Only the four block sizes give a bin count the record's arrays hold.
@@ -239,6 +273,15 @@ Checked_Result Compute_Linear_HBT(Window dialog) {
   v.beta = 0.01f;
   v.out_re = d->Lin_HBT_Re;
   v.out_im = d->Lin_HBT_Im;
-  v.progress_dialog = dialog;
-  return Run_HBT(v);
+  return Prepare_HBT(v, job);
+}
+
+Checked_Result Compute_Log_HBT() {
+  Hbt_Job job;
+  return Run_Blocking(Prepare_Log_HBT(job), job);
+}
+
+Checked_Result Compute_Linear_HBT() {
+  Hbt_Job job;
+  return Run_Blocking(Prepare_Linear_HBT(job), job);
 }

@@ -112,7 +112,9 @@ TEST_F(Driver_Correction, FirstOrderLowPassLagsLikeItsAnalyticPhase) {
   }
 }
 
-TEST_F(Driver_Correction, ParallelEqualsSerialAndTheDefinitionBitForBit) {
+// The vector kernel sums in another order than the definition: within 0.05 degrees, the
+// level untouched; on one thread and on many the same bits.
+TEST_F(Driver_Correction, ParallelEqualsSerialBitForBitAndMatchesTheDefinition) {
   Set_Response([](double f) {
     const std::complex<double> s(0, f / 80);
     return 1.0 / (s * s + 0.7 * s + 1.0) * std::complex<double>(1, f / 9000);
@@ -127,11 +129,12 @@ TEST_F(Driver_Correction, ParallelEqualsSerialAndTheDefinitionBitForBit) {
     Compute_HBT_Minimum_Phase(ELEMENT, threads);
     ASSERT_EQ(std::memcmp(serial.data(), work_spectrum, sizeof(float) * 2 * M()), 0) << threads << " threads";
   }
-  for (int k : {0, 1, 2, 7, 8, 9, 15, 16, 400, 1023, M() - 2, M() - 1}) {
-    const float phi = Reference_Phase(k, M(), levels);
-    const float magnitude = std::pow(10.0f, 0.05f * levels[k]);
-    EXPECT_EQ(serial[2 * k], magnitude * std::cos(phi)) << k;
-    EXPECT_EQ(serial[2 * k + 1], magnitude * std::sin(phi)) << k;
+  for (int k : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 63, 64, 65, 400, 1023, M() / 2, M() - 66, M() - 65,
+                M() - 64, M() - 5, M() - 3, M() - 2, M() - 1}) {
+    const double phi = Reference_Phase(k, M(), levels);
+    const std::complex<double> z(serial[2 * k], serial[2 * k + 1]);
+    EXPECT_NEAR(std::remainder(std::arg(z) - phi, 2 * M_PI) * 180 / M_PI, 0.0, 0.05) << k;
+    EXPECT_NEAR(std::abs(z), std::pow(10.0, 0.05 * levels[k]), 1e-5 * std::abs(z)) << k;
   }
 }
 

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "design/pane_state.h"
+#include "design/driver_correction.h"
 #include "design/element_dialogs.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "records/driver_record.h"
 #include "records/project_record.h"
 #include "records/record_settings.h"
+#include "platform/windows.h"
+#include "support/eventually.h"
 #include "support/scoped_global.h"
 #include "design_fixture.h"
 
@@ -69,6 +72,14 @@ class Element_Dialog_Test : public Design_Test {
   Scoped_Global<int> modal_guard_{modal_dialog_open};
 };
 
-inline void Press(Window dialog, int id) { Click_Button(Get_Dialog_Item(dialog, id)); }
+// A press that starts the driver correction returns once the dialog's timer has taken it in.
+inline void Press(Window dialog, int id) {
+  Click_Button(Get_Dialog_Item(dialog, id));
+  if (!Driver_Correction_Running()) return;
+  Eventually_Holds([] {
+    Pump_Messages();
+    return !Driver_Correction_Running();
+  });
+}
 inline void Type(Window dialog, int id, const char* text) { Set_Dialog_Item_Text(dialog, id, text); }
 inline bool Still_Open(Window dialog) { return !Dialog_Ended(dialog); }

@@ -1,9 +1,11 @@
 // The input-port and output-port dialogs: what Done, Cancel and the live edits write into the
 // element, and that every refusal leaves the element as it was.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "design/dialog_numbers.h"
 #include "design/driver_element_load.h"
@@ -291,6 +293,28 @@ TEST_F(Output_Port_Dialog, LoadedDriverBuildsItsCorrectionOnDone) {
   EXPECT_NEAR(correction[2 * 100], 0.5f, 1e-4f);
   EXPECT_NEAR(correction[2 * 100 + 1], 0.0f, 1e-4f);
   EXPECT_FLOAT_EQ(correction[2 * 9000], 1.0f);
+}
+
+// Done starts the correction on worker threads and the dialog stays responsive until its
+// timer has taken the result; Cancel meanwhile stops it and leaves the correction as it was.
+TEST_F(Output_Port_Dialog, CancelWhileTheCorrectionIsBuiltLeavesItAsItWas) {
+  const std::string path = Driver_File("good.wfr", DRIVER_FILE_SIZE, 1, 0);
+  modals.open_answers.push_back(path);
+  const float* correction = work_channel->Correction_Spectra[selected_element];
+  std::vector<float> before;
+  const LResult result = Run_Output([&](Window d) {
+    Press(d, ID_DRIVER_BROWSE);
+    before.assign(correction, correction + 2 * SPECTRUM_BINS);
+    Click_Button(Get_Dialog_Item(d, IDOK));
+    EXPECT_TRUE(Still_Open(d));
+    EXPECT_TRUE(Driver_Correction_Running());
+    Click_Button(Get_Dialog_Item(d, ID_DRIVER_CLEAR));  // ignored while the correction is built
+    EXPECT_EQ(Get_Dialog_Item_Text(d, ID_DRIVER_PATH), path);
+    Press(d, IDCANCEL);
+    EXPECT_FALSE(Driver_Correction_Running());
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), correction));
 }
 
 TEST_F(Output_Port_Dialog, ClearForgetsTheDriver) {

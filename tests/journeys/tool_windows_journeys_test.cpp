@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "journey_steps.h"
 #include "records/diffraction_record.h"
 #include "records/driver_record.h"
+#include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "records/shared_buffers.h"
 #include "resources/baffle_editor_ids.h"
+#include "platform/dialogs.h"
 #include "tools/hbt_editor_dialog.h"
 
 namespace journey {
@@ -80,6 +83,31 @@ TEST(ToolWindowsJourney, RunTheLogTransformInTheHBTEditor) {
     j.Screenshot(dialog, Journey::Shots_Dir() / "hbt_editor_dialog.png");
     j.Screenshot(j.On_UI([] { return editor_window; }), Journey::Shots_Dir() / "hbt_editor_plot.png");
     j.Press_Keys("Escape");  // the dialog has no close button of its own
+    j.Wait_Until("the editor dialog to close", [] { return transfer_function_dialog == nullptr; });
+    Exit_Through_Menu(j);
+  });
+}
+
+// The linear transform runs behind the dialog: its run text counts up through the message
+// loop and ends at the last bin, and the result lands in the record.
+TEST(ToolWindowsJourney, RunTheLinearTransformInTheHBTEditor) {
+  Journey j;
+  j.Run([&](Journey& j) {
+    ASSERT_NE(Start_First_Run(j), nullptr);
+    j.Choose_Menu("Driver Files", "File Editor");
+    Window dialog = j.Wait_For_Window("HBT Editor Dialogue");
+    ASSERT_NE(dialog, nullptr);
+    const int n = j.On_UI([] {
+      TQ_Driver_Data->dr.HBT_Done = 0;
+      return 32 * block_size;
+    });
+    j.Click_Control(dialog, ID_HBT_LINEAR);
+    const std::string last = "Run: " + std::to_string(n) + " of " + std::to_string(n);
+    EXPECT_TRUE(j.Wait_Until("the transform", [&] {
+      return TQ_Driver_Data->dr.HBT_Done == 1 && Get_Dialog_Item_Text(dialog, ID_HBT_RUN_TEXT) == last;
+    }, 60s));
+    j.Screenshot(dialog, Journey::Shots_Dir() / "hbt_editor_linear.png");
+    j.Press_Keys("Escape");
     j.Wait_Until("the editor dialog to close", [] { return transfer_function_dialog == nullptr; });
     Exit_Through_Menu(j);
   });

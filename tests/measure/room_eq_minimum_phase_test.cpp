@@ -1,7 +1,9 @@
 #include "measure/room_eq_minimum_phase.h"
 
+#include <atomic>
 #include <cmath>
 #include <complex>
+#include <vector>
 
 #include "tests/measure/room_eq_fixture.h"
 
@@ -146,6 +148,65 @@ TEST_F(Room_EQ_Minimum_Phase_Test, ResultDoesNotDependOnThreadCount) {
   Room_EQ_Gain_Phase(levels.data(), static_cast<int>(levels.size()), 0.5f, one.data(), 1);
   Room_EQ_Gain_Phase(levels.data(), static_cast<int>(levels.size()), 0.5f, many.data(), 5);
   EXPECT_EQ(one, many);
+}
+
+// The integral as it was first written: one bin's sum interval by interval in ascending
+// order, the node on the bin itself moved just above it.
+std::complex<double> Reference_Bin(const std::vector<float>& L, float low_slope, int j) {
+  const int n = static_cast<int>(L.size());
+  const float* f = bin_freq_grid;
+  std::vector<float> w(n);
+  for (int k = 0; k < n; ++k) w[k] = static_cast<float>(6.284 * f[k]);
+  auto end_line = [&](int p, int q) {
+    const double lp = std::log(double(w[p])), lq = std::log(double(w[q]));
+    return (lq * 0.11512779184895233 * L[p] - lp * 0.11512779184895233 * L[q]) / (lq - lp);
+  };
+  const float v_lo = static_cast<float>(end_line(0, 10) + low_slope * (std::log(double(w[0])) - 1.0));
+  const float v_hi = static_cast<float>(end_line(n - 4096, n - 1));
+  const float t_lo = static_cast<float>(2.0 * w[0] / 3.142);
+  const float t_hi = static_cast<float>(2.0 / (w[n - 1] * 3.142));
+  const float lj = L[j], wj = w[j];
+  float sum = 0.0f;
+  for (int k = 0; k + 1 < n; ++k) {
+    float u_lo = w[k], z_lo = L[k], u_hi = w[k + 1], z_hi = L[k + 1];
+    if (k == j) {
+      u_lo = static_cast<float>(6.284 * f[j] + 0.1508 * (f[j + 1] - f[j]));
+      z_lo = static_cast<float>(L[j] + 0.02 * (L[j + 1] - L[j]));
+    } else if (k == j - 1) {
+      u_hi = static_cast<float>(6.284 * f[j] + 0.1508 * (f[j] - f[j - 1]));
+      z_hi = static_cast<float>(L[j] + 0.02 * (L[j] - L[j - 1]));
+    }
+    const float g_lo = (z_lo - lj) / ((u_lo - wj) * (u_lo + wj));
+    const float g_hi = (z_hi - lj) / ((u_hi - wj) * (u_hi + wj));
+    sum += 0.057563895924476166f * (g_lo + g_hi) * (u_hi - u_lo);
+  }
+  const double fj = f[j], a = 0.11512779184895233 * L[j];
+  const double phase = -(t_lo / (6.284 * fj)) * (v_lo - a) + 4.0 * fj * sum + t_hi * 6.284 * fj * (v_hi - a);
+  return std::polar(double(static_cast<float>(std::pow(10.0, 0.05 * L[j]))), phase);
+}
+
+TEST_F(Room_EQ_Minimum_Phase_Test, MatchesTheSerialDefinitionIncludingTheEdgeBins) {
+  std::vector<float> levels(16 * block_size);
+  for (std::size_t k = 0; k < levels.size(); ++k)
+    levels[k] = static_cast<float>(-6.0 * std::sin(k * 0.003) - 3.0 * std::exp(-double(k) / 40.0));
+  const int n = static_cast<int>(levels.size());
+  std::vector<float> spectrum(2 * levels.size(), 1.0f);
+  Room_EQ_Gain_Phase(levels.data(), n, 0.5f, spectrum.data(), 0);
+  for (int j : {0, 1, 2, 3, 4, 7, 8, 9, 63, 64, 65, 1000, n / 2, n - 66, n - 65, n - 9, n - 3, n - 2, n - 1}) {
+    const std::complex<double> expected = Reference_Bin(levels, 0.5f, j);
+    const std::complex<double> got(spectrum[2 * j], spectrum[2 * j + 1]);
+    EXPECT_NEAR(std::remainder(std::arg(got) - std::arg(expected), 2 * PI) * 180 / PI, 0.0, 0.05) << j;
+    EXPECT_NEAR(std::abs(got), std::abs(expected), 1e-5 * std::abs(expected)) << j;
+  }
+}
+
+TEST_F(Room_EQ_Minimum_Phase_Test, ACancelledIntegralWritesNothing) {
+  std::vector<float> levels(16 * block_size, -3.0f);
+  std::vector<float> spectrum(2 * levels.size(), 1.0f);
+  const std::atomic<bool> cancel{true};
+  EXPECT_FALSE(Room_EQ_Gain_Phase(levels.data(), static_cast<int>(levels.size()), 0.0f, spectrum.data(), 0,
+                                  {&cancel, nullptr}));
+  for (float v : spectrum) ASSERT_EQ(v, 1.0f);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "records/diffraction_record.h"
 #include "records/driver_record.h"
+#include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "records/gdi_objects.h"
 #include "records/records_test_support.h"
@@ -12,7 +14,10 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/scripted_modals.h"
+#include "platform/timers.h"
 #include "platform/windows.h"
+#include "support/eventually.h"
+#include "tools/diffraction_plot.h"
 #include "support/scoped_global.h"
 #include "tools/baffle_editor_dialog.h"
 #include "tools/baffle_grid.h"
@@ -225,6 +230,73 @@ TEST_F(Baffle_Editor_Test, Done_Forgets_The_Dialog) {
   Command(IDC_BAFFLE_DONE);
   EXPECT_EQ(diffraction_dialog, nullptr);
   dialog_ = nullptr;
+}
+
+// Plot sweeps on worker threads: the command returns at once and the dialog's timer writes
+// the curves; Done or Clear meanwhile stop it and nothing is written.
+class Baffle_Plot_Test : public Baffle_Editor_Test {
+ protected:
+  void SetUp() override {
+    Use_Virtual_Clock(true);
+    for (int k = 0; k < FFT_BINS; ++k) bin_freq_grid[k] = static_cast<float>(k * 48000.0 / 32768.0);
+    bin_freq_grid[0] = 0.01f;
+    for (int i = 0; i < DIFFRACTION_CURVE_COUNT; ++i) {
+      curves_[i] = std::make_unique<Curve_Buffer>();
+      diffraction_curves[i] = curves_[i].get();
+    }
+    spl_curve_slot = phase_curve_slot = coupling_curve_slot = 0;
+    Baffle_Editor_Test::SetUp();
+    std::strcpy(driver_->dr.Enclosure_Width, "80");
+    std::strcpy(driver_->dr.Enclosure_Height, "80");
+    driver_->dr.Driver_Configuration() = 1;
+  }
+  void TearDown() override {
+    Baffle_Editor_Test::TearDown();
+    Use_Virtual_Clock(false);
+  }
+  bool Run_Timers_Until_Done() {
+    return Eventually_Holds([] {
+      Advance_Virtual_Clock(50);
+      return !Diffraction_Plot_Running();
+    });
+  }
+  bool Written() const { return curves_[DIFFRACTION_SPL_FIRST]->Visible == 1.0f; }
+
+  Scoped_Globals plot_saved_{bin_freq_grid, spl_curve_slot, phase_curve_slot, coupling_curve_slot,
+                             edge_points, edge_elements, edge_point_count, edge_build_generation};
+  Scoped_Global<Curve_Buffer* [DIFFRACTION_CURVE_COUNT]> keep_curves_{diffraction_curves};
+  std::unique_ptr<Curve_Buffer> curves_[DIFFRACTION_CURVE_COUNT];
+};
+
+TEST_F(Baffle_Plot_Test, Plot_Runs_In_The_Background_And_Writes_What_The_Blocking_Sweep_Writes) {
+  Command(IDC_BAFFLE_PLOT);
+  EXPECT_TRUE(Diffraction_Plot_Running());
+  EXPECT_FALSE(Written());
+  ASSERT_TRUE(Run_Timers_Until_Done());
+  ASSERT_TRUE(Written());
+  EXPECT_EQ(spl_curve_slot, 1);
+  Compute_Diffraction_Curves();  // into slot 1
+  for (int first : {DIFFRACTION_SPL_FIRST, DIFFRACTION_PHASE_FIRST, DIFFRACTION_COUPLING_FIRST})
+    for (int k = 0; k < FFT_BINS; k += 97)
+      ASSERT_EQ(curves_[first]->values[k], curves_[first + 1]->values[k]) << first << " " << k;
+}
+
+TEST_F(Baffle_Plot_Test, Done_Or_Clear_While_It_Runs_Stop_It_And_Write_Nothing) {
+  Command(IDC_BAFFLE_PLOT);
+  Command(IDC_BAFFLE_CLEAR);
+  EXPECT_FALSE(Diffraction_Plot_Running());
+  Advance_Virtual_Clock(200);
+  EXPECT_FALSE(Written());
+  EXPECT_EQ(spl_curve_slot, 0);
+
+  Scoped_Global<Window> handle(diffraction_dialog, dialog_);
+  Command(IDC_BAFFLE_PLOT);
+  Command(IDC_BAFFLE_DONE);
+  EXPECT_EQ(diffraction_dialog, nullptr);
+  dialog_ = nullptr;
+  EXPECT_FALSE(Diffraction_Plot_Running());
+  Advance_Virtual_Clock(200);
+  EXPECT_FALSE(Written());
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(Diffraction_Test, Runs_Fill_The_Rings_And_Wrap_After_Slot_4) {
   record_->Drivers[0] = {38, 36, 0, 1};
   record_->Drivers[1] = {42, 36, 0, 1};
   spl_curve_slot = phase_curve_slot = coupling_curve_slot = 4;  // four runs were made
-  Compute_Diffraction_Curves(nullptr);
+  Compute_Diffraction_Curves();
   for (int first : {DIFFRACTION_SPL_FIRST, DIFFRACTION_PHASE_FIRST, DIFFRACTION_COUPLING_FIRST})
     EXPECT_EQ(curves_[first + 4]->Visible, 1.0f) << first;
   EXPECT_EQ(spl_curve_slot, 0);
@@ -138,7 +138,7 @@ TEST_F(Diffraction_Test, Runs_Fill_The_Rings_And_Wrap_After_Slot_4) {
   driver_->dr.Driver_Configuration() = 0;
   curves_[DIFFRACTION_SPL_FIRST]->values[100] = 12345;
   curves_[DIFFRACTION_COUPLING_FIRST]->Visible = 1;
-  Compute_Diffraction_Curves(nullptr);
+  Compute_Diffraction_Curves();
   EXPECT_NE(curves_[DIFFRACTION_SPL_FIRST]->values[100], 12345);
   EXPECT_EQ(curves_[DIFFRACTION_SPL_FIRST]->Visible, 1.0f);
   EXPECT_EQ(curves_[DIFFRACTION_COUPLING_FIRST]->Visible, 0.0f);

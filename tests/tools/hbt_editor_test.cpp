@@ -5,9 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
+#include "records/record_settings.h"
 #include "records/frame_globals.h"
 #include "records/frame_handles.h"
 #include "records/gdi_objects.h"
@@ -18,7 +20,11 @@
 #include "platform/recording_drawing.h"
 #include "platform/scripted_modals.h"
 #include "platform/shell.h"
+#include "platform/timers.h"
 #include "platform/windows.h"
+#include "design/frequency_grids.h"
+#include "support/eventually.h"
+#include "tools/hbt_transform.h"
 #include "support/scoped_global.h"
 #include "tools/hbt_editor_dialog.h"
 #include "tools/hbt_editor_plot.h"
@@ -144,6 +150,89 @@ TEST_F(HBT_Editor_Test, Close_Forgets_The_Dialog) {
   Command(IDCANCEL);
   EXPECT_EQ(transfer_function_dialog, nullptr);
   dialog_ = nullptr;
+}
+
+// The linear transform runs on worker threads: the button returns at once, the dialog's timer
+// shows the progress and writes the result, the same as the blocking transform's.
+class HBT_Linear_Run_Test : public HBT_Editor_Test {
+ protected:
+  void SetUp() override {
+    Use_Virtual_Clock(true);
+    Set_Block_Geometry(0);
+    Build_Bin_Grid(44100);
+    for (int k = 0; k < DRIVER_BINS; ++k) {
+      driver_->Lin_SPL[k] = static_cast<float>(90.0 - 10.0 * std::log10(1.0 + std::pow(bin_freq_grid[k] / 2000.0, 2)));
+      driver_->Lin_HBT_Re[k] = 1.0f;
+      driver_->Lin_HBT_Im[k] = 0.0f;
+    }
+    HBT_Editor_Test::SetUp();
+    transfer_function_dialog = dialog_;
+  }
+  void TearDown() override {
+    HBT_Editor_Test::TearDown();
+    Use_Virtual_Clock(false);
+  }
+  // Lets the dialog's timer run until `done` holds (bounded).
+  template <typename Done>
+  bool Run_Timers_Until(Done done) {
+    return Eventually_Holds([&] {
+      Advance_Virtual_Clock(50);
+      return done();
+    });
+  }
+  bool Written() const { return driver_->dr.HBT_Done == 1; }
+
+  Scoped_Globals geometry_{block_size, block_floats, spectrum_floats, TQ_Buffer_Size};
+};
+
+TEST_F(HBT_Linear_Run_Test, Runs_In_The_Background_And_Writes_The_Blocking_Result) {
+  ASSERT_EQ(Compute_Linear_HBT().code, 0);
+  const std::vector<float> re(driver_->Lin_HBT_Re, driver_->Lin_HBT_Re + 32 * block_size);
+  const std::vector<float> im(driver_->Lin_HBT_Im, driver_->Lin_HBT_Im + 32 * block_size);
+  driver_->dr.HBT_Done = 0;
+  std::fill(driver_->Lin_HBT_Re, driver_->Lin_HBT_Re + DRIVER_BINS, 1.0f);
+
+  EXPECT_EQ(Command(ID_HBT_LINEAR), 1);
+  EXPECT_FALSE(Written());  // the result is written by the timer, on this thread
+  ASSERT_TRUE(Run_Timers_Until([&] { return Written(); }));
+  EXPECT_EQ(Get_Dialog_Item_Text(dialog_, ID_HBT_RUN_TEXT), "Run: 16384 of 16384");
+  EXPECT_TRUE(std::equal(re.begin(), re.end(), driver_->Lin_HBT_Re));
+  EXPECT_TRUE(std::equal(im.begin(), im.end(), driver_->Lin_HBT_Im));
+}
+
+TEST_F(HBT_Linear_Run_Test, Closing_While_It_Runs_Waits_For_It_And_Drops_The_Result) {
+  EXPECT_EQ(Command(ID_HBT_LINEAR), 1);
+  Command(IDCANCEL);
+  // Still there until the workers have stopped; then gone, and nothing written.
+  EXPECT_TRUE(Is_Window(dialog_));
+  EXPECT_EQ(transfer_function_dialog, dialog_);
+  ASSERT_TRUE(Run_Timers_Until([&] { return !Is_Window(dialog_); }));
+  EXPECT_EQ(transfer_function_dialog, nullptr);
+  dialog_ = nullptr;
+  EXPECT_FALSE(Written());
+  for (int k = 0; k < DRIVER_BINS; k += 101) ASSERT_EQ(driver_->Lin_HBT_Re[k], 1.0f) << k;
+}
+
+TEST_F(HBT_Linear_Run_Test, Destroyed_Or_Reloaded_While_It_Runs_Nothing_Is_Written) {
+  EXPECT_EQ(Command(ID_HBT_LINEAR), 1);
+  Send_Message(dialog_, MSG_INITDIALOG, 0, 0);  // another driver loaded
+  Run_Timers_Until([&] { return Get_Dialog_Item_Text(dialog_, ID_HBT_RUN_TEXT) == "Run: 16384 of 16384"; });
+  EXPECT_FALSE(Written());
+
+  // A run dropped that way does not hold up the next one.
+  EXPECT_EQ(Command(ID_HBT_LINEAR), 1);
+  Send_Message(dialog_, MSG_INITDIALOG, 0, 0);
+  EXPECT_EQ(Command(ID_HBT_LINEAR), 1);
+  ASSERT_TRUE(Run_Timers_Until([&] { return Written(); }));
+  driver_->dr.HBT_Done = 0;
+  std::fill(driver_->Lin_HBT_Re, driver_->Lin_HBT_Re + DRIVER_BINS, 1.0f);
+
+  EXPECT_EQ(Command(ID_HBT_LINEAR), 1);
+  Destroy_Window(dialog_);  // stops and joins the workers before the dialog goes
+  dialog_ = nullptr;
+  Advance_Virtual_Clock(200);
+  EXPECT_FALSE(Written());
+  for (int k = 0; k < DRIVER_BINS; k += 101) ASSERT_EQ(driver_->Lin_HBT_Re[k], 1.0f) << k;
 }
 
 TEST(HBT_Calibration, Linear_Transform_Becomes_The_Chosen_Calibration) {

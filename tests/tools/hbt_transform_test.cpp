@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "records/driver_record.h"
 #include "support/shown.h"
@@ -120,23 +122,14 @@ TEST_F(Hbt_Test, Log_Phase_Is_The_Minimum_Phase_Of_First_Order_Responses) {
   }
 }
 
-// The linear transform on 32N bins: same phase, nothing written past bin 32N - 1, and the
-// progress text ends with the last bin.
+// The linear transform on 32N bins: same phase, nothing written past bin 32N - 1.
 TEST_F(Hbt_Test, Linear_Phase_Is_Minimum_Phase_And_Only_32N_Bins_Are_Written) {
-  ASSERT_TRUE(Register_Window_Class({"Hbt_Test_Host", Def_Window_Proc}));
-  Window host = Create_Window("Hbt_Test_Host", "HBT", STYLE_OVERLAPPED_WINDOW, 0, 0, 300, 100,
-                              nullptr);
-  ASSERT_NE(host, nullptr);
-  ASSERT_NE(Create_Control(Control_Kind::Static_Text, "HBT Run:", STYLE_VISIBLE, 0, 0, 200, 20,
-                           host, ID_HBT_RUN_TEXT),
-            nullptr);
-
   Driver_Record& d = *driver_;
   const double fc = 1000.0;
   for (int k = 0; k < DRIVER_BINS; ++k) d.Lin_SPL[k] = First_Order_Db(bin_freq_grid[k], fc, true);
   Set_Text(d.HP_Stop, "12");
   Set_Text(d.HP_Slope, "6");
-  ASSERT_EQ(Shown(Compute_Linear_HBT(host), editor_window), 0);
+  ASSERT_EQ(Shown(Compute_Linear_HBT(), editor_window), 0);
 
   const int n = 32 * block_size;
   ASSERT_EQ(n, 16384);
@@ -158,9 +151,7 @@ TEST_F(Hbt_Test, Linear_Phase_Is_Minimum_Phase_And_Only_32N_Bins_Are_Written) {
   EXPECT_FLOAT_EQ(L[2], d.Lin_SPL[2]);
   EXPECT_FLOAT_EQ(L[1], L[2] - 6.0f * 6.355f / (0.411f * (f[1] + f[2]) / 2.0f));
   EXPECT_FLOAT_EQ(L[0], L[1] - 6.0f * 6.355f / (0.411f * (f[0] + f[1]) / 2.0f));
-  EXPECT_EQ(Get_Dialog_Item_Text(host, ID_HBT_RUN_TEXT), "Run: 16383 of 16384");
   EXPECT_EQ(d.dr.HBT_Done, 1);
-  Destroy_Window(host);
 }
 
 TEST_F(Hbt_Test, Input_Power_Must_Be_Positive) {
@@ -168,7 +159,7 @@ TEST_F(Hbt_Test, Input_Power_Must_Be_Positive) {
     for (int linear = 0; linear < 2; ++linear) {
       Set_Text(driver_->Pin, pin);
       modals_.boxes.clear();
-      const int result = linear ? Shown(Compute_Linear_HBT(nullptr), editor_window) : Shown(Compute_Log_HBT(), editor_window);
+      const int result = linear ? Shown(Compute_Linear_HBT(), editor_window) : Shown(Compute_Log_HBT(), editor_window);
       EXPECT_EQ(result, 1) << pin;
       ASSERT_EQ(modals_.boxes.size(), 1u) << pin;
       EXPECT_EQ(modals_.boxes[0].text, "Input Power Error");
@@ -239,7 +230,7 @@ TEST_F(Hbt_Test, Log_Tails_Step_Per_Point_And_Their_Frequencies_Are_Limited) {
 TEST_F(Hbt_Test, Linear_High_Tail_Starting_Below_The_First_Bin) {
   Set_Text(driver_->LP_Start, "0");
   Set_Text(driver_->LP_Slope, "6");
-  ASSERT_EQ(Shown(Compute_Linear_HBT(nullptr), editor_window), 0);
+  ASSERT_EQ(Shown(Compute_Linear_HBT(), editor_window), 0);
   const int n = 32 * block_size;
   EXPECT_EQ(hbt_tail_levels[0], 90.0f);
   EXPECT_EQ(hbt_tail_levels[1], 90.0f);
@@ -261,7 +252,7 @@ TEST_F(Hbt_Test, Linear_Tail_Factor_Follows_The_Block_Size_Index) {
   const float* f = bin_freq_grid;
   for (int index = 0; index < 4; ++index) {
     TQ_Buffer_Size = index;
-    ASSERT_EQ(Shown(Compute_Linear_HBT(nullptr), editor_window), 0);
+    ASSERT_EQ(Shown(Compute_Linear_HBT(), editor_window), 0);
     const float d = static_cast<float>(1 << index) * 0.413f;
     int a = 0;
     while (f[a + 1] <= 10000.0f) ++a;
@@ -297,5 +288,90 @@ TEST_F(Hbt_Test, Non_Finite_Results_Are_Refused) {
       ASSERT_EQ(driver_->Log_HBT_Im[k], 0.0f) << c.name << k;
     }
     driver_->Log_SPL[1500] = 90.0f;
+  }
+}
+
+namespace {
+
+// The transform as it was first written: one serial sum per bin, node by node, the two
+// trapezoids at the target moved off it. The vector kernel sums in another order.
+std::complex<double> Reference_HBT_Bin(int i, int n, const float* f, const float* L, float hp_slope,
+                                       float lp_slope, int low_line, int high_line, float alpha,
+                                       float gamma, float beta) {
+  std::vector<float> w(n), w2(n), lnw(n), g(n);
+  for (int k = 0; k < n; ++k) {
+    w[k] = TWO_PI * f[k];
+    w2[k] = w[k] * w[k];
+    lnw[k] = std::log(w[k]);
+  }
+  auto intercept = [&](int j, int k) {
+    const float lj = L[j] / 8.686f, lk = L[k] / 8.686f;
+    return (lj * lnw[k] - lk * lnw[j]) / (lnw[k] - lnw[j]);
+  };
+  const int q = n - 1;
+  const float a_lo = intercept(0, low_line) + hp_slope / 6.0f * (lnw[0] - 1.0f);
+  const float a_hi = intercept(high_line, q) - lp_slope / 6.0f * (lnw[q] + 1.0f);
+  const float K = 0.5f / 8.686f;
+  const float wi = w[i], wi2 = w2[i], Li = L[i];
+  for (int j = 0; j < n; ++j) g[j] = (j == i) ? 0.0f : (L[j] - Li) / (w2[j] - wi2);
+  float s = 0.0f;
+  for (int j = 0; j + 1 < n; ++j) {
+    if (j == i) {
+      const float w1 = w[j] + alpha * (f[j + 1] - f[j]);
+      const float l1 = L[j] + beta * (L[j + 1] - L[j]);
+      s += K * (w[j + 1] - w1) * (g[j + 1] + (l1 - Li) / (w1 * w1 - wi2));
+    } else if (j == i - 1) {
+      const float w1 = w[j + 1] + gamma * (f[j + 1] - f[j]);
+      const float l1 = L[j + 1] + beta * (L[j + 1] - L[j]);
+      s += K * (w1 - w[j]) * ((l1 - Li) / (w1 * w1 - wi2) + g[j]);
+    } else {
+      s += K * (w[j + 1] - w[j]) * (g[j + 1] + g[j]);
+    }
+  }
+  const float lambda_i = Li / 8.686f;
+  const float t_lo = -(2.0f * w[0] / 3.142f) / wi * (a_lo - lambda_i);
+  const float t_hi = (2.0f / (3.142f * w[q])) * wi * (a_hi - lambda_i);
+  const double phase = t_lo + 4.0f * f[i] * s + t_hi;
+  return std::polar(std::pow(10.0, (Li - 90.0) * 0.05), phase);
+}
+
+}  // namespace
+
+// Both grids, a resonant driver with both roll-offs: every compared bin (the edges among
+// them) within 0.05 degrees and 1e-5 of its level of the serial definition.
+TEST_F(Hbt_Test, Both_Transforms_Match_The_Serial_Definition) {
+  Set_Text(driver_->HP_Stop, "40");
+  Set_Text(driver_->HP_Slope, "12");
+  Set_Text(driver_->LP_Start, "20000");
+  Set_Text(driver_->LP_Slope, "18");
+  auto level = [](double f) {
+    const double r = f / 60.0;
+    return static_cast<float>(90.0 - 10.0 * std::log10((1 - r * r) * (1 - r * r) + 0.2 * r * r));
+  };
+  for (int k = 0; k < DRIVER_LOG_POINTS; ++k) driver_->Log_SPL[k] = level(log_freq_grid[k]);
+  for (int k = 0; k < DRIVER_BINS; ++k) driver_->Lin_SPL[k] = level(bin_freq_grid[k]);
+  struct Case {
+    bool linear;
+    int n, low_line, high_line;
+    float alpha, gamma, beta;
+  };
+  const int lin_n = 32 * block_size;
+  const Case cases[] = {{false, LOG_GRID_POINTS, 164, 2935, 0.08f, 0.08f, 0.02f},
+                        {true, lin_n, 20, lin_n - 4096, 0.06f, 0.12f, 0.01f}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Shown(c.linear ? Compute_Linear_HBT() : Compute_Log_HBT(), editor_window), 0);
+    const float* f = c.linear ? bin_freq_grid : log_freq_grid;
+    const float* re = c.linear ? driver_->Lin_HBT_Re : driver_->Log_HBT_Re;
+    const float* im = c.linear ? driver_->Lin_HBT_Im : driver_->Log_HBT_Im;
+    const std::vector<float> L(hbt_tail_levels, hbt_tail_levels + c.n);
+    for (int i : {0, 1, 2, 3, 4, 5, 7, 8, 63, 64, 65, 200, c.n / 3, c.n / 2, c.n - 66, c.n - 65, c.n - 9,
+                  c.n - 5, c.n - 3, c.n - 2, c.n - 1}) {
+      const std::complex<double> expected =
+          Reference_HBT_Bin(i, c.n, f, L.data(), 12, 18, c.low_line, c.high_line, c.alpha, c.gamma, c.beta);
+      const std::complex<double> got(re[i], im[i]);
+      EXPECT_NEAR(std::remainder(std::arg(got) - std::arg(expected), 2 * PI) * 180 / PI, 0.0, 0.05)
+          << c.linear << " bin " << i;
+      EXPECT_NEAR(std::abs(got), std::abs(expected), 1e-5 * std::abs(expected)) << c.linear << " bin " << i;
+    }
   }
 }
