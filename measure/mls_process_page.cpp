@@ -263,9 +263,10 @@ void Paint_Buffer_Thumbnail(int k, Drawing_Context& dc, Rect client) {
         std::upper_bound(static_cast<const float*>(plot_freq_grid), grid_end, bin_freq_grid[i]);
     if (at == grid_end) continue;
     const int j = static_cast<int>(at - plot_freq_grid);
-    const double r = re.values[i], m = im.values[i];
-    const double y = std::clamp(15.0 - 5.0 * std::log10(r * r + m * m + 1e-13), 0.0, 45.0);
-    const int px = client.left + 2 + static_cast<int>(0.06 * j);
+    // In single precision, as the buffers are: 1 + 0j then lies exactly on 15.
+    const float r = re.values[i], m = im.values[i];
+    const float y = std::clamp(15.0f - 5.0f * std::log10(r * r + m * m + 1e-13f), 0.0f, 45.0f);
+    const int px = client.left + 2 + static_cast<int>(0.06f * j);
     const int py = client.top + static_cast<int>(y);
     // A line starts at the first column; a plot range above the first bins
     // starts wherever the first drawn bin lies.

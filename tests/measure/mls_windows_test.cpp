@@ -10,6 +10,7 @@
 #include "records/gdi_objects.h"
 #include "measure/mls_view_readouts.h"
 #include "measure/mls_windows.h"
+#include "resources/mls_process_template.h"
 #include "records/shared_buffers.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -128,7 +129,10 @@ TEST_F(MLS_Control, ProcessingReopensTheWindowsAndSwitchesThePage) {
   ASSERT_NE(mls_spl_window, nullptr);
   ASSERT_NE(mls_imp_window, nullptr);
   EXPECT_EQ(Tab_Get_Selection(mls_spl_tab), 2);  // "Post Processing"
+  ASSERT_NE(mls_page_dialog, nullptr);
+  EXPECT_NE(Get_Dialog_Item(mls_page_dialog, ID_PROCESS_EXECUTE), nullptr) << "the processing page";
   Choose_Tab(0);
+  EXPECT_EQ(Get_Dialog_Item(mls_page_dialog, ID_PROCESS_EXECUTE), nullptr);
   EXPECT_EQ(Tab_Get_Selection(mls_spl_tab), 0);  // "SPL + Phase"
 }
 
