@@ -772,6 +772,13 @@ Rect Tab_Get_Page_Rect(Window control) {
   return {0, top, t->width(), t->height()};
 }
 
+Rect Tab_Get_Item_Rect(Window control, int index) {
+  auto* t = As<Tab_Container>(control);
+  if (!t || index < 0 || index >= t->bar->count()) return {};
+  const QRect r = t->bar->tabRect(index).translated(t->bar->pos());
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
 int List_View_Insert_Column(Window control, int index, const char* title, int width) {
   auto* t = As<QTableWidget>(control);
   if (!t) return -1;

@@ -102,6 +102,8 @@ int Tab_Get_Selection(Window control);
 int Tab_Set_Selection(Window control, int index);
 // The page area below the tabs, in the tab control's client coordinates.
 Rect Tab_Get_Page_Rect(Window control);
+// Where tab `index` is drawn, in the same coordinates (empty for no such tab).
+Rect Tab_Get_Item_Rect(Window control, int index);
 
 // ---- Report-style list views ----------------------------------------------------------
 int List_View_Insert_Column(Window control, int index, const char* title, int width);

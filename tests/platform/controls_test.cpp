@@ -86,6 +86,18 @@ TEST_F(Controls, TabSelectionBySetDoesNotNotifyButAUserChangeDoes) {
   EXPECT_GT(Tab_Get_Page_Rect(tab).top, 0);
 }
 
+TEST_F(Controls, TabItemsLieSideBySideAboveThePage) {
+  Window tab = Get_Dialog_Item(dialog, ID_HOST_TAB);
+  for (const char* t : {"MLS", "Processing"}) Tab_Insert_Item(tab, -1, t);
+  const Rect first = Tab_Get_Item_Rect(tab, 0);
+  const Rect second = Tab_Get_Item_Rect(tab, 1);
+  EXPECT_FALSE(first.Empty());
+  EXPECT_GE(second.left, first.right);
+  EXPECT_LE(second.bottom, Tab_Get_Page_Rect(tab).top);
+  EXPECT_TRUE(Tab_Get_Item_Rect(tab, 2).Empty());
+  EXPECT_TRUE(Tab_Get_Item_Rect(nullptr, 0).Empty());
+}
+
 TEST_F(Controls, ListViewAsksItsParentForEveryCell) {
   Window list = Get_Dialog_Item(dialog, ID_HOST_LIST_VIEW);
   List_View_Insert_Column(list, 0, "Song", 80);
