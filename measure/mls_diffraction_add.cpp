@@ -109,29 +109,22 @@ bool Sweep_Diffraction_Response(const Diffraction_Add_Plan& plan, float* re, flo
 }
 
 Box_Message Apply_Diffraction_Response(int destination, const float* re, const float* im) {
-  static std::vector<float> a, b;
-  a.resize(CURVE_BINS);
-  b.resize(CURVE_BINS);
-  float* first = destination == 0 ? TQ_Driver_Data->Lin_SPL : Process_Real(destination).values;
-  float* second =
-      destination == 0 ? TQ_Driver_Data->Lin_Phase : Process_Imaginary(destination).values;
-  for (int i = 0; i < CURVE_BINS; ++i) {
+  const Box_Message box = Change_Destination_Bins(destination, [&](int i, float& a, float& b) {
     const double c = re[i], s = im[i];
     if (destination == 0) {
-      const double amplitude = std::pow(10.0, first[i] * 0.05);
-      const double phi = second[i] / kDegPerRad;
+      // The record's level as it stands, without the buffers' 90 dB reference.
+      const double amplitude = std::pow(10.0, a * 0.05);
+      const double phi = b / kDegPerRad;
       const double x = amplitude * std::cos(phi), y = amplitude * std::sin(phi);
       const double zr = c * x - s * y, zi = c * y + s * x;
-      a[i] = static_cast<float>(10.0 * std::log10(zr * zr + zi * zi + 1e-16));
-      b[i] = static_cast<float>(kDegPerRad * std::atan2(zi, zr == 0.0 ? 1e-12 : zr));
+      a = static_cast<float>(10.0 * std::log10(zr * zr + zi * zi + 1e-16));
+      b = static_cast<float>(kDegPerRad * std::atan2(zi, zr == 0.0 ? 1e-12 : zr));
     } else {
-      a[i] = static_cast<float>(c * first[i] - s * second[i]);
-      b[i] = static_cast<float>(c * second[i] + s * first[i]);
+      const double x = a, y = b;
+      a = static_cast<float>(c * x - s * y);
+      b = static_cast<float>(c * y + s * x);
     }
-    if (!std::isfinite(a[i]) || !std::isfinite(b[i])) return Refuse("Result Out Of Range");
-  }
-  std::copy(a.begin(), a.end(), first);
-  std::copy(b.begin(), b.end(), second);
-  if (destination == 0) Refresh_Measured_Slot();
-  return {};
+  });
+  if (box.empty() && destination == 0) Refresh_Measured_Slot();
+  return box;
 }

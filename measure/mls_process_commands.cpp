@@ -1,11 +1,13 @@
 #include "measure/mls_process_commands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "measure/mls_spl_calculation.h"
+#include "platform/parallel_blocks.h"
 #include "records/decimal_text.h"
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
@@ -58,20 +60,33 @@ Destination_Arrays Arrays_Of(int d) {
   return {Process_Real(d).values, Process_Imaginary(d).values};
 }
 
-// Computes every bin's new pair with f(i, a, b) into scratch, and writes the
-// destination only when every value is finite.
+// Runs f(i) for every bin, spread over the cores in fixed blocks; each bin's result depends
+// on that bin alone.
+template <typename F>
+void For_Every_Bin(F f) {
+  constexpr int kBlocks = 16;
+  constexpr int kPerBlock = CURVE_BINS / kBlocks;
+  Run_Blocks_In_Parallel(kBlocks, 0, [&](int b) {
+    for (int i = b * kPerBlock; i < (b + 1) * kPerBlock; ++i) f(i);
+  });
+}
+
+// Computes every bin's new pair with f(i, a, b) into scratch, and writes the destination
+// only when every value is finite.
 template <typename F>
 Box_Message Transform_Bins(Destination_Arrays out, F f) {
   static std::vector<float> scratch;
   scratch.resize(2 * static_cast<std::size_t>(CURVE_BINS));
   float* a = scratch.data();
   float* b = a + CURVE_BINS;
-  for (int i = 0; i < CURVE_BINS; ++i) {
+  std::atomic<bool> finite{true};
+  For_Every_Bin([&](int i) {
     a[i] = out.first[i];
     b[i] = out.second[i];
     f(i, a[i], b[i]);
-    if (!std::isfinite(a[i]) || !std::isfinite(b[i])) return Refuse("Result Out Of Range");
-  }
+    if (!std::isfinite(a[i]) || !std::isfinite(b[i])) finite.store(false);
+  });
+  if (!finite.load()) return Refuse("Result Out Of Range");
   std::copy(a, a + CURVE_BINS, out.first);
   std::copy(b, b + CURVE_BINS, out.second);
   return {};
@@ -152,12 +167,12 @@ Process_Outcome Load_Driver_Into_Buffer(int k) {
   Curve_Buffer& im = Process_Imaginary(k);
   Apply_Pen_To_Curve(pen_table[2 * k - 1], re);
   Apply_Pen_To_Curve(pen_table[2 * k], im);
-  for (int i = 0; i < CURVE_BINS; ++i) {
+  For_Every_Bin([&](int i) {
     double r, j;
     Driver_To_Complex(TQ_Driver_Data->Lin_SPL[i], TQ_Driver_Data->Lin_Phase[i], r, j);
     re.values[i] = static_cast<float>(r);
     im.values[i] = static_cast<float>(j);
-  }
+  });
   return {{}, true};
 }
 
@@ -312,6 +327,11 @@ Process_Outcome Clear_Process_Screen() {
     if (flat) Set_Colour(curve, 255, 255, 255);
   }
   return {};
+}
+
+Box_Message Change_Destination_Bins(int d,
+                                    const std::function<void(int, float&, float&)>& f) {
+  return Transform_Bins(Arrays_Of(d), f);
 }
 
 void Rebuild_Driver_Log_Arrays() {

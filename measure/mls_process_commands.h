@@ -9,6 +9,7 @@
 // buffers and returns what the window must still do; a refusal returns its box
 // and changes nothing. UI thread only.
 #include <cstddef>
+#include <functional>
 
 #include "records/message_boxes.h"
 #include "records/shared_buffers.h"
@@ -60,6 +61,12 @@ Process_Outcome Add_Delay_To_Destination();      // "Add" ms delay
 Process_Outcome Copy_Master_Buffer();            // "Copy Master Buffer To "
 Process_Outcome Show_Phase_Difference();         // "Show Phase Difference"
 Process_Outcome Clear_Process_Screen();          // "Clear Screen"
+
+// Replaces every bin's pair of destination d (Lin_SPL / Lin_Phase for 0, re / im else) by
+// what f(bin, first, second) makes of it, on all cores; when a value would not be finite,
+// refuses with "Result Out Of Range" and changes nothing. f must touch its own bin only.
+Box_Message Change_Destination_Bins(int d,
+                                    const std::function<void(int, float&, float&)>& f);
 
 // Log_SPL / Log_Phase from Lin_SPL / Lin_Phase: each log point takes the
 // highest bin below it, and the gaps are filled linearly.

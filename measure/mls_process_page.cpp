@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "measure/mls_diffraction_run.h"
 #include "measure/mls_pen_colours_slot.h"
@@ -257,23 +258,26 @@ void Paint_Buffer_Thumbnail(int k, Drawing_Context& dc, Rect client) {
                  Make_Colour(Colour_Part(re.Red), Colour_Part(re.Green), Colour_Part(re.Blue))));
   const int last = std::min(8 * block_size, CURVE_BINS - 1);
   const float* grid_end = plot_freq_grid + PLOT_GRID_POINTS;
-  bool moved = false;
+  // One polyline per run from the first column on (a move to the same point as the first
+  // line end draws nothing, so this is the move-then-line walk in one call).
+  std::vector<Point> line;
+  line.reserve(static_cast<std::size_t>(last) + 1);
   for (int i = 0; i <= last; ++i) {
-    const float* at =
-        std::upper_bound(static_cast<const float*>(plot_freq_grid), grid_end, bin_freq_grid[i]);
+    const float* at = std::upper_bound(static_cast<const float*>(plot_freq_grid), grid_end,
+                                       bin_freq_grid[i]);
     if (at == grid_end) continue;
     const int j = static_cast<int>(at - plot_freq_grid);
     // In single precision, as the buffers are: 1 + 0j then lies exactly on 15.
     const float r = re.values[i], m = im.values[i];
     const float y = std::clamp(15.0f - 5.0f * std::log10(r * r + m * m + 1e-13f), 0.0f, 45.0f);
-    const int px = client.left + 2 + static_cast<int>(0.06f * j);
-    const int py = client.top + static_cast<int>(y);
-    // A line starts at the first column; a plot range above the first bins
-    // starts wherever the first drawn bin lies.
-    if (j == 0 || !moved) dc.Move_To(px, py);
-    moved = true;
-    dc.Line_To(px, py);
+    const Point p{client.left + 2 + static_cast<int>(0.06f * j), client.top + static_cast<int>(y)};
+    if (j == 0 && !line.empty()) {
+      dc.Polyline(line);
+      line.clear();
+    }
+    line.push_back(p);
   }
+  if (!line.empty()) dc.Polyline(line);
   dc.Select_Pen(old);
 }
 

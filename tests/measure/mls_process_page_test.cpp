@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "measure/mls_diffraction_run.h"
 #include "measure/mls_view_state.h"
@@ -21,6 +23,16 @@
 #include "tools/edge_diffraction.h"
 
 namespace {
+
+// The vertices of every polyline drawn ("polyline n: x y x y ...").
+std::vector<Point> Polyline_Points(const Recording_Drawing_Context& dc) {
+  std::vector<Point> points;
+  for (const std::string& call : dc.Calls_Starting("polyline")) {
+    std::istringstream in(call.substr(call.find(':') + 1));
+    for (Point p; in >> p.x >> p.y;) points.push_back(p);
+  }
+  return points;
+}
 
 class Process_Page_Test : public Process_Test {
  protected:
@@ -124,17 +136,15 @@ TEST_F(Process_Page_Test, Thumbnails_Draw_Flat_At_90_dB_And_Cleared_At_The_Botto
   Recording_Drawing_Context flat;
   Paint_Buffer_Thumbnail(1, flat, {0, 0, 105, 37});
   EXPECT_EQ(flat.Count("rect 0 0 105 37"), 1);
-  ASSERT_GT(flat.Count("line"), 100);
-  for (const std::string& call : flat.Calls_Starting("line"))
-    EXPECT_EQ(call.substr(call.rfind(' ')), " 15") << call;
-  EXPECT_EQ(flat.Calls_Starting("line").back(), "line " + std::to_string(2 + int(0.06f * 1999)) + " 15")
-      << "4096 bins reach the end of the plot grid";
+  const std::vector<Point> line = Polyline_Points(flat);
+  ASSERT_GT(line.size(), 1000u);
+  for (const Point& p : line) EXPECT_EQ(p.y, 15) << p.x;
+  EXPECT_EQ(line.back().x, 2 + int(0.06f * 1999)) << "4096 bins reach the end of the plot grid";
 
   Clear_Process_Buffer(2);
   Recording_Drawing_Context cleared;
   Paint_Buffer_Thumbnail(2, cleared, {0, 0, 105, 37});
-  for (const std::string& call : cleared.Calls_Starting("line"))
-    EXPECT_EQ(call.substr(call.rfind(' ')), " 45") << call;
+  for (const Point& p : Polyline_Points(cleared)) EXPECT_EQ(p.y, 45) << p.x;
   EXPECT_EQ(cleared.Count("pen solid 1 ffffff"), 1);
 }
 
