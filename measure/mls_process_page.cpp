@@ -258,8 +258,8 @@ void Paint_Buffer_Thumbnail(int k, Drawing_Context& dc, Rect client) {
                  Make_Colour(Colour_Part(re.Red), Colour_Part(re.Green), Colour_Part(re.Blue))));
   const int last = std::min(8 * block_size, CURVE_BINS - 1);
   const float* grid_end = plot_freq_grid + PLOT_GRID_POINTS;
-  // One polyline per run from the first column on (a move to the same point as the first
-  // line end draws nothing, so this is the move-then-line walk in one call).
+  // One polyline per run from the first column on: the walk of moves and lines in one call
+  // (a line to the point just moved to draws nothing).
   std::vector<Point> line;
   line.reserve(static_cast<std::size_t>(last) + 1);
   for (int i = 0; i <= last; ++i) {
@@ -275,7 +275,8 @@ void Paint_Buffer_Thumbnail(int k, Drawing_Context& dc, Rect client) {
       dc.Polyline(line);
       line.clear();
     }
-    line.push_back(p);
+    // Most bins share a pixel with the one before; a repeated vertex draws nothing.
+    if (line.empty() || !(line.back() == p)) line.push_back(p);
   }
   if (!line.empty()) dc.Polyline(line);
   dc.Select_Pen(old);

@@ -137,7 +137,7 @@ TEST_F(Process_Page_Test, Thumbnails_Draw_Flat_At_90_dB_And_Cleared_At_The_Botto
   Paint_Buffer_Thumbnail(1, flat, {0, 0, 105, 37});
   EXPECT_EQ(flat.Count("rect 0 0 105 37"), 1);
   const std::vector<Point> line = Polyline_Points(flat);
-  ASSERT_GT(line.size(), 1000u);
+  ASSERT_GT(line.size(), 50u);
   for (const Point& p : line) EXPECT_EQ(p.y, 15) << p.x;
   EXPECT_EQ(line.back().x, 2 + int(0.06f * 1999)) << "4096 bins reach the end of the plot grid";
 
