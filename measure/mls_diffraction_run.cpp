@@ -9,6 +9,10 @@
 namespace {
 
 struct Diffraction_Run {
+  // A run still going when the program ends stops at the next bin; the worker, destroyed
+  // first, then joins.
+  ~Diffraction_Run() { cancel.store(true); }
+
   Diffraction_Add_Plan plan;
   int threads = 0;
   std::vector<float> re, im;
