@@ -226,10 +226,11 @@ Geometry_Key Current_Geometry_Key(float u) {
 
 bool Raster_Usable(float u) { return u > 0.0f && std::isfinite(u); }
 
-// The pressure one source point adds at a bin (double precision); false when it adds nothing.
-bool Point_Pressure(const Source_Point& p, std::int32_t bin, double& re, double& im) {
+// The pressure one source point adds at frequency f (double precision); false when it adds
+// nothing.
+bool Point_Pressure(const Source_Point& p, float f, double& re, double& im) {
   if (p.silent) return false;
-  const double w = kOmegaPerHz * static_cast<double>(bin_freq_grid[bin]);
+  const double w = kOmegaPerHz * static_cast<double>(f);
   const double direct_phase = -w * p.direct_delay;
   re = p.direct_amplitude * std::cos(direct_phase);
   im = p.direct_amplitude * std::sin(direct_phase);
@@ -246,6 +247,7 @@ bool Point_Pressure(const Source_Point& p, std::int32_t bin, double& re, double&
 struct Baffle_Source_Snapshot {
   bool no_raster = false;  // the kernel's (1, 0) answer for an unusable Raster
   std::vector<Source_Point> points;
+  std::vector<float> frequencies;  // bin_freq_grid as it was
 };
 
 std::int32_t Add_Baffle_Source(float x, float y, std::int32_t bin) {
@@ -268,7 +270,7 @@ std::int32_t Add_Baffle_Source(float x, float y, std::int32_t bin) {
   const Source_Point& p = Find_Source_Point(x, y, bin == 0);
   element_cache = p.elements.data();
   double re, im;
-  if (!Point_Pressure(p, bin, re, im)) return 0;
+  if (!Point_Pressure(p, bin_freq_grid[bin], re, im)) return 0;
   pressure_re += static_cast<float>(re);
   pressure_im += static_cast<float>(im);
   return 0;
@@ -284,6 +286,7 @@ std::shared_ptr<const Baffle_Source_Snapshot> Snapshot_Baffle_Sources(
     return snapshot;
   }
   const Geometry_Key key = Current_Geometry_Key(u);
+  snapshot->frequencies.assign(bin_freq_grid, bin_freq_grid + FFT_BINS);
   snapshot->points.resize(positions.size());
   for (std::size_t i = 0; i < positions.size(); ++i)
     Build_Source_Point(snapshot->points[i], positions[i].x, positions[i].y, key);
@@ -299,9 +302,10 @@ void Add_Snapshot_Sources(const Baffle_Source_Snapshot& snapshot, std::size_t fi
     return;
   }
   const std::size_t end = std::min(first + count, snapshot.points.size());
+  const float f = snapshot.frequencies[static_cast<std::size_t>(bin)];
   for (std::size_t i = first; i < end; ++i) {
     double pr, pi;
-    if (!Point_Pressure(snapshot.points[i], bin, pr, pi)) continue;
+    if (!Point_Pressure(snapshot.points[i], f, pr, pi)) continue;
     re += static_cast<float>(pr);
     im += static_cast<float>(pi);
   }

@@ -47,9 +47,9 @@ std::int32_t Add_Baffle_Source_MLS(float x, float y, std::int32_t bin);
 void Forget_Baffle_Sources();
 
 // A frozen copy of the per-point data of a fixed list of source points, taken from the
-// current baffle, microphone and model settings by Snapshot_Baffle_Sources (UI thread).
-// Reading it is safe from any number of threads at once, and it does not change when the
-// settings do; a sweep that runs off the UI thread works on one.
+// current baffle, microphone, model settings and bin_freq_grid by Snapshot_Baffle_Sources
+// (UI thread). Reading it is safe from any number of threads at once, and it does not
+// change when those do; a sweep that runs off the UI thread works on one.
 struct Baffle_Source_Position {
   float x;  // raster units
   float y;

@@ -120,6 +120,19 @@ TEST_F(Diffraction_Add_Test, Sweep_Is_The_Same_On_One_Thread_And_On_All) {
   EXPECT_TRUE(re == re1 && im == im1);
 }
 
+TEST_F(Diffraction_Add_Test, The_Plan_Keeps_What_It_Read_At_Its_Start) {
+  const Diffraction_Add_Plan plan = Plan_Diffraction_Add();
+  std::vector<float> re(CURVE_BINS), im(CURVE_BINS), re2(CURVE_BINS), im2(CURVE_BINS);
+  Diffraction_Response_Bins(plan, 1000, 8, re.data(), im.data());
+  // What the user may change while the sweep runs: the grid, the microphone, the baffle.
+  for (float& f : bin_freq_grid) f *= 2;
+  record_->Mike = {31, 31, 0, 0};
+  driver_->dr.Mike_Distance = 10;
+  record_->Closed_State = 0;
+  Diffraction_Response_Bins(plan, 1000, 8, re2.data(), im2.data());
+  EXPECT_TRUE(re == re2 && im == im2);
+}
+
 TEST_F(Diffraction_Add_Test, A_Finished_Run_Multiplies_The_Destination) {
   piston_model = 0;
   Fill(1, [](int i) { return std::pair{0.5, -0.25 + i * 1e-7}; });
