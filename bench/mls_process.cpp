@@ -74,6 +74,26 @@ BENCHMARK(BM_Diffraction_Round_Piston12_Two_Drivers)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The same model over 1,024 bins spread through the grid on one thread, for a figure that
+// does not take minutes: the whole sweep costs 128 times this.
+void BM_Diffraction_Round_Piston12_Two_Drivers_1024_Bins(benchmark::State& state) {
+  Prepare();
+  piston_model = 12;
+  edge_type = EDGE_TYPE_ROUND;
+  TQ_Driver_Data->dr.Driver_Configuration() = 2;
+  std::strcpy(diffraction_target_text, "1");
+  const Diffraction_Add_Plan plan = Plan_Diffraction_Add();
+  if (!plan.refusal.empty()) std::abort();
+  std::vector<float> re(CURVE_BINS), im(CURVE_BINS);
+  for (auto _ : state)
+    for (int bin = 0; bin < CURVE_BINS; bin += 128)
+      Diffraction_Response_Bins(plan, bin, 1, re.data(), im.data());
+  Forget_Baffle_Sources();
+}
+BENCHMARK(BM_Diffraction_Round_Piston12_Two_Drivers_1024_Bins)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // One page command through the page's procedure: the command, the slot refresh where the
 // driver record changes, the frequency window's invalidation and the thumbnails.
 LResult Quiet_Host(Window, Message_Id m, WParam, LParam) { return m == MSG_INITDIALOG; }
