@@ -9,8 +9,8 @@
 namespace {
 
 struct Diffraction_Run {
-  // A run still going when the program ends stops at the next bin; the worker, destroyed
-  // first, then joins.
+  // A run still going when the program ends stops at the next bin; the worker, destroyed first,
+  // then joins.
   ~Diffraction_Run() { cancel.store(true); }
 
   Diffraction_Add_Plan plan;

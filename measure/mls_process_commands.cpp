@@ -49,8 +49,7 @@ void Complex_To_Driver(double re, double im, float& spl, float& phase) {
   phase = static_cast<float>(kDegPerRad * std::atan2(im, re == 0.0 ? 1e-9 : re));
 }
 
-// The two arrays a destination consists of: Lin_SPL / Lin_Phase for 0, else re
-// / im.
+// The two arrays a destination consists of: Lin_SPL / Lin_Phase for 0, else re / im.
 struct Destination_Arrays {
   float* first;
   float* second;
@@ -60,8 +59,8 @@ Destination_Arrays Arrays_Of(int d) {
   return {Process_Real(d).values, Process_Imaginary(d).values};
 }
 
-// Runs f(i) for every bin, spread over the cores in fixed blocks; each bin's result depends
-// on that bin alone.
+// Runs f(i) for every bin, spread over the cores in fixed blocks; each bin's result depends on that
+// bin alone.
 template <typename F>
 void For_Every_Bin(F f) {
   constexpr int kBlocks = 16;
@@ -71,8 +70,8 @@ void For_Every_Bin(F f) {
   });
 }
 
-// Computes every bin's new pair with f(i, a, b) into scratch, and writes the destination
-// only when every value is finite.
+// Computes every bin's new pair with f(i, a, b) into scratch, and writes the destination only when
+// every value is finite.
 template <typename F>
 Box_Message Transform_Bins(Destination_Arrays out, F f) {
   static std::vector<float> scratch;
@@ -92,8 +91,7 @@ Box_Message Transform_Bins(Destination_Arrays out, F f) {
   return {};
 }
 
-// The unwrapped phase of buffer k in degrees, as the phase-difference curves
-// hold it.
+// The unwrapped phase of buffer k in degrees, as the phase-difference curves hold it.
 void Unwrapped_Phase(int k, float* out) {
   const Curve_Buffer& re = Process_Real(k);
   const Curve_Buffer& im = Process_Imaginary(k);

@@ -184,34 +184,40 @@ void Show_Driver_Toggle(Window dialog) {
   Repaint_Curves();
 }
 
-// The commands that change buffers or the driver record; refused while the
-// sweep runs.
-bool Run_Data_Command(Window dialog, int id) {
-  Process_Outcome outcome;
-  if (id >= ID_PROCESS_LOAD_FIRST && id < ID_PROCESS_LOAD_FIRST + 2 * PROCESS_BUFFERS) {
-    const int k = (id - ID_PROCESS_LOAD_FIRST) / 2 + 1;
-    if (Diffraction_Add_Running()) return Show_Warning(frame_window, DIFFRACTION_ADD_BUSY), true;
-    outcome = (id - ID_PROCESS_LOAD_FIRST) % 2 == 0 ? Load_Driver_Into_Buffer(k)
-                                                    : Clear_Process_Buffer(k);
-    Show_Outcome(dialog, outcome);
-    return true;
-  }
-  Process_Outcome (*command)() = nullptr;
+// The command that changes buffers or the driver record for control `id`; nullptr for
+// the page's other controls.
+using Data_Command = Process_Outcome (*)();
+template <int K>
+Process_Outcome Load_Buffer() { return Load_Driver_Into_Buffer(K); }
+template <int K>
+Process_Outcome Clear_Buffer() { return Clear_Process_Buffer(K); }
+
+Data_Command Data_Command_Of(int id) {
+  static constexpr Data_Command loads[2 * PROCESS_BUFFERS] = {
+      &Load_Buffer<1>, &Clear_Buffer<1>, &Load_Buffer<2>, &Clear_Buffer<2>, &Load_Buffer<3>,
+      &Clear_Buffer<3>, &Load_Buffer<4>, &Clear_Buffer<4>, &Load_Buffer<5>, &Clear_Buffer<5>};
+  if (id >= ID_PROCESS_LOAD_FIRST && id < ID_PROCESS_LOAD_FIRST + 2 * PROCESS_BUFFERS)
+    return loads[id - ID_PROCESS_LOAD_FIRST];
   switch (id) {
-    case ID_PROCESS_EXECUTE: command = &Sum_Buffers_Into_Master; break;
-    case ID_PROCESS_MERGE: command = &Merge_Buffers_Into_Master; break;
-    case ID_PROCESS_ADD_DB: command = &Add_Level_To_Destination; break;
-    case ID_PROCESS_ADD_DELAY: command = &Add_Delay_To_Destination; break;
-    case ID_PROCESS_COPY_MASTER: command = &Copy_Master_Buffer; break;
-    case ID_PROCESS_PHASE_DIFFERENCE: command = &Show_Phase_Difference; break;
-    case ID_PROCESS_CLEAR_SCREEN: command = &Clear_Process_Screen; break;
-    default: return false;
+    case ID_PROCESS_EXECUTE: return &Sum_Buffers_Into_Master;
+    case ID_PROCESS_MERGE: return &Merge_Buffers_Into_Master;
+    case ID_PROCESS_ADD_DB: return &Add_Level_To_Destination;
+    case ID_PROCESS_ADD_DELAY: return &Add_Delay_To_Destination;
+    case ID_PROCESS_COPY_MASTER: return &Copy_Master_Buffer;
+    case ID_PROCESS_PHASE_DIFFERENCE: return &Show_Phase_Difference;
+    case ID_PROCESS_CLEAR_SCREEN: return &Clear_Process_Screen;
+    default: return nullptr;
   }
-  if (Diffraction_Add_Running()) {
+}
+
+// Runs the data command of `id`, refused while the sweep runs; false when `id` has none.
+bool Run_Data_Command(Window dialog, int id) {
+  const Data_Command command = Data_Command_Of(id);
+  if (!command) return false;
+  if (Diffraction_Add_Running())
     Show_Warning(frame_window, DIFFRACTION_ADD_BUSY);
-    return true;
-  }
-  Show_Outcome(dialog, command());
+  else
+    Show_Outcome(dialog, command());
   return true;
 }
 
@@ -258,8 +264,8 @@ void Paint_Buffer_Thumbnail(int k, Drawing_Context& dc, Rect client) {
                  Make_Colour(Colour_Part(re.Red), Colour_Part(re.Green), Colour_Part(re.Blue))));
   const int last = std::min(8 * block_size, CURVE_BINS - 1);
   const float* grid_end = plot_freq_grid + PLOT_GRID_POINTS;
-  // One polyline per run from the first column on: the walk of moves and lines in one call
-  // (a line to the point just moved to draws nothing).
+  // One polyline per run from the first column on: the walk of moves and lines in one call (a line
+  // to the point just moved to draws nothing).
   std::vector<Point> line;
   line.reserve(static_cast<std::size_t>(last) + 1);
   for (int i = 0; i <= last; ++i) {

@@ -112,6 +112,22 @@ TEST_F(Process_Page_Test, Sign_Boxes_And_Show_Toggles_Follow_Their_Flags) {
   EXPECT_EQ(Checked(ID_PROCESS_SHOW_PHASE), 1);
 }
 
+TEST_F(Process_Page_Test, Each_Row_Loads_And_Clears_Its_Own_Buffer) {
+  for (int k = 1; k <= PROCESS_BUFFERS; ++k) {
+    Command(ID_PROCESS_LOAD_FIRST + 2 * (k - 1));
+    EXPECT_EQ(Process_Real(k).Red, static_cast<float>(pen_table[2 * k - 1].Red)) << k;
+    EXPECT_NE(Process_Real(k).values[0], 1.0f) << "buffer " << k << " holds the driver";
+    for (int other = 1; other <= PROCESS_BUFFERS; ++other)
+      if (other > k) EXPECT_EQ(Process_Real(other).values[0], 1.0f) << k << " " << other;
+  }
+  Command(ID_PROCESS_LOAD_FIRST + 2 * 3 + 1);  // Clear Buffer 4
+  EXPECT_EQ(Process_Real(4).values[0], 0.0f);
+  EXPECT_EQ(Process_Imaginary(4).Red, 192.0f);
+  EXPECT_NE(Process_Real(3).values[0], 0.0f);
+  EXPECT_NE(Process_Real(5).values[0], 0.0f);
+  EXPECT_TRUE(modals_.boxes.empty());
+}
+
 TEST_F(Process_Page_Test, Refusals_Show_A_Warning_Owned_By_The_Frame) {
   Type(ID_PROCESS_COPY_DESTINATION, "6");
   Command(ID_PROCESS_COPY_MASTER);
