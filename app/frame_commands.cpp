@@ -8,6 +8,7 @@
 #include "records/engine_globals.h"
 #include "app/frame_dialogs.h"
 #include "records/frame_globals.h"
+#include "records/driver_file.h"
 #include "records/frame_handles.h"
 #include "records/frame_names.h"
 #include "app/frame_file_commands.h"
@@ -183,6 +184,7 @@ char export_path[CURVE_FILE_BUFFER_SIZE] = "";
 char export_title[SPL_PHASE_TITLE_SIZE] = "";
 
 void Import_Command(Window frame, Import_Kind kind) {
+  Before_Driver_Record_Replaced();
   modal_dialog_open = 1;
   Init_Import_Dialog(kind, frame);
   const int converted = Choose_Import_File(kind, frame, import_path, import_title);

@@ -2,9 +2,11 @@
 // procedure belongs to a module that is not part of the program yet is left out; opening
 // such a window then creates nothing and its handle stays 0.
 #include "design/room_eq_dialog_slot.h"
+#include "measure/mls_diffraction_run.h"
 #include "measure/room_eq_dialog.h"
 #include "resources/room_eq_template.h"
 #include "app/frame_window.h"
+#include "records/driver_file.h"
 #include "records/gdi_objects.h"
 #include "app/pen_colours_window.h"
 #include "measure/mls_pen_colours_slot.h"
@@ -90,6 +92,7 @@ int Register_Window_Classes() {
   app_icon = Load_Application_Icon();
   diffraction_plot_left_click = &Open_Pen_Colours_From_Plot;
   mls_pen_colours_opener = &Raise_Or_Open_Pen_Colours;
+  before_driver_record_replaced = &Cancel_Diffraction_Add;
   int registered = 0;
   for (const Class_Entry& entry : kClasses) {
     if (!entry.procedure) continue;

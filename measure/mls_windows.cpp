@@ -5,7 +5,10 @@
 #include <string>
 
 #include "measure/mls_acquire_page.h"
+#include "measure/mls_diffraction_run.h"
+#include "measure/mls_frequency_plot.h"
 #include "measure/mls_ir_window.h"
+#include "measure/mls_process_page.h"
 #include "measure/mls_spl_pages.h"
 #include "measure/mls_threads.h"
 #include "records/driver_record.h"
@@ -189,6 +192,8 @@ LResult MLS_SPL_Child_Proc(Window window, Message_Id message, WParam wparam, LPa
       return 0;
     }
     case MSG_DESTROY:
+      // The processing page's sweep does not outlive the windows that show its results.
+      Cancel_Diffraction_Add();
       // The tab control and the page go with the window.
       mls_spl_tab = nullptr;
       mls_spl_page_dialog = nullptr;
@@ -265,6 +270,7 @@ LResult MLS_IMP_Child_Proc(Window window, Message_Id message, WParam wparam, LPa
       Copy_Screen_To_Clipboard(frame_window);
       break;
     case MSG_DESTROY:
+      Cancel_Diffraction_Add();
       g_mls_imp_scroll = nullptr;
       break;
     default:
@@ -299,6 +305,7 @@ LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wp
         Request_SPL_Page(0);
       } else if (selection == 1) {
         Open_MLS_Windows_When_Closed();
+        Create_MLS_Process_Page(dialog);
         Request_SPL_Page(2);
       }
       return 0;

@@ -80,8 +80,15 @@ int Read_Driver_Image(Window owner, const char* path, Driver_Record& record) {
   return result == File_Result::ok ? 1 : 0;
 }
 
+void (*before_driver_record_replaced)() = nullptr;
+
+void Before_Driver_Record_Replaced() {
+  if (before_driver_record_replaced) before_driver_record_replaced();
+}
+
 int Load_Driver_File(Window owner, const char* path) {
   if (TQ_Driver_Data == nullptr) return 0;
+  Before_Driver_Record_Replaced();
   if (!Read_Driver_Image(owner, path, *TQ_Driver_Data)) return 0;
   Unpack_Baffle_Snapshot(*TQ_Driver_Data);
   return 1;

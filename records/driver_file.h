@@ -15,6 +15,12 @@ int Open_Driver_File(Window owner, char* file_buffer, char* title_buffer);
 // Save dialog (asks before overwriting); on OK Store_Driver_File.
 int Save_Driver_File_As(Window owner, char* file_buffer, char* title_buffer);
 
+// Called before anything replaces the contents of TQ_Driver_Data (a driver file read, a
+// text import), so that work still running on the record stops first; the frame sets it at
+// start-up. nullptr: nothing to stop.
+extern void (*before_driver_record_replaced)();
+void Before_Driver_Record_Replaced();
+
 // Reads the file into TQ_Driver_Data and unpacks its baffle snapshot into the diffraction
 // record. A refused or incomplete read changes nothing.
 int Load_Driver_File(Window owner, const char* path);

@@ -47,8 +47,9 @@ float Text_Value(const char* text, std::size_t width) {
   return static_cast<float>(Decimal_Text_Double(text, width));
 }
 
-bool Inside_Enclosure(const Baffle_Driver& d, float w, float h) {
-  return d.X >= kBorder && d.X <= w - kBorder && d.Y >= kBorder && d.Y <= h - kBorder;
+bool Inside_Enclosure(const Baffle_Driver& d, float scale, float w, float h) {
+  const float x = d.X * scale, y = d.Y * scale;
+  return x >= kBorder && x <= w - kBorder && y >= kBorder && y <= h - kBorder;
 }
 
 float Drivers_Distance_m(const Diffraction_Record& r) {
@@ -112,7 +113,7 @@ void Show_Progress(int bin, float spl) {
 
 }  // namespace
 
-Checked_Result Check_Diffraction_Inputs() {
+Checked_Result Check_Diffraction_Inputs(float cm_per_position, const char* other_configuration) {
   const auto refuse = [](const char* text) { return Checked_Result{1, Box_Message{text}}; };
   if (!TQ_Driver_Data || !diffraction_record) return refuse("Driver's Dia Data Error");
   Driver_Record& d = *TQ_Driver_Data;
@@ -124,14 +125,14 @@ Checked_Result Check_Diffraction_Inputs() {
   if (!(w >= 5 && h >= 5 && w <= 200 && h <= 200)) return refuse("Enclosure Geometry Data Error");
   const std::int32_t configuration = d.dr.Driver_Configuration();
   if (configuration == 0) {
-    if (!Inside_Enclosure(r.Drivers[0], w, h)) return refuse("Driver 1 Geometry Data Error");
+    if (!Inside_Enclosure(r.Drivers[0], cm_per_position, w, h)) return refuse("Driver 1 Geometry Data Error");
   } else if (Two_Drivers(configuration)) {
     if (!(Drivers_Distance_m(r) > 0)) return refuse("Driver's Distance Data Error");
-    if (!Inside_Enclosure(r.Drivers[0], w, h)) return refuse("Driver 1 Geometry Data Error");
-    if (!Inside_Enclosure(r.Drivers[1], w, h)) return refuse("Driver 2 Geometry Data Error");
+    if (!Inside_Enclosure(r.Drivers[0], cm_per_position, w, h)) return refuse("Driver 1 Geometry Data Error");
+    if (!Inside_Enclosure(r.Drivers[1], cm_per_position, w, h)) return refuse("Driver 2 Geometry Data Error");
   } else {
     // Only a driver file can hold another configuration; nothing here can model it.
-    return refuse("Driver Configuration Error");
+    return refuse(other_configuration);
   }
   return {};
 }

@@ -22,8 +22,13 @@ extern int diffraction_client_width;      // client size of the plot window
 extern int diffraction_client_height;
 
 // The checks of a Plot before its sweep, on the driver record and the drivers' positions:
-// code 0 when they pass, else the box that tells which value is wrong.
-Checked_Result Check_Diffraction_Inputs();
+// code 0 when they pass, else the box that tells which value is wrong. The positions are
+// scaled by `cm_per_position` before they are compared with the enclosure (cm); a
+// Driver_Configuration other than 0..2 is refused with `other_configuration`.
+inline constexpr char DRIVER_CONFIGURATION_ERROR[] = "Driver Configuration Error";
+Checked_Result Check_Diffraction_Inputs(float cm_per_position = 1.0f,
+                                        const char* other_configuration =
+                                            DRIVER_CONFIGURATION_ERROR);
 
 // The sweep and the curves of a Plot (after the checks passed), on every core, waiting for
 // them: writes the current slots, gives them their pens and advances the rings.

@@ -204,7 +204,9 @@ Source_Point& Find_Source_Point(float x, float y, bool sweep_start) {
   return p;
 }
 
-Geometry_Key Current_Key(const Diffraction_Record& r, float u) {
+// The key of the current baffle, microphone and model settings at u cm per raster unit.
+Geometry_Key Current_Geometry_Key(float u) {
+  const Diffraction_Record& r = *diffraction_record;
   Geometry_Key key;
   key.record = &r;
   key.generation = edge_build_generation;
@@ -222,16 +224,39 @@ Geometry_Key Current_Key(const Diffraction_Record& r, float u) {
   return key;
 }
 
+bool Raster_Usable(float u) { return u > 0.0f && std::isfinite(u); }
+
+// The pressure one source point adds at frequency f (double precision); false when it adds
+// nothing.
+bool Point_Pressure(const Source_Point& p, float f, double& re, double& im) {
+  if (p.silent) return false;
+  const double w = kOmegaPerHz * static_cast<double>(f);
+  const double direct_phase = -w * p.direct_delay;
+  re = p.direct_amplitude * std::cos(direct_phase);
+  im = p.direct_amplitude * std::sin(direct_phase);
+  for (const Edge_Term& t : p.terms) {
+    const double phase = -w * t.delay;
+    re += t.amplitude * std::cos(phase);
+    im += t.amplitude * std::sin(phase);
+  }
+  return std::isfinite(re) && std::isfinite(im);
+}
+
 }  // namespace
+
+struct Baffle_Source_Snapshot {
+  bool no_raster = false;  // the kernel's (1, 0) answer for an unusable Raster
+  std::vector<Source_Point> points;
+  std::vector<float> frequencies;  // bin_freq_grid as it was
+};
 
 Baffle_Source_Kind Baffle_Source_Terms(float x, float y, std::vector<Baffle_Term>& terms) {
   terms.clear();
   if (diffraction_record == nullptr || TQ_Driver_Data == nullptr) return Baffle_Source_Kind::Silent;
-  const Diffraction_Record& r = *diffraction_record;
-  const float u = Raster_Now(r);
-  if (!(u > 0.0f) || !std::isfinite(u)) return Baffle_Source_Kind::No_Raster;
+  const float u = Raster_Now(*diffraction_record);
+  if (!Raster_Usable(u)) return Baffle_Source_Kind::No_Raster;
   Source_Point p;
-  Build_Source_Point(p, x, y, Current_Key(r, u));
+  Build_Source_Point(p, x, y, Current_Geometry_Key(u));
   if (p.silent) return Baffle_Source_Kind::Silent;
   terms.push_back({p.direct_amplitude, p.direct_delay});
   for (const Edge_Term& t : p.terms) terms.push_back({t.amplitude, t.delay});
@@ -241,15 +266,14 @@ Baffle_Source_Kind Baffle_Source_Terms(float x, float y, std::vector<Baffle_Term
 std::int32_t Add_Baffle_Source(float x, float y, std::int32_t bin) {
   if (diffraction_record == nullptr || TQ_Driver_Data == nullptr) return 0;
   if (bin < 0 || bin >= FFT_BINS) return 0;
-  const Diffraction_Record& r = *diffraction_record;
-  const float u = Raster_Now(r);
-  if (!(u > 0.0f) || !std::isfinite(u)) {
+  const float u = Raster_Now(*diffraction_record);
+  if (!Raster_Usable(u)) {
     pressure_re = 1.0f;
     pressure_im = 0.0f;
     return 0;
   }
 
-  const Geometry_Key key = Current_Key(r, u);
+  const Geometry_Key key = Current_Geometry_Key(u);
   if (!(key == store.key)) {
     store.points.clear();
     store.index.clear();
@@ -258,21 +282,46 @@ std::int32_t Add_Baffle_Source(float x, float y, std::int32_t bin) {
 
   const Source_Point& p = Find_Source_Point(x, y, bin == 0);
   element_cache = p.elements.data();
-  if (p.silent) return 0;
-
-  const double w = kOmegaPerHz * static_cast<double>(bin_freq_grid[bin]);
-  const double direct_phase = -w * p.direct_delay;
-  double re = p.direct_amplitude * std::cos(direct_phase);
-  double im = p.direct_amplitude * std::sin(direct_phase);
-  for (const Edge_Term& t : p.terms) {
-    const double phase = -w * t.delay;
-    re += t.amplitude * std::cos(phase);
-    im += t.amplitude * std::sin(phase);
-  }
-  if (!std::isfinite(re) || !std::isfinite(im)) return 0;
+  double re, im;
+  if (!Point_Pressure(p, bin_freq_grid[bin], re, im)) return 0;
   pressure_re += static_cast<float>(re);
   pressure_im += static_cast<float>(im);
   return 0;
+}
+
+std::shared_ptr<const Baffle_Source_Snapshot> Snapshot_Baffle_Sources(
+    std::span<const Baffle_Source_Position> positions) {
+  auto snapshot = std::make_shared<Baffle_Source_Snapshot>();
+  if (diffraction_record == nullptr || TQ_Driver_Data == nullptr) return snapshot;
+  const float u = Raster_Centimetres();
+  if (!Raster_Usable(u)) {
+    snapshot->no_raster = true;
+    return snapshot;
+  }
+  const Geometry_Key key = Current_Geometry_Key(u);
+  snapshot->frequencies.assign(bin_freq_grid, bin_freq_grid + FFT_BINS);
+  snapshot->points.resize(positions.size());
+  for (std::size_t i = 0; i < positions.size(); ++i)
+    Build_Source_Point(snapshot->points[i], positions[i].x, positions[i].y, key);
+  return snapshot;
+}
+
+void Add_Snapshot_Sources(const Baffle_Source_Snapshot& snapshot, std::size_t first,
+                          std::size_t count, std::int32_t bin, float& re, float& im) {
+  if (bin < 0 || bin >= FFT_BINS) return;
+  if (snapshot.no_raster) {
+    re = 1.0f;
+    im = 0.0f;
+    return;
+  }
+  const std::size_t end = std::min(first + count, snapshot.points.size());
+  const float f = snapshot.frequencies[static_cast<std::size_t>(bin)];
+  for (std::size_t i = first; i < end; ++i) {
+    double pr, pi;
+    if (!Point_Pressure(snapshot.points[i], f, pr, pi)) continue;
+    re += static_cast<float>(pr);
+    im += static_cast<float>(pi);
+  }
 }
 
 std::int32_t Add_Baffle_Source_MLS(float x, float y, std::int32_t bin) {

@@ -10,10 +10,14 @@
 // the microphone's height), bin_freq_grid and the model settings (baffle_model_settings.h).
 // Lengths enter the sums in metres: raster distance x Raster x 0.01.
 //
-// UI thread only. The per-element geometry of a source point is computed once and reused
-// for every bin of that point; the data of many points are kept side by side, so a sweep may
-// visit all its sample points at one bin before the next bin.
+// UI thread only (a sweep on other threads works on a snapshot, below). The per-element
+// geometry of a source point is computed once and reused for every bin of that point; the
+// data of many points are kept side by side, so a sweep may visit all its sample points at
+// one bin before the next bin.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 // The element data of one source point, one per edge element.
@@ -57,3 +61,20 @@ Baffle_Source_Kind Baffle_Source_Terms(float x, float y, std::vector<Baffle_Term
 
 // Releases the kept per-source-point data (a sweep may call it when it ends).
 void Forget_Baffle_Sources();
+
+// A frozen copy of the per-point data of a fixed list of source points, taken from the
+// current baffle, microphone, model settings and bin_freq_grid by Snapshot_Baffle_Sources
+// (UI thread). Reading it is safe from any number of threads at once, and it does not
+// change when those do; a sweep that runs off the UI thread works on one.
+struct Baffle_Source_Position {
+  float x;  // raster units
+  float y;
+};
+struct Baffle_Source_Snapshot;
+std::shared_ptr<const Baffle_Source_Snapshot> Snapshot_Baffle_Sources(
+    std::span<const Baffle_Source_Position> positions);
+// Adds the pressures of points first .. first + count - 1 of the snapshot at `bin` to
+// (re, im), in that order and with the same rounding as as many Add_Baffle_Source calls
+// (including the (1, 0) answer for an unusable Raster). Any thread.
+void Add_Snapshot_Sources(const Baffle_Source_Snapshot& snapshot, std::size_t first,
+                          std::size_t count, std::int32_t bin, float& re, float& im);

@@ -15,6 +15,7 @@
 #include "records/frame_handles.h"
 #include "records/print_window.h"
 #include "resources/dialog_templates.h"
+#include "resources/mls_process_template.h"
 #include "support/scoped_global.h"
 #include "text_fit.h"
 
@@ -72,6 +73,17 @@ TEST_F(Texts_Fit, PrintoutControlDialog) {
   window_ = Create_Dialog(enter_scales_template, nullptr, Quiet_Proc, 0);
   ASSERT_NE(window_, nullptr);
   EXPECT_EQ(text_fit::Control_Misfits(window_), Misfits{});
+}
+
+TEST_F(Texts_Fit, MlsProcessingPage) {
+  // A page lives inside the control dialog; a bare host stands in for it.
+  static const Dialog_Template host{"Host", "Host", "MS Sans Serif", 8, 0, 0, 200, 400,
+                                    STYLE_POPUP | STYLE_CAPTION, {}};
+  window_ = Create_Dialog(host, nullptr, Quiet_Proc, 0);
+  ASSERT_NE(window_, nullptr);
+  Window page = Create_Dialog(mls_process_template, window_, Quiet_Proc, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(text_fit::Control_Misfits(page), Misfits{});
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/scripted_modals.h"
 #include "records/engine_globals.h"
 #include "records/record_settings.h"
+#include "resources/mls_process_template.h"
 #include "records/shared_buffers.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
@@ -145,7 +146,10 @@ TEST_F(MLS_Control, ProcessingReopensTheWindowsAndSwitchesThePage) {
   ASSERT_NE(mls_spl_window, nullptr);
   ASSERT_NE(mls_imp_window, nullptr);
   EXPECT_EQ(Tab_Get_Selection(mls_spl_tab), 2);  // "Post Processing"
+  ASSERT_NE(mls_page_dialog, nullptr);
+  EXPECT_NE(Get_Dialog_Item(mls_page_dialog, ID_PROCESS_EXECUTE), nullptr) << "the processing page";
   Choose_Tab(0);
+  EXPECT_EQ(Get_Dialog_Item(mls_page_dialog, ID_PROCESS_EXECUTE), nullptr);
   EXPECT_EQ(Tab_Get_Selection(mls_spl_tab), 0);  // "SPL + Phase"
 }
 
@@ -246,8 +250,12 @@ TEST_F(MLS_Control, TabRoundTripKeepsTheCaptureForSaveIr) {
   ASSERT_NE(mls_saved_capture, nullptr);
   for (std::size_t i = 0; i < RAW_CAPTURE_BYTES_24; i += 997) mls_saved_capture[i] = std::uint8_t(i * 7 + 1);
   fresh_capture = 1;
+  ASSERT_NE(mls_page_dialog, nullptr);
+  ASSERT_NE(Get_Dialog_Item(mls_page_dialog, ID_MLS_SAVE_IR), nullptr);
   Choose_Tab(1);
-  EXPECT_EQ(mls_page_dialog, nullptr) << "the acquisition page is gone";
+  ASSERT_NE(mls_page_dialog, nullptr);
+  EXPECT_EQ(Get_Dialog_Item(mls_page_dialog, ID_MLS_SAVE_IR), nullptr)
+      << "the acquisition page is gone, the processing page stands in its place";
   ASSERT_NE(mls_saved_capture, nullptr);
   Choose_Tab(0);
   ASSERT_NE(mls_page_dialog, nullptr);

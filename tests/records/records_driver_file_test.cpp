@@ -216,3 +216,19 @@ TEST_F(Driver_File_Test, Dialogs_List_The_Five_Driver_Kinds) {
   EXPECT_TRUE(modals_.save_requests[0].prompt_overwrite);
   EXPECT_TRUE(modals_.boxes.empty());
 }
+
+// Work still running on the record is stopped before a file replaces it, and sees the
+// record as it was.
+static float level_seen_by_hook = 0;
+TEST_F(Driver_File_Test, Load_Stops_Work_On_The_Record_First) {
+  const std::string path = dir_.File("louder.mrd");
+  TQ_Driver_Data->Lin_SPL[7] = 99.0f;
+  ASSERT_EQ(Store_Driver_File(nullptr, path.c_str()), 1);
+  TQ_Driver_Data->Lin_SPL[7] = 50.0f;
+  Scoped_Global hook(before_driver_record_replaced,
+                     +[] { level_seen_by_hook = TQ_Driver_Data->Lin_SPL[7]; });
+  level_seen_by_hook = 0;
+  ASSERT_EQ(Load_Driver_File(nullptr, path.c_str()), 1);
+  EXPECT_EQ(level_seen_by_hook, 50.0f);
+  EXPECT_EQ(TQ_Driver_Data->Lin_SPL[7], 99.0f);
+}

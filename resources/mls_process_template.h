@@ -1,0 +1,44 @@
+#pragma once
+// "TAB_MLS_Process": the processing page of the MLS control dialog, with its
+// control ids. Buffer k (1..5) has its plus and minus boxes at
+// ID_PROCESS_SIGN_FIRST + 2(k-1) and + 1, its thumbnail at
+// ID_PROCESS_THUMBNAIL_FIRST + k - 1, its Show Curve box at
+// ID_PROCESS_SHOW_FIRST + k - 1, and "SPL -> Buffer k" / "Clear Buffer k" at
+// ID_PROCESS_LOAD_FIRST + 2(k-1) and + 1.
+#include "platform/dialog_template.h"
+
+extern const Dialog_Template mls_process_template;
+
+inline constexpr int PROCESS_BUFFERS = 5;
+
+enum : int {
+  ID_PROCESS_SIGN_FIRST = 10300,       // .. 10309
+  ID_PROCESS_LOAD_FIRST = 10310,       // .. 10319, SPL -> Buffer and Clear Buffer pairs
+  ID_PROCESS_THUMBNAIL_FIRST = 10320,  // .. 10324
+  ID_PROCESS_SHOW_FIRST = 10340,       // .. 10344
+  ID_PROCESS_SHOW_MASTER = 10345,
+  ID_PROCESS_SHOW_PHASE = 10192,
+  ID_PROCESS_SHOW_DRIVER = 10348,
+  ID_PROCESS_EXECUTE = 10325,
+  ID_PROCESS_PHASE_DIFFERENCE = 10351,
+  ID_PROCESS_PHASE_SOURCE_1 = 10352,
+  ID_PROCESS_PHASE_SOURCE_2 = 10353,
+  ID_PROCESS_MERGE = 10326,
+  ID_PROCESS_MERGE_SOURCE_1 = 10327,
+  ID_PROCESS_MERGE_SOURCE_2 = 10328,
+  ID_PROCESS_MERGE_FREQUENCY = 10172,
+  ID_PROCESS_ADD_DELAY = 10333,
+  ID_PROCESS_DELAY_VALUE = 10334,
+  ID_PROCESS_DELAY_DESTINATION = 10335,
+  ID_PROCESS_ADD_DB = 10330,
+  ID_PROCESS_DB_VALUE = 10331,
+  ID_PROCESS_DB_DESTINATION = 10332,
+  ID_PROCESS_ADD_DIFFRACTION = 10162,
+  ID_PROCESS_DIFFRACTION_DESTINATION = 10346,
+  ID_PROCESS_DIFFRACTION_PROGRESS = 10349,  // the running sweep's share of bins done
+  ID_PROCESS_COPY_MASTER = 10336,
+  ID_PROCESS_COPY_DESTINATION = 10337,
+  ID_PROCESS_PRINT = 1825,
+  ID_PROCESS_PEN_COLOURS = 310,
+  ID_PROCESS_CLEAR_SCREEN = 10137,
+};
