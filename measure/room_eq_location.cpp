@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "fir/complex_fft.h"
@@ -116,11 +115,8 @@ void Keep_Capture(Window dialog, bool samples_24) {
                           room_eq_ref_peak / scale);
 }
 
-int Field(const std::vector<std::uint8_t>& file, std::size_t at) {
-  char text[5] = {};
-  std::memcpy(text, file.data() + at, 4);
-  return static_cast<int>(Decimal_Text_Double(text, 4));
-}
+// A trailer field's number ("9e99" and "nan" included) saturated into an int.
+int Field(const std::vector<char>& file, std::size_t at) { return Decimal_Text_Int(file.data() + at, 4); }
 
 // "Use Saved IR": a raw capture file into the capture buffers. False when nothing was
 // loaded and the run stops; true also when the file could not be opened (the run then
@@ -133,13 +129,18 @@ bool Load_Saved_Capture(Window dialog) {
   request.prompt_create = true;
   const auto path = Show_Open_File_Dialog(request);
   if (!path) return false;
-  std::error_code error;
-  const auto size = std::filesystem::file_size(*path, error);
-  std::vector<std::uint8_t> file;
-  if (error || Read_File_Exact(*path, (file.resize(size), file.data()), size) != File_Result::ok) {
+  // The size is checked before anything is read: no file of this kind is larger.
+  std::vector<char> file;
+  const File_Result read = Read_Whole_File(*path, RQ_FILE_LARGEST, &file);
+  if (read == File_Result::too_large) {
+    Box(frame_window, "This IR File is NOT Recognized");
+    return false;
+  }
+  if (read != File_Result::ok) {
     Box(frame_window, *path);
     return true;
   }
+  const std::size_t size = file.size();
   const bool known = size == 1054007 || size == 1054027 || size == 2108007 || size == 2108027;
   const std::size_t raw = size < 2000000 ? RAW_16 : RAW_24;
   int rate = known ? Field(file, raw) : -1;
@@ -343,7 +344,7 @@ int Measure_Room_EQ_Location(Window dialog) {
   std::fill(ref_correction_fine, ref_correction_fine + CURVE_BINS, 0.0f);
   std::fill(ref_phase_fine, ref_phase_fine + CURVE_BINS, 0.0f);
   for (int k = 0; k < CURVE_BINS; ++k) room_eq_response[k] = {-160.0f, 0.0f};
-  if (d < static_cast<int>(Decimal_Text_Double(window_width_text))) {
+  if (d < Decimal_Text_Int(window_width_text)) {
     Box(dialog, "Please reduce Timw Window Length");
     Finish(dialog);
     return 1;
@@ -406,7 +407,8 @@ int Measure_Room_EQ_Location(Window dialog) {
   std::vector<std::uint8_t> file(RQ_FILE_BYTES);
   Build_Room_EQ_Location_File(mls_saved_capture, mls_sampling_index, mls_length_index, file.data());
   const std::string path = Room_EQ_Location_Path();
-  if (Write_File_Atomically(path, file.data(), file.size()) != File_Result::ok) Box(frame_window, path);
+  if (Write_File_Atomically(path, file.data(), file.size()) != File_Result::ok)
+    Box(frame_window, With_Write_Failure_Reason(path));
   Finish(dialog);
   return 1;
 }

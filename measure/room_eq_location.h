@@ -14,6 +14,8 @@
 // each a decimal digit padded to 4 bytes.
 inline constexpr std::size_t RQ_FILE_RAW_BYTES = 2107999;
 inline constexpr std::size_t RQ_FILE_BYTES = RQ_FILE_RAW_BYTES + 8;
+// The longest form read: a 24-in-32 capture with the long trailer (sample width too).
+inline constexpr std::size_t RQ_FILE_LARGEST = 2108027;
 
 // "<start_dir>Front_Left_L1.res" and the like, by active_channel and room_eq_location; the
 // start directory alone for a channel without a file name.

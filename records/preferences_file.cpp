@@ -236,6 +236,6 @@ int Read_Preferences_File(const char* path) {
 int Write_Preferences_File(Window owner, const char* path) {
   if (pref_data == nullptr || path == nullptr) return 0;
   if (Write_File_Atomically(path, pref_data, PREFERENCES_FILE_SIZE) == File_Result::ok) return 1;
-  Show_Warning(owner, std::string("Unable To SAVE Preferences File\n\n") + path);
+  Show_Warning(owner, With_Write_Failure_Reason(std::string("Unable To SAVE Preferences File\n\n") + path));
   return 0;
 }

@@ -146,7 +146,7 @@ TEST_F(SPL_Text_Files_Test, Failed_Writes_And_Missing_Files_Show_The_Path) {
   EXPECT_EQ(Read_Mike_Curve_File(nullptr, missing), 0);
   EXPECT_EQ(Read_Mike_Curve_File(nullptr, folder_.path()), 0) << "a folder is no file";
   ASSERT_EQ(modals_.boxes.size(), 3u);
-  EXPECT_EQ(modals_.boxes[0].text, bad);
+  EXPECT_EQ(modals_.boxes[0].text, bad + "\n\nNo such file or directory");
   EXPECT_EQ(modals_.boxes[1].text, missing);
   EXPECT_EQ(modals_.boxes[1].caption, "TQ Message");
   EXPECT_EQ(modals_.boxes[1].style, MB_OK | MB_ICONWARNING);
