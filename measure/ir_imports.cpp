@@ -59,7 +59,7 @@ IR_Text_Import Import_IR_Text(const std::string& path, float* in, float* ref) {
   std::vector<char> bytes;
   const std::string problem = Read_Text_File(path, &bytes);
   if (!problem.empty()) {
-    result.message = Box_Message{problem, "Unable To Open"};
+    result.message = Box_Message{problem == path ? path : path + "\n\n" + problem, "Unable To Open"};
     return result;
   }
   result.values = Parse_IR_Text(bytes.data(), bytes.size(), in);

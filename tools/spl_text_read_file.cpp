@@ -7,12 +7,12 @@
 std::string Read_Text_File(const std::string& path, std::vector<char>* data) {
   switch (Read_Whole_File(path, TEXT_FILE_LIMIT, data)) {
     case File_Result::ok: return {};
-    case File_Result::too_large: return path + "\n\nThe file is too large for a text file of this kind.";
+    case File_Result::too_large: return "The file is too large for a text file of this kind.";
     case File_Result::cannot_open: return path;
     case File_Result::wrong_size:
     case File_Result::io_error: break;
   }
-  return path + "\n\nThe file could not be read completely.";
+  return "The file could not be read completely.";
 }
 
 bool Run_Text_File_Dialog(File_Dialog_Request request, bool save, char* path_buffer,

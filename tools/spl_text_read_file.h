@@ -10,7 +10,7 @@
 inline constexpr std::size_t TEXT_FILE_LIMIT = 64u * 1024u * 1024u;
 
 // Empty on success. When the file cannot be opened the result is the path itself (the
-// callers show it alone); any other failure gives the path and a sentence saying why.
+// callers show it alone); any other failure gives a sentence saying why.
 std::string Read_Text_File(const std::string& path, std::vector<char>* data);
 
 // Runs an open (save = false) or save dialog on the caller's path buffer (2,048 bytes; its
