@@ -226,7 +226,8 @@ int Read_Preferences_File(const char* path) {
   std::memcpy(&scratch, pref_data, sizeof scratch);
   std::size_t got = 0;
   constexpr const char* kUnopened = "Unable To OPEN Preferences File";
-  const File_Result result = Read_File_Prefix(path, &scratch, PREFERENCES_FILE_SIZE, &got);
+  const File_Result result =
+      Read_File_Prefix(path, &scratch, PREFERENCES_FILE_SIZE, &got, PREFERENCES_FILE_SIZE);
   if (!Report_Record_Read(nullptr, path, result, kUnopened, kUnopened)) return 0;
   std::memcpy(pref_data, &scratch, sizeof scratch);
   Unpack_Preferences();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
@@ -256,13 +257,20 @@ File_Result Read_File_Exact(const std::string& path, void* scratch, std::size_t 
 }
 
 File_Result Read_File_Prefix(const std::string& path, void* scratch, std::size_t size,
-                             std::size_t* bytes_read) {
+                             std::size_t* bytes_read, std::uint64_t largest_file) {
   *bytes_read = 0;
   const int fd = Open_Regular_For_Reading(path);
   if (fd < 0) return File_Result::cannot_open;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) > largest_file) {
+    ::close(fd);
+    return File_Result::too_large;
+  }
   const long long got = Read_Up_To(fd, static_cast<unsigned char*>(scratch), size);
   ::close(fd);
-  if (got < 0) return File_Result::io_error;
+  // Fewer bytes than the file had when it was opened: it was cut short while it was read.
+  const auto expected = std::min<std::uint64_t>(size, static_cast<std::uint64_t>(info.st_size));
+  if (got < 0 || static_cast<std::uint64_t>(got) < expected) return File_Result::io_error;
   *bytes_read = static_cast<std::size_t>(got);
   return File_Result::ok;
 }

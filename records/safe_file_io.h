@@ -73,9 +73,12 @@ File_Result Read_File_Exact(const std::string& path, void* scratch, std::size_t 
 
 // Reads at most `size` bytes from the start of a regular file (anything else: cannot_open) into `scratch`; `*bytes_read` tells
 // how many arrived (the bytes behind them are left as they were). A shorter file is not an
-// error; a failing read is.
+// error; a failing read is, and so is one that gives fewer bytes than the file had when it
+// was opened (cut short while read). A file larger than `largest_file` is refused (too_large)
+// unread.
 File_Result Read_File_Prefix(const std::string& path, void* scratch, std::size_t size,
-                             std::size_t* bytes_read);
+                             std::size_t* bytes_read,
+                             std::uint64_t largest_file = ~std::uint64_t{0});
 
 struct Input_File_Closer {
   void operator()(std::FILE* file) const { std::fclose(file); }

@@ -6,8 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <ostream>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,7 +60,7 @@ inline constexpr Special_Case SPECIAL_CASES[] = {
     {Special::cut_short, "Cut_Short_While_Read"},
 };
 
-inline std::string Special_Name(const Special_Case& c) { return c.name; }
+inline void PrintTo(const Special_Case& c, std::ostream* out) { *out << c.name; }
 
 // A file the system says is larger than the bytes it gives: sysfs files are 4,096 bytes by
 // their size and a few by their content, so every read of one ends early, as one of a file
@@ -103,6 +109,46 @@ inline std::string Make_Special(const Folder& folder, Special kind, const std::s
     }
   }
   return {};
+}
+
+// While alive, a load that blocks for more than a few seconds ends the test program with a
+// message naming it, instead of hanging the run until ctest's timeout.
+class Watchdog {
+ public:
+  explicit Watchdog(std::string what) : what_(std::move(what)), thread_([this] { Watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!wake_.wait_for(lock, std::chrono::seconds(5), [this] { return done_; })) {
+      std::fprintf(stderr, "blocked for 5 s: %s\n", what_.c_str());
+      std::abort();
+    }
+  }
+  std::string what_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// Runs `load` under a watchdog and returns how long it took.
+template <class Load>
+std::chrono::duration<double> Timed_Load(const std::string& what, Load&& load) {
+  const Watchdog watchdog(what);
+  const auto start = std::chrono::steady_clock::now();
+  load();
+  return std::chrono::steady_clock::now() - start;
 }
 
 // A small tmpfs mounted on a folder of its own while alive (root only; else mounted() is
