@@ -10,6 +10,7 @@
 #include "records/decimal_text.h"
 #include "records/record_file_dialog.h"
 #include "records/safe_file_io.h"
+#include "tools/spl_text_numbers.h"
 #include "tools/spl_text_read_file.h"
 #include "tools/text_lines.h"
 
@@ -19,10 +20,6 @@ constexpr int LEAD_IN = 50;
 constexpr std::size_t WAV_MAX_SAMPLES = IR_CHANNEL_SAMPLES - LEAD_IN;
 constexpr std::size_t TEXT_TAIL = 18;
 constexpr std::uint32_t NO_ICON_BOX = MB_OK;
-
-bool Number_Char(char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+' || c == 'E' || c == 'e';
-}
 
 Box_Message No_Icon(const char* text) { return Box_Message{text, TQ_MESSAGE_CAPTION, NO_ICON_BOX}; }
 
@@ -41,12 +38,12 @@ int Parse_IR_Text(const char* data, std::size_t size, float* in) {
           continue;
         }
       }
-      if (Number_Char(data[pos])) break;
+      if (Is_Number_Character(data[pos])) break;
       ++pos;
     }
     if (pos >= size) break;
     std::size_t end = pos;
-    while (end < size && Number_Char(data[end])) ++end;
+    while (end < size && Is_Number_Character(data[end])) ++end;
     in[count++] = float(Decimal_Text_Double(data + pos, end - pos)) * IR_TEXT_SCALE;
     if (end + TEXT_TAIL >= size) break;
     pos = end;
