@@ -21,6 +21,10 @@ fi
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
+# The targets hand their inputs to the loaders as files: in memory, and gone afterwards.
+TQ_FUZZ_DIR=$(mktemp -d /dev/shm/tq-fuzz.XXXXXX 2>/dev/null || mktemp -d)
+export TQ_FUZZ_DIR
+trap 'rm -rf "$TQ_FUZZ_DIR"' EXIT
 failed=()
 for t in "${targets[@]}"; do
   max_len=4096

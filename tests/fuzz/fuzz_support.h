@@ -21,11 +21,13 @@ inline void Start_Headless(int* argc, char*** argv) {
   Platform_Initialise(*argc, *argv);
 }
 
-// The input written to one file of this process (on /dev/shm when there is one), whose
-// path is returned; the loaders open it as they would a user's file.
+// The input written to one file of this process (under $TQ_FUZZ_DIR, which scripts/fuzz.sh
+// makes on /dev/shm and removes, else the temporary folder), whose path is returned; the
+// loaders open it as they would a user's file.
 inline std::string As_File(const std::uint8_t* data, std::size_t size, const std::string& extension) {
   static const std::string folder = [] {
-    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const char* chosen = std::getenv("TQ_FUZZ_DIR");
+    const std::filesystem::path base = chosen ? chosen : std::filesystem::temp_directory_path();
     const std::filesystem::path dir = base / ("tq-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
