@@ -76,6 +76,7 @@ int Read_Auto_Start_Project(Window frame, const std::string& path) {
       return 0;
     case File_Result::wrong_size:
     case File_Result::io_error:
+    case File_Result::too_large:
       return -1;
   }
   return -1;

@@ -22,6 +22,7 @@
 #include "records/project_file.h"
 #include "records/project_record.h"
 #include "records/record_settings.h"
+#include "records/safe_file_io.h"
 #include "records/shared_buffers.h"
 #include "app/shutdown.h"
 #include "records/window_placement.h"
@@ -148,6 +149,8 @@ void Open_Start_Windows() {
 }  // namespace
 
 int Start_Tessaline(const Startup_Options& options) {
+  // A save beyond a file-size limit fails with a box instead of ending the program.
+  Ignore_File_Size_Signal();
   Reset_Shutdown_State();
   Copy_Bounded(frame_title, sizeof frame_title, FRAME_CAPTION);
   Register_Window_Classes();

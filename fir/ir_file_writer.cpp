@@ -213,7 +213,7 @@ int Write_Impulse_Response_File(Window owner, const char* path_text) {
       return 0;
     }
     if (Write_File_Atomically(path, image.data(), image.size()) != File_Result::ok) {
-      Warn(owner, "Failed To Open WAV File");
+      Warn(owner, With_Write_Failure_Reason("Failed To Open WAV File"));
       return 0;
     }
     return 1;
@@ -222,7 +222,7 @@ int Write_Impulse_Response_File(Window owner, const char* path_text) {
   // A WAV format chosen with a text name leaves an empty file, as it always has.
   const std::string text = Format_IR_Text(ir_file_format, left, spl_only ? 4 * n : 8 * n);
   if (Write_File_Atomically(path, text.data(), text.size()) != File_Result::ok) {
-    Warn(owner, path);
+    Warn(owner, With_Write_Failure_Reason(path));
     return 0;
   }
   return 1;

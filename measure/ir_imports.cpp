@@ -8,7 +8,11 @@
 
 #include "platform/riff_chunks.h"
 #include "records/decimal_text.h"
+#include "records/record_file_dialog.h"
 #include "records/safe_file_io.h"
+#include "tools/spl_text_numbers.h"
+#include "tools/spl_text_read_file.h"
+#include "tools/text_lines.h"
 
 namespace {
 
@@ -16,14 +20,6 @@ constexpr int LEAD_IN = 50;
 constexpr std::size_t WAV_MAX_SAMPLES = IR_CHANNEL_SAMPLES - LEAD_IN;
 constexpr std::size_t TEXT_TAIL = 18;
 constexpr std::uint32_t NO_ICON_BOX = MB_OK;
-
-bool Number_Char(char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+' || c == 'E' || c == 'e';
-}
-
-struct File_Closer {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 Box_Message No_Icon(const char* text) { return Box_Message{text, TQ_MESSAGE_CAPTION, NO_ICON_BOX}; }
 
@@ -33,10 +29,21 @@ int Parse_IR_Text(const char* data, std::size_t size, float* in) {
   int count = 0;
   std::size_t pos = 0;
   while (count < IR_TEXT_MAX_VALUES) {
-    while (pos < size && !Number_Char(data[pos])) ++pos;
+    while (pos < size) {
+      // A header line (column titles, a quoted sensitivity line) holds no values.
+      if ((pos == 0 || data[pos - 1] == '\n')) {
+        const Text_Line line = Next_Text_Line(data, size, pos);
+        if (Is_Comment_Line(data, line)) {
+          pos = line.next;
+          continue;
+        }
+      }
+      if (Is_Number_Character(data[pos])) break;
+      ++pos;
+    }
     if (pos >= size) break;
     std::size_t end = pos;
-    while (end < size && Number_Char(data[end])) ++end;
+    while (end < size && Is_Number_Character(data[end])) ++end;
     in[count++] = float(Decimal_Text_Double(data + pos, end - pos)) * IR_TEXT_SCALE;
     if (end + TEXT_TAIL >= size) break;
     pos = end;
@@ -46,18 +53,10 @@ int Parse_IR_Text(const char* data, std::size_t size, float* in) {
 
 IR_Text_Import Import_IR_Text(const std::string& path, float* in, float* ref) {
   IR_Text_Import result;
-  std::unique_ptr<std::FILE, File_Closer> file(std::fopen(path.c_str(), "rb"));
   std::vector<char> bytes;
-  bool read_ok = false;
-  if (file && std::fseek(file.get(), 0, SEEK_END) == 0) {
-    const long size = std::ftell(file.get());
-    if (size >= 0 && std::fseek(file.get(), 0, SEEK_SET) == 0) {
-      bytes.resize(std::size_t(size));
-      read_ok = std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    }
-  }
-  if (!read_ok) {
-    result.message = Box_Message{path, "Unable To Open"};
+  const std::string problem = Read_Text_File(path, &bytes);
+  if (!problem.empty()) {
+    result.message = Box_Message{problem == path ? path : path + "\n\n" + problem, "Unable To Open"};
     return result;
   }
   result.values = Parse_IR_Text(bytes.data(), bytes.size(), in);
@@ -71,13 +70,14 @@ IR_Text_Import Import_IR_Text(const std::string& path, float* in, float* ref) {
 
 IR_Wav_File Read_IR_Wav(const std::string& path) {
   IR_Wav_File wav;
-  std::unique_ptr<std::FILE, File_Closer> file(std::fopen(path.c_str(), "rb"));
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
-    wav.message = Box_Message{"Failed to open WAV file 3"};
+  Input_File file;
+  std::uint64_t size = 0;
+  const File_Result opened = Open_Regular_File(path, RIFF_LARGEST_FILE, &file, &size);
+  if (opened != File_Result::ok) {
+    wav.message = Box_Message{opened == File_Result::too_large ? Too_Large_Text(path) : "Failed to open WAV file 3"};
     return wav;
   }
-  const long size = std::ftell(file.get());
-  const Riff_Layout layout = Walk_Riff_File(file.get(), size < 0 ? 0 : std::uint64_t(size));
+  const Riff_Layout layout = Walk_Riff_File(file.get(), size);
   if (!layout.is_riff || !layout.Is_Form("WAVE")) {
     wav.message = No_Icon("Not a WAV-audio file");
     return wav;
@@ -89,7 +89,7 @@ IR_Wav_File Read_IR_Wav(const std::string& path) {
   }
   std::uint8_t format[16] = {};
   if (fmt->truncated() || fmt->declared_size < 16 ||
-      std::fseek(file.get(), long(fmt->body_offset), SEEK_SET) != 0 ||
+      fseeko(file.get(), off_t(fmt->body_offset), SEEK_SET) != 0 ||
       std::fread(format, 1, 16, file.get()) != 16) {
     wav.message = No_Icon("Error reading 'fmt' chunk");
     return wav;
@@ -107,7 +107,7 @@ IR_Wav_File Read_IR_Wav(const std::string& path) {
   const std::size_t wanted = std::min<std::uint64_t>(data->present_size, WAV_MAX_SAMPLES * 6);
   wav.data.resize(wanted);
   std::size_t got = 0;
-  if (std::fseek(file.get(), long(data->body_offset), SEEK_SET) == 0)
+  if (fseeko(file.get(), off_t(data->body_offset), SEEK_SET) == 0)
     got = std::fread(wav.data.data(), 1, wanted, file.get());
   wav.data.resize(got);
   char text[160];

@@ -15,8 +15,9 @@ inline constexpr std::size_t IR_CHANNEL_SAMPLES = 1072000;
 inline constexpr int IR_TEXT_MAX_VALUES = 256000;
 inline constexpr float IR_TEXT_SCALE = 400000.0f;
 
-// Parses numbers (runs of 0-9 + - . E e) into in[0..]: stops after the value that ends 18
-// bytes or less before the end of the data, or after 256,000 values. Returns the count.
+// Parses numbers (runs of 0-9 + - . E e) into in[0..], passing over header lines (see
+// tools/text_lines.h): stops after the value that ends 18 bytes or less before the end of
+// the data, or after 256,000 values. Returns the count.
 int Parse_IR_Text(const char* data, std::size_t size, float* in);
 
 struct IR_Text_Import {

@@ -335,7 +335,7 @@ void Save_IR() {
   res_last_path = *path;
   if (Save_Raw_Capture_File(*path, mls_saved_capture, mls_sampling_index, mls_length_index) !=
       File_Result::ok)
-    Show_Warning(frame_window, *path);
+    Show_Warning(frame_window, With_Write_Failure_Reason(*path));
 }
 
 // After a change of the engine block size the stored curves no longer match the bins.

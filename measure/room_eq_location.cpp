@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "fir/complex_fft.h"
@@ -117,11 +116,48 @@ void Keep_Capture(Window dialog, bool samples_24) {
                           room_eq_ref_peak / scale);
 }
 
-int Field(const std::vector<std::uint8_t>& file, std::size_t at) {
-  char text[5] = {};
-  std::memcpy(text, file.data() + at, 4);
-  return static_cast<int>(Decimal_Text_Double(text, 4));
+// A trailer field's number ("9e99" and "nan" included) saturated into an int.
+int Field(const std::vector<char>& file, std::size_t at) { return Decimal_Text_Int(file.data() + at, 4); }
+
+}  // namespace
+
+Saved_Capture_File Read_Saved_Capture_File(const std::string& path, int capture_24_bit) {
+  Saved_Capture_File saved;
+  saved.capture_24_bit = capture_24_bit;
+  const auto refuse = [&saved](const char* text) {
+    saved.outcome = Saved_Capture_File::refused;
+    saved.message = text;
+    saved.bytes.clear();
+    return saved;
+  };
+  // The size is checked before anything is read: no file of this kind is larger.
+  const File_Result read = Read_Whole_File(path, RQ_FILE_LARGEST, &saved.bytes);
+  if (read == File_Result::too_large) return refuse("This IR File is NOT Recognized");
+  if (read != File_Result::ok) {
+    saved.outcome = Saved_Capture_File::unreadable;
+    saved.message = path;
+    return saved;
+  }
+  const std::vector<char>& file = saved.bytes;
+  const std::size_t size = file.size();
+  const bool known = size == 1054007 || size == 1054027 || size == 2108007 || size == 2108027;
+  saved.raw = size < 2000000 ? RAW_16 : RAW_24;
+  int rate = known ? Field(file, saved.raw) : -1;
+  if (rate >= 4) rate -= 4;
+  const int length = known ? Field(file, saved.raw + 4) : -1;
+  // Indexes the work arrays cannot hold would read past them: refuse those files too.
+  if (!known || rate < 0 || rate > 2 || length < 0 || length > 5) return refuse("This IR File is NOT Recognized");
+  if (size == 1054007 && capture_24_bit == 1) return refuse("MLS  Is Set To 24bit");
+  if (size == 1054027 && capture_24_bit == 1) return refuse("MLS Is Set To 24bit");
+  if (size >= 2108007 && capture_24_bit == 0) return refuse("MLS  Is Set To 16bit");
+  if (size == 1054027 || size == 2108027) saved.capture_24_bit = Field(file, saved.raw + 8) == 1 ? 1 : 0;
+  saved.rate = rate;
+  saved.length = length;
+  saved.outcome = Saved_Capture_File::loaded;
+  return saved;
 }
+
+namespace {
 
 // "Use Saved IR": a raw capture file into the capture buffers. False when nothing was
 // loaded and the run stops; true also when the file could not be opened (the run then
@@ -134,35 +170,20 @@ bool Load_Saved_Capture(Window dialog) {
   request.prompt_create = true;
   const auto path = Show_Open_File_Dialog(request);
   if (!path) return false;
-  std::error_code error;
-  const auto size = std::filesystem::file_size(*path, error);
-  std::vector<std::uint8_t> file;
-  if (error || Read_File_Exact(*path, (file.resize(size), file.data()), size) != File_Result::ok) {
-    Box(frame_window, *path);
-    return true;
+  const Saved_Capture_File saved = Read_Saved_Capture_File(*path, capture_24_bit);
+  if (saved.outcome != Saved_Capture_File::loaded) {
+    Box(frame_window, saved.message);
+    return saved.outcome == Saved_Capture_File::unreadable;
   }
-  const bool known = size == 1054007 || size == 1054027 || size == 2108007 || size == 2108027;
-  const std::size_t raw = size < 2000000 ? RAW_16 : RAW_24;
-  int rate = known ? Field(file, raw) : -1;
-  if (rate >= 4) rate -= 4;
-  const int length = known ? Field(file, raw + 4) : -1;
-  // Indexes the work arrays cannot hold would read past them: refuse those files too.
-  if (!known || rate < 0 || rate > 2 || length < 0 || length > 5) {
-    Box(frame_window, "This IR File is NOT Recognized");
-    return false;
-  }
-  if (size == 1054007 && capture_24_bit == 1) return Box(frame_window, "MLS  Is Set To 24bit"), false;
-  if (size == 1054027 && capture_24_bit == 1) return Box(frame_window, "MLS Is Set To 24bit"), false;
-  if (size >= 2108007 && capture_24_bit == 0) return Box(frame_window, "MLS  Is Set To 16bit"), false;
-  std::memcpy(mls_capture_buffer, file.data(), raw);
-  if (size == 1054027 || size == 2108027) capture_24_bit = Field(file, raw + 8) == 1 ? 1 : 0;
-  mls_sampling_index = rate;
-  mls_length_index = length;
-  mls_order = length + 13;
-  List_Set_Selection(Get_Dialog_Item(dialog, ID_RQ_SAMPLING), rate);
-  List_Set_Selection(Get_Dialog_Item(dialog, ID_RQ_MLS_LENGTH), length);
+  std::memcpy(mls_capture_buffer, saved.bytes.data(), saved.raw);
+  capture_24_bit = saved.capture_24_bit;
+  mls_sampling_index = saved.rate;
+  mls_length_index = saved.length;
+  mls_order = saved.length + 13;
+  List_Set_Selection(Get_Dialog_Item(dialog, ID_RQ_SAMPLING), saved.rate);
+  List_Set_Selection(Get_Dialog_Item(dialog, ID_RQ_MLS_LENGTH), saved.length);
   Generate_MLS_Sequence(mls_order);
-  Keep_Capture(dialog, raw == RAW_24);
+  Keep_Capture(dialog, saved.raw == RAW_24);
   return true;
 }
 
@@ -345,7 +366,7 @@ int Measure_Room_EQ_Location(Window dialog) {
   std::fill(ref_correction_fine, ref_correction_fine + CURVE_BINS, 0.0f);
   std::fill(ref_phase_fine, ref_phase_fine + CURVE_BINS, 0.0f);
   for (int k = 0; k < CURVE_BINS; ++k) room_eq_response[k] = {-160.0f, 0.0f};
-  if (d < static_cast<int>(Decimal_Text_Double(window_width_text))) {
+  if (d < Decimal_Text_Int(window_width_text)) {
     Box(dialog, "Please reduce Timw Window Length");
     Finish(dialog);
     return 1;
@@ -408,7 +429,8 @@ int Measure_Room_EQ_Location(Window dialog) {
   std::vector<std::uint8_t> file(RQ_FILE_BYTES);
   Build_Room_EQ_Location_File(mls_saved_capture, mls_sampling_index, mls_length_index, file.data());
   const std::string path = Room_EQ_Location_Path();
-  if (Write_File_Atomically(path, file.data(), file.size()) != File_Result::ok) Box(frame_window, path);
+  if (Write_File_Atomically(path, file.data(), file.size()) != File_Result::ok)
+    Box(frame_window, With_Write_Failure_Reason(path));
   Finish(dialog);
   return 1;
 }

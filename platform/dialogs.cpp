@@ -148,6 +148,7 @@ LResult Default_Dialog_Message(Window dialog, Message_Id message, WParam wparam,
 
 LResult Run_Modal_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure,
                          LParam param, void (*before_loop)(Window, void*), void* context) {
+  const Loop_Level loop;  // the dialog's own messages, its first one included
   Window owner_top = owner;
   while (Live(owner_top) && Live(owner_top->parent) &&
          !(owner_top->type == Window_Type::Frame ||

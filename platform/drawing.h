@@ -19,6 +19,16 @@
 
 #include "platform/window_types.h"
 
+// A coordinate computed in floating point as a pixel: truncated toward zero and held inside
+// the range the drawing takes (numbers from files can be anything); NaN gives 0.
+inline constexpr int PIXEL_LIMIT = 1 << 24;
+constexpr int To_Pixel(double v) {
+  if (!(v == v)) return 0;
+  if (v <= -PIXEL_LIMIT) return -PIXEL_LIMIT;
+  if (v >= PIXEL_LIMIT) return PIXEL_LIMIT;
+  return static_cast<int>(v);
+}
+
 enum class Line_Style : std::uint8_t { Solid, Dot, Dash, Hollow };
 struct Pen {
   Line_Style style = Line_Style::Solid;

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/printing.h"
+#include "platform/window_internals.h"
 #include "platform/windows.h"
 
 namespace {
@@ -46,15 +47,19 @@ Modal_Provider* Current_Modal_Provider() { return g_provider; }
 
 int Show_Message_Box(Window owner, const std::string& text, const std::string& caption,
                      std::uint32_t style) {
+  const Loop_Level loop;
   return Modal_Run().Message_Box(owner, text, caption, style);
 }
 void Message_Beep() { Provider().Beep(); }
 std::optional<std::string> Show_Open_File_Dialog(const File_Dialog_Request& request) {
+  const Loop_Level loop;
   return Modal_Run().Open_File(request);
 }
 std::optional<std::string> Show_Save_File_Dialog(const File_Dialog_Request& request) {
+  const Loop_Level loop;
   return Modal_Run().Save_File(request);
 }
 std::unique_ptr<Printer_Context> Show_Print_Dialog(Window owner) {
+  const Loop_Level loop;
   return Modal_Run().Print_Dialog(owner);
 }

@@ -35,6 +35,9 @@ struct Riff_Layout {
 // Reads up to `n` bytes at `offset` into `dst`, returning how many it read.
 using Riff_Read = std::function<std::size_t(std::uint64_t offset, void* dst, std::size_t n)>;
 
+// The largest file a RIFF can be: its header and a 32-bit size of what follows it.
+inline constexpr std::uint64_t RIFF_LARGEST_FILE = 8 + std::uint64_t{0xFFFFFFFF};
+
 // At most this many chunks are listed; a real file has a handful.
 inline constexpr std::size_t RIFF_MAX_CHUNKS = 4096;
 

@@ -15,6 +15,9 @@
 #include <QWindow>
 #include <map>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <unordered_set>
 
 #include "platform/application.h"
@@ -533,10 +536,12 @@ LResult Def_MDI_Child_Proc(Window window, Message_Id message, WParam wparam, LPa
 
 // ---- Send -----------------------------------------------------------------------------
 
-LResult Send_Message(Window window, Message_Id message, WParam wparam, LParam lparam) {
-  Window_Object* o = Live(window);
-  if (!o || !Platform_On_UI_Thread()) return 0;
-  const Handler_Scope scope;
+namespace {
+
+int g_procedures_at_level = 0;  // procedures running since the innermost loop began
+
+LResult Call_Procedure(Window window, Window_Object* o, Message_Id message, WParam wparam,
+                       LParam lparam) {
   switch (o->type) {
     case Window_Type::Mdi_Client: return Mdi_Client_Message(window, message, wparam, lparam);
     case Window_Type::Control: return Control_Message(window, message, wparam, lparam);
@@ -549,6 +554,45 @@ LResult Send_Message(Window window, Message_Id message, WParam wparam, LParam lp
       return o->procedure ? o->procedure(window, message, wparam, lparam)
                           : Def_Window_Proc(window, message, wparam, lparam);
   }
+}
+
+// The last line of defence: the message's work is abandoned, the user is told, the loop
+// goes on.
+void Report_Abandoned_Message(const char* what) {
+  Show_Message_Box(nullptr,
+                   std::string("The last action could not be completed and was abandoned.\n\n") + what,
+                   "TQ Message", MB_OK | MB_ICONWARNING);
+}
+
+struct Procedure_Count {
+  Procedure_Count() { ++g_procedures_at_level; }
+  ~Procedure_Count() { --g_procedures_at_level; }
+};
+
+}  // namespace
+
+Loop_Level::Loop_Level() : saved_(g_procedures_at_level) { g_procedures_at_level = 0; }
+Loop_Level::~Loop_Level() { g_procedures_at_level = saved_; }
+
+LResult Send_Message(Window window, Message_Id message, WParam wparam, LParam lparam) {
+  Window_Object* o = Live(window);
+  if (!o || !Platform_On_UI_Thread()) return 0;
+  const Handler_Scope scope;
+  if (g_procedures_at_level > 0) {
+    const Procedure_Count inner;
+    return Call_Procedure(window, o, message, wparam, lparam);
+  }
+  try {
+    const Procedure_Count outermost;
+    return Call_Procedure(window, o, message, wparam, lparam);
+  } catch (const std::bad_alloc&) {
+    Report_Abandoned_Message("There is not enough memory for it.");
+  } catch (const std::exception& error) {
+    Report_Abandoned_Message(error.what());
+  } catch (...) {
+    Report_Abandoned_Message("An unknown error stopped it.");
+  }
+  return 0;
 }
 
 // ---- Words ----------------------------------------------------------------------------

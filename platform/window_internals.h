@@ -193,6 +193,20 @@ class Handler_Scope {
   int saved_;
 };
 
+// A message loop of its own (a modal dialog, a message box, a file dialog) starts a new level:
+// the first procedure entered at a level is the one that turns an exception escaping its
+// message into a box, so nothing thrown crosses a loop or a Qt event handler.
+class Loop_Level {
+ public:
+  Loop_Level();
+  ~Loop_Level();
+  Loop_Level(const Loop_Level&) = delete;
+  Loop_Level& operator=(const Loop_Level&) = delete;
+
+ private:
+  int saved_;
+};
+
 // Deletes the widgets of destroyed windows now, unless a procedure is running (then the
 // next dispatch at loop level does it).
 void Free_Destroyed_Widgets();

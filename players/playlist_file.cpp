@@ -55,7 +55,8 @@ int Load_Playlist_File(Window owner, const char* path) {
   std::unique_ptr<Playlist_File> scratch(new Playlist_File(playlist));
   Reset_Playlist(*scratch);
   std::size_t got = 0;
-  const File_Result result = Read_File_Prefix(path, scratch.get(), PLAYLIST_FILE_SIZE, &got);
+  const File_Result result =
+      Read_File_Prefix(path, scratch.get(), PLAYLIST_FILE_SIZE, &got, PLAYLIST_FILE_SIZE);
   if (!Report_Record_Read(owner, path, result, nullptr, nullptr)) return 0;
   Sanitise_Playlist(*scratch);
   std::memcpy(&playlist, scratch.get(), sizeof playlist);

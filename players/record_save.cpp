@@ -1,15 +1,13 @@
 #include "players/record_save.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "engine/re_record.h"
 #include "platform/modal_dialogs.h"
 #include "records/frame_handles.h"
 #include "records/message_boxes.h"
+#include "records/safe_file_io.h"
 
 namespace {
 
@@ -93,25 +91,18 @@ bool Prepare_Recording_Table(int sample_rate) {
 }
 
 std::string Write_Recording_File(const std::string& path) {
-  const std::string temporary = path + ".part";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return "Failed to open file";
+  Atomic_File_Writer file;
+  if (file.Begin(path) != File_Result::ok) return With_Write_Failure_Reason("Failed to open file");
   const std::uint32_t bytes = Recorded_Bytes();
   const auto header = Record_Wav_Header(record_sample_rate, bytes);
-  bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
+  bool ok = file.Write(header.data(), header.size());
   std::uint32_t left = bytes;
   for (int i = 0; ok && i < record_chunk_count; ++i) {
     const std::size_t take = left < RECORD_CHUNK_BYTES ? left : RECORD_CHUNK_BYTES;
-    ok = std::fwrite(record_chunks[i], 1, take, f) == take;
+    ok = file.Write(record_chunks[i], take);
     left -= static_cast<std::uint32_t>(take);
   }
-  ok = ok && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-  ok = (std::fclose(f) == 0) && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    std::remove(temporary.c_str());
-    return "Failed to write file\n" + path;
-  }
+  if (file.Commit() != File_Result::ok) return With_Write_Failure_Reason("Failed to write file\n" + path);
   return "";
 }
 

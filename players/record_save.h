@@ -26,8 +26,9 @@ bool Prepare_Recording_Table(int sample_rate);
 // Frees the chunks and the table; count and capacity 0.
 void Release_Recording_Table();
 
-// Writes the recording to `path` through a temporary file renamed over it; an empty string
-// when written, else the text of the box to show.
+// Writes the recording to `path` through the records' atomic writer (a temporary file beside
+// the target, links followed, permissions kept); an empty string when written, else the text
+// of the box to show, with the system's reason.
 std::string Write_Recording_File(const std::string& path);
 
 // Offers the save dialog (owner frame_window) when chunks are held, writes the file and

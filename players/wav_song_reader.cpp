@@ -5,6 +5,8 @@
 #include <new>
 
 #include "platform/riff_chunks.h"
+#include "records/record_file_dialog.h"
+#include "records/safe_file_io.h"
 
 namespace {
 
@@ -33,10 +35,7 @@ int Sampling_Index(int rate) {
   }
 }
 
-struct File_Closer {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, File_Closer>;
+using File = Input_File;
 
 // The format chunk read and judged; `fmt` holds its first 40 bytes (zero beyond its size).
 Checked_Result Judge_Format(const std::uint8_t* fmt, std::uint32_t size, Wav_Song_Format* out) {
@@ -75,14 +74,10 @@ Checked_Result Open_And_Read_Header(const std::string& path, const std::string& 
   if (!Has_Wav_Name(path)) {
     return Refuse(WAV_BAD_NAME, path + " file is not a WAV file", WARNING_BOX);
   }
-  file->reset(std::fopen(path.c_str(), "rb"));
-  if (!*file || fseeko(file->get(), 0, SEEK_END) != 0) {
-    return Refuse(WAV_OPEN_FAILED, open_failure_text, WARNING_BOX);
-  }
-  const off_t end = ftello(file->get());
-  if (end < 0) return Refuse(WAV_OPEN_FAILED, open_failure_text, WARNING_BOX);
   *header = Wav_Song_Header{};
-  header->file_size = static_cast<std::uint64_t>(end);
+  const File_Result opened = Open_Regular_File(path, RIFF_LARGEST_FILE, file, &header->file_size);
+  if (opened == File_Result::too_large) return Refuse(WAV_OPEN_FAILED, Too_Large_Text(path), WARNING_BOX);
+  if (opened != File_Result::ok) return Refuse(WAV_OPEN_FAILED, open_failure_text, WARNING_BOX);
 
   const Riff_Layout riff = Walk_Riff_File(file->get(), header->file_size);
   if (!riff.Is_Form("WAVE")) return Refuse(WAV_NOT_RIFF_WAVE, "Not a WAV-audio file");

@@ -101,6 +101,9 @@ void Sanitise_Driver_Record(Driver_Record& r) {
   dr.Plot_Fmin_Index = std::clamp(dr.Plot_Fmin_Index, 0, PLOT_RANGE_INDEXES - 1);
   dr.Plot_Fmax_Index = std::clamp(dr.Plot_Fmax_Index, 0, PLOT_RANGE_INDEXES - 1);
   dr.Driver_Configuration() = std::clamp(dr.Driver_Configuration(), 0, 3);
+  // The HBT editor turns the distance into its scroll position; a distance that is no
+  // number or infinite becomes the new record's metre.
+  if (!std::isfinite(dr.Distance)) dr.Distance = 1.0f;
   for (char* text : {r.Efficiency, r.Diameter, r.LP_Slope, r.LP_Start, r.HP_Slope, r.HP_Stop,
                      r.Delay, r.Scale, dr.Enclosure_Width, dr.Enclosure_Height,
                      dr.Plot_Reference_dB, dr.Plot_dB_Per_Div})
@@ -123,14 +126,18 @@ void Unpack_Baffle_Snapshot(const Driver_Record& r) {
   d.Closed_State = Truncate_Into(dr.Snapshot_Closed_State, 0, CLOSED_STATE_CLOSED);
   d.Edit_Mode = EDIT_MODE_MOVE;
   d.Insert_After = 1;
-  d.Drivers[0] = Baffle_Driver{static_cast<float>(dr.Snapshot_Positions[0]),
-                               static_cast<float>(dr.Snapshot_Positions[1]), 0.0f, 1};
-  const auto at_least_one = [](std::int32_t v) { return std::max(static_cast<float>(v), 1.0f); };
+  // Positions are raster points: a file's number beyond the raster would put a driver or the
+  // microphone far off the canvas, at pixel coordinates no drawing can take.
+  const auto within = [](std::int32_t v, std::int32_t lo, std::int32_t hi) {
+    return static_cast<float>(std::clamp(v, lo, hi));
+  };
+  d.Drivers[0] = Baffle_Driver{within(dr.Snapshot_Positions[0], 0, RASTER_MAX_X),
+                               within(dr.Snapshot_Positions[1], 0, RASTER_MAX_Y), 0.0f, 1};
   for (int k = 1; k < BAFFLE_DRIVERS; ++k)
-    d.Drivers[k] = Baffle_Driver{at_least_one(dr.Snapshot_Positions[2 * k]),
-                                 at_least_one(dr.Snapshot_Positions[2 * k + 1]), 0.0f, 0};
-  d.Mike.X = at_least_one(dr.Snapshot_Positions[8]);
-  d.Mike.Y = at_least_one(dr.Snapshot_Positions[9]);
+    d.Drivers[k] = Baffle_Driver{within(dr.Snapshot_Positions[2 * k], 1, RASTER_MAX_X),
+                                 within(dr.Snapshot_Positions[2 * k + 1], 1, RASTER_MAX_Y), 0.0f, 0};
+  d.Mike.X = within(dr.Snapshot_Positions[8], 1, RASTER_MAX_X);
+  d.Mike.Y = within(dr.Snapshot_Positions[9], 1, RASTER_MAX_Y);
   d.Mike.Z = 0.0f;
 }
 

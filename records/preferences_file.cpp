@@ -226,7 +226,8 @@ int Read_Preferences_File(const char* path) {
   std::memcpy(&scratch, pref_data, sizeof scratch);
   std::size_t got = 0;
   constexpr const char* kUnopened = "Unable To OPEN Preferences File";
-  const File_Result result = Read_File_Prefix(path, &scratch, PREFERENCES_FILE_SIZE, &got);
+  const File_Result result =
+      Read_File_Prefix(path, &scratch, PREFERENCES_FILE_SIZE, &got, PREFERENCES_FILE_SIZE);
   if (!Report_Record_Read(nullptr, path, result, kUnopened, kUnopened)) return 0;
   std::memcpy(pref_data, &scratch, sizeof scratch);
   Unpack_Preferences();
@@ -236,6 +237,6 @@ int Read_Preferences_File(const char* path) {
 int Write_Preferences_File(Window owner, const char* path) {
   if (pref_data == nullptr || path == nullptr) return 0;
   if (Write_File_Atomically(path, pref_data, PREFERENCES_FILE_SIZE) == File_Result::ok) return 1;
-  Show_Warning(owner, std::string("Unable To SAVE Preferences File\n\n") + path);
+  Show_Warning(owner, With_Write_Failure_Reason(std::string("Unable To SAVE Preferences File\n\n") + path));
   return 0;
 }

@@ -24,6 +24,10 @@ std::string Save_Failure_Text(const std::string& path) {
   return path + "\n\nThe file could not be written completely; the previous file is kept.";
 }
 
+std::string Too_Large_Text(const std::string& path) {
+  return path + "\n\nThe file is larger than any file of this kind; nothing was loaded.";
+}
+
 std::string Read_Failure_Text(const std::string& path) {
   return path + "\n\nThe file could not be read completely; nothing was loaded.";
 }

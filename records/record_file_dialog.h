@@ -21,3 +21,5 @@ bool Run_Record_File_Dialog(File_Dialog_Request request, bool save, char* file_b
 std::string Save_Failure_Text(const std::string& path);
 // The message for a file that opened but could not be read completely.
 std::string Read_Failure_Text(const std::string& path);
+// A read refused before it began: the file is larger than its kind can be.
+std::string Too_Large_Text(const std::string& path);

@@ -31,6 +31,9 @@ bool Report_Record_Read(Window owner, const char* path, File_Result result,
     case File_Result::io_error:
       Show_Warning(owner, Read_Failure_Text(path));
       return false;
+    case File_Result::too_large:
+      Show_Warning(owner, Too_Large_Text(path));
+      return false;
   }
   return false;
 }
@@ -40,11 +43,12 @@ int Report_Record_Save(Window owner, const char* path, File_Result result) {
     case File_Result::ok:
       return 1;
     case File_Result::cannot_open:
-      Show_Warning(owner, path);
+      Show_Warning(owner, With_Write_Failure_Reason(path));
       return 0;
     case File_Result::wrong_size:
     case File_Result::io_error:
-      Show_Warning(owner, Save_Failure_Text(path));
+    case File_Result::too_large:
+      Show_Warning(owner, With_Write_Failure_Reason(Save_Failure_Text(path)));
       return 0;
   }
   return 0;

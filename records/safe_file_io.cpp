@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -100,44 +102,135 @@ void Sync_Folder(const std::string& folder) {
   ::close(fd);
 }
 
+// The reason of the last failed save on this thread, for the failure boxes.
+thread_local int last_write_errno = 0;
+
+void Note_Failure(int error) {
+  if (last_write_errno == 0) last_write_errno = error;
+}
+
+File_Result Failed(int error, File_Result result) {
+  Note_Failure(error);
+  return result;
+}
+
 }  // namespace
 
-File_Result Write_File_Atomically(const std::string& link_or_path, const void* data,
-                                  std::size_t size) {
-  if (link_or_path.empty()) return File_Result::cannot_open;
-  const std::string path = Save_Target(link_or_path);
-  if (Name_Of(path).empty()) return File_Result::cannot_open;
-  const std::string folder = Folder_Of(path);
-  // A write beyond the process's file-size limit must fail as a checked write (EFBIG), not
-  // end the program with SIGXFSZ and take the user's other unsaved work with it.
-  static const bool xfsz_ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-  (void)xfsz_ignored;
+std::string Last_Write_Failure_Reason() {
+  return last_write_errno != 0 ? std::generic_category().message(last_write_errno) : std::string();
+}
+
+std::string With_Write_Failure_Reason(const std::string& text) {
+  const std::string reason = Last_Write_Failure_Reason();
+  return reason.empty() ? text : text + "\n\n" + reason;
+}
+
+void Ignore_File_Size_Signal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+File_Result Atomic_File_Writer::Begin(const std::string& link_or_path) {
+  Abandon();
+  last_write_errno = 0;
+  if (link_or_path.empty()) return Failed(ENOENT, File_Result::cannot_open);
+  target_ = Save_Target(link_or_path);
+  if (Name_Of(target_).empty()) return Failed(EISDIR, File_Result::cannot_open);
+  folder_ = Folder_Of(target_);
+  Ignore_File_Size_Signal();
   // A new short name beside the target (a target name near the length limit leaves no room
   // for a suffix), created with the usual 0666 less the umask.
   static unsigned serial = 0;
-  std::string name;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    name = folder + "/.tq-save-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temporary_ = folder_ + "/.tq-save-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return File_Result::cannot_open;
-
+  if (fd_ < 0) return Failed(errno, File_Result::cannot_open);
   // A replaced file keeps its permissions.
   struct stat old_file {};
-  const bool replacing = ::stat(path.c_str(), &old_file) == 0;
-  bool good = !replacing || ::fchmod(fd, old_file.st_mode & 07777) == 0 || errno == EPERM;
-  good = good && Write_All(fd, static_cast<const unsigned char*>(data), size);
-  good = good && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  good = good && closed;
-  good = good && ::rename(name.c_str(), path.c_str()) == 0;
+  const bool replacing = ::stat(target_.c_str(), &old_file) == 0;
+  good_ = !replacing || ::fchmod(fd_, old_file.st_mode & 07777) == 0 || errno == EPERM;
+  if (!good_) Note_Failure(errno);
+  return File_Result::ok;
+}
+
+bool Atomic_File_Writer::Write(const void* data, std::size_t size) {
+  if (fd_ < 0 || !good_) return false;
+  good_ = Write_All(fd_, static_cast<const unsigned char*>(data), size);
+  if (!good_) Note_Failure(errno);
+  return good_;
+}
+
+File_Result Atomic_File_Writer::Commit() {
+  if (fd_ < 0) return File_Result::cannot_open;
+  bool good = good_ && (::fsync(fd_) == 0 || (Note_Failure(errno), false));
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && good) good = (Note_Failure(errno), false);
+  if (good && ::rename(temporary_.c_str(), target_.c_str()) != 0) good = (Note_Failure(errno), false);
   if (!good) {
-    ::unlink(name.c_str());
+    ::unlink(temporary_.c_str());
     return File_Result::io_error;
   }
-  Sync_Folder(folder);
+  Sync_Folder(folder_);
+  return File_Result::ok;
+}
+
+void Atomic_File_Writer::Abandon() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temporary_.c_str());
+}
+
+Atomic_File_Writer::~Atomic_File_Writer() { Abandon(); }
+
+File_Result Write_File_Atomically(const std::string& link_or_path, const void* data,
+                                  std::size_t size) {
+  Atomic_File_Writer writer;
+  const File_Result opened = writer.Begin(link_or_path);
+  if (opened != File_Result::ok) return opened;
+  writer.Write(data, size);
+  return writer.Commit();
+}
+
+File_Result Open_Regular_File(const std::string& path, std::uint64_t max_size, Input_File* file,
+                              std::uint64_t* size) {
+  file->reset();
+  *size = 0;
+  const int fd = Open_Regular_For_Reading(path);
+  if (fd < 0) return File_Result::cannot_open;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    return File_Result::io_error;
+  }
+  const auto bytes = static_cast<std::uint64_t>(info.st_size);
+  if (bytes > max_size) {
+    ::close(fd);
+    return File_Result::too_large;
+  }
+  std::FILE* stream = ::fdopen(fd, "rb");
+  if (stream == nullptr) {
+    ::close(fd);
+    return File_Result::cannot_open;
+  }
+  file->reset(stream);
+  *size = bytes;
+  return File_Result::ok;
+}
+
+File_Result Read_Whole_File(const std::string& path, std::size_t max_size, std::vector<char>* data) {
+  data->clear();
+  Input_File file;
+  std::uint64_t size = 0;
+  const File_Result opened = Open_Regular_File(path, max_size, &file, &size);
+  if (opened != File_Result::ok) return opened;
+  data->resize(static_cast<std::size_t>(size));
+  const long long got =
+      Read_Up_To(::fileno(file.get()), reinterpret_cast<unsigned char*>(data->data()), data->size());
+  if (got != static_cast<long long>(data->size())) {
+    data->clear();
+    return File_Result::io_error;
+  }
   return File_Result::ok;
 }
 
@@ -164,13 +257,20 @@ File_Result Read_File_Exact(const std::string& path, void* scratch, std::size_t 
 }
 
 File_Result Read_File_Prefix(const std::string& path, void* scratch, std::size_t size,
-                             std::size_t* bytes_read) {
+                             std::size_t* bytes_read, std::uint64_t largest_file) {
   *bytes_read = 0;
   const int fd = Open_Regular_For_Reading(path);
   if (fd < 0) return File_Result::cannot_open;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) > largest_file) {
+    ::close(fd);
+    return File_Result::too_large;
+  }
   const long long got = Read_Up_To(fd, static_cast<unsigned char*>(scratch), size);
   ::close(fd);
-  if (got < 0) return File_Result::io_error;
+  // Fewer bytes than the file had when it was opened: it was cut short while it was read.
+  const auto expected = std::min<std::uint64_t>(size, static_cast<std::uint64_t>(info.st_size));
+  if (got < 0 || static_cast<std::uint64_t>(got) < expected) return File_Result::io_error;
   *bytes_read = static_cast<std::size_t>(got);
   return File_Result::ok;
 }

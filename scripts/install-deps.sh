@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev libgl-dev
   libasound2-dev alsa-utils
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev sox
+  clang-14 libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core fontconfig locales
   xvfb xauth xdotool libxcb-cursor0
   dbus-daemon

@@ -27,6 +27,9 @@ cmake --build build-asan -j "$jobs"
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600
 
+echo "== fuzzing every reader (clang, libFuzzer)"
+bash scripts/fuzz.sh 20
+
 echo "== thread sanitizer build (engine)"
 if ls tests/engine/*.cpp >/dev/null 2>&1; then
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=thread \

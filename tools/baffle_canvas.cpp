@@ -46,8 +46,8 @@ int Refresh_And_Paint(Window control, void (*paint)(Drawing_Context&, Size)) {
 }
 
 void Marker(Drawing_Context& dc, float x, float y, Colour colour) {
-  const int a = static_cast<int>(4 * x);
-  const int b = static_cast<int>(4 * y);
+  const int a = To_Pixel(4.0 * x);
+  const int b = To_Pixel(4.0 * y);
   const Brush old = dc.Select_Brush(Create_Solid_Brush(colour));
   dc.Rectangle(a + 2, 471 - b, a + 7, 466 - b);
   dc.Select_Brush(old);
@@ -69,8 +69,8 @@ void Paint_Driver(Drawing_Context& dc, const Baffle_Driver& driver, const char* 
   if (raster <= 0) return;
   const Brush old = dc.Select_Brush(Create_Solid_Brush(kSampleBlue));
   for (const Diaphragm_Point& p : Diaphragm_Sample_Points(diameter * 0.5f, piston_model)) {
-    const int dx = static_cast<int>(p.x * 3.8f / raster);
-    const int dy = static_cast<int>(p.y * 3.8f / raster);
+    const int dx = To_Pixel(p.x * 3.8 / raster);
+    const int dy = To_Pixel(p.y * 3.8 / raster);
     dc.Rectangle(x + dx - 2, y - dy - 2, x + dx + 3, y - dy + 3);
   }
   dc.Select_Brush(old);
@@ -126,7 +126,7 @@ void Paint_Baffle(Drawing_Context& dc) {
     Marker(dc, static_cast<float>(r.Nodes[i].X), static_cast<float>(r.Nodes[i].Y), kYellow);
     char number[16];
     std::snprintf(number, sizeof number, "%d", i);
-    dc.Text_Out(4 * r.Nodes[i].X + 7, 460 - 4 * r.Nodes[i].Y, number);
+    dc.Text_Out(To_Pixel(4.0 * r.Nodes[i].X + 7), To_Pixel(460 - 4.0 * r.Nodes[i].Y), number);
   }
   dc.Set_Background_Mode(old_mode);
   // Only drivers 1 and 2 are ever shown.
@@ -138,10 +138,9 @@ void Paint_Baffle(Drawing_Context& dc) {
   const Brush old_brush = dc.Select_Brush(brush_white);
   const float mx = 4 * r.Mike.X;
   const float my = 469 - 4 * r.Mike.Y;
-  dc.Ellipse(static_cast<int>(mx - 4), static_cast<int>(my - 8), static_cast<int>(mx + 12),
-             static_cast<int>(my + 8));
-  dc.Move_To(static_cast<int>(mx + 11), static_cast<int>(my - 8));
-  dc.Line_To(static_cast<int>(mx + 11), static_cast<int>(my + 8));
+  dc.Ellipse(To_Pixel(mx - 4), To_Pixel(my - 8), To_Pixel(mx + 12), To_Pixel(my + 8));
+  dc.Move_To(To_Pixel(mx + 11), To_Pixel(my - 8));
+  dc.Line_To(To_Pixel(mx + 11), To_Pixel(my + 8));
   dc.Select_Brush(old_brush);
   dc.Select_Font(old_font);
   dc.Select_Pen(old_pen);

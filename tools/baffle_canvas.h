@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "platform/drawing.h"
+#include "platform/drawing.h"
 #include "platform/window_types.h"
 
 // Canvas pixel of a raster point, and the dialog-client pixel the mouse is put on for one.
-inline constexpr int Canvas_X(float x) { return static_cast<int>(4 * x + 4); }
-inline constexpr int Canvas_Y(float y) { return static_cast<int>(468 - 4 * y); }
+inline constexpr int Canvas_X(float x) { return To_Pixel(4.0 * x + 4); }
+inline constexpr int Canvas_Y(float y) { return To_Pixel(468 - 4.0 * y); }
 
 // The sample points of a driver's diaphragm of radius r (cm), relative to its centre: a
 // square lattice of step 2r / (piston_model + 2) from -r while below 1.1 r, kept within

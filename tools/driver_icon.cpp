@@ -76,7 +76,7 @@ Point Project_Icon_Point(float x, float y, float z, float angle_x, float angle_y
   const float yr = x * sc * cb + y * cc * cb - z * sb;
   float zr = distance + x * (ca * sb * sc - sa * cc) + y * (sa * sc + ca * sb * cc) + z * ca * cb;
   if (zr < 1) zr = 1;
-  return {static_cast<int>(x0 + kFocal * xr / zr), static_cast<int>(y0 + kFocal * yr / zr)};
+  return {To_Pixel(x0 + double(kFocal) * xr / zr), To_Pixel(y0 + double(kFocal) * yr / zr)};
 }
 
 int Draw_Driver_Icon(Drawing_Context& dc, float angle_x, float angle_y, float angle_z, int x0,

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "design/frequency_grids.h"
+#include "platform/drawing.h"
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
 #include "records/frame_globals.h"
@@ -135,7 +136,7 @@ void Init_Dialog(Window dialog) {
   Check_Dialog_Button(dialog, ID_HBT_REFERENCE_PHASE, show_reference_phase == 1);
   Window bar = Get_Dialog_Item(dialog, ID_HBT_DISTANCE_BAR);
   Scroll_Set_Range(bar, 0, HBT_DISTANCE_MAX, false);
-  Scroll_Set_Position(bar, static_cast<int>(d.dr.Distance * 1000), true);
+  Scroll_Set_Position(bar, To_Pixel(d.dr.Distance * 1000.0), true);
   Show_Distance(dialog);
   d.dr.Impedance_Data() = 0;
   // Each edit gets the focus in turn, and its text goes back into the record.

@@ -28,7 +28,9 @@ constexpr int kPhaseGridEnd = 2860;
 int Clamp_Y(float y, int height) {
   const float low = 19.0f;
   const float high = static_cast<float>(height - 21);
-  return static_cast<int>(std::clamp(y, low, std::max(low, high)));
+  // A value that is no number (a driver file's curve can hold one) sits on the top line.
+  if (!(y >= low)) return static_cast<int>(low);
+  return static_cast<int>(std::min(y, std::max(low, high)));
 }
 
 // One curve as a polyline: a move to its first point, a line to every point.

@@ -43,7 +43,7 @@ File_Dialog_Request Curve_Dialog(Window owner) {
 int Write_Text(Window owner, const std::string& path, const std::string& text) {
   const File_Result result = Write_File_Atomically(path, text.data(), text.size());
   if (result == File_Result::ok) return 1;
-  Warn(owner, result == File_Result::cannot_open ? path : Save_Failure_Text(path));
+  Warn(owner, With_Write_Failure_Reason(result == File_Result::cannot_open ? path : Save_Failure_Text(path)));
   return 0;
 }
 

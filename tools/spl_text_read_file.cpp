@@ -1,29 +1,18 @@
 #include "records/message_boxes.h"
 #include "tools/spl_text_read_file.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <memory>
-
 #include "records/record_text.h"
+#include "records/safe_file_io.h"
 
 std::string Read_Text_File(const std::string& path, std::vector<char>* data) {
-  data->clear();
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return path;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                      &std::fclose);
-  if (!file) return path;
-  if (static_cast<unsigned long long>(info.st_size) > TEXT_FILE_LIMIT)
-    return "The file is too large for a text file of this kind.";
-  data->resize(static_cast<std::size_t>(info.st_size));
-  const std::size_t got = data->empty() ? 0 : std::fread(data->data(), 1, data->size(), file.get());
-  if (got != data->size() || std::ferror(file.get())) {
-    data->clear();
-    return "The file could not be read completely.";
+  switch (Read_Whole_File(path, TEXT_FILE_LIMIT, data)) {
+    case File_Result::ok: return {};
+    case File_Result::too_large: return "The file is too large for a text file of this kind.";
+    case File_Result::cannot_open: return path;
+    case File_Result::wrong_size:
+    case File_Result::io_error: break;
   }
-  return {};
+  return "The file could not be read completely.";
 }
 
 bool Run_Text_File_Dialog(File_Dialog_Request request, bool save, char* path_buffer,

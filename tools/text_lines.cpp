@@ -32,7 +32,8 @@ bool Is_Comment_Line(const char* data, const Text_Line& line) {
   for (std::size_t i = line.begin; i < line.end; ++i) {
     const char c = data[i];
     if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') continue;
-    return c == '*' || c == '#' || c == ';' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    // Only a digit, a sign or a decimal point can begin a number.
+    return !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.');
   }
   return false;
 }

@@ -20,6 +20,8 @@ Text_Line Next_Text_Line(const char* data, std::size_t length, std::size_t from)
 bool Find_Line_Break(const char* data, std::size_t length, std::size_t from, std::size_t limit,
                      std::size_t* at, std::size_t* next);
 
-// A comment or header line: its first character other than a blank is '*', '#', ';' or a
-// letter (column titles, units, dates, the name of the program that wrote the file).
+// A comment or header line: its first character other than a blank cannot begin a number
+// (not a digit, sign or decimal point): "*", "#", ";", a letter (column titles, units, dates,
+// the name of the program that wrote the file), a quote (the sensitivity line measurement
+// microphones' calibration files start with) and the like. A blank line is none.
 bool Is_Comment_Line(const char* data, const Text_Line& line);

@@ -1,6 +1,9 @@
 // Start-up: the missing-preferences warning, the frame in its two geometries, the menu's
 // last-file items, and what each of the four start modes opens.
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "app/auto_start_chain.h"
 #include "records/frame_names.h"
@@ -108,6 +111,16 @@ TEST_F(Startup_Test, PreferencesThatAreNoRegularFileAreRefused) {
   ASSERT_FALSE(modals.boxes.empty());
   EXPECT_EQ(modals.boxes[0].text, "Unable To OPEN Preferences File");
   EXPECT_NE(frame_window, nullptr);
+}
+
+// From start-up on, a save beyond a file-size limit fails with a box: the signal the kernel
+// sends for it would otherwise end the program and lose the user's unsaved work.
+TEST_F(Startup_Test, TheFileSizeSignalIsIgnoredFromTheStart) {
+  std::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_EQ(Start(), 0);
+  struct sigaction action {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &action), 0);
+  EXPECT_EQ(action.sa_handler, SIG_IGN);
 }
 
 TEST_F(Startup_Test, StartDirectoryEndsInSeparator) {

@@ -281,11 +281,11 @@ TEST_F(IRFileWriterFiles, FailuresShowMessageAndKeepExistingFile) {
   const std::string unreachable = Path("missing/dir/ir.txt");
   EXPECT_EQ(Write_Impulse_Response_File(nullptr, unreachable.c_str()), 0);
   ASSERT_EQ(modals.boxes.size(), 6u);
-  EXPECT_EQ(modals.boxes.back().text, unreachable);
+  EXPECT_EQ(modals.boxes.back().text, unreachable + "\n\nNo such file or directory");
   ir_file_format = 2;
   EXPECT_EQ(Write_Impulse_Response_File(nullptr, Path("missing/ir.wav").c_str()), 0);
   ASSERT_EQ(modals.boxes.size(), 7u);
-  EXPECT_EQ(modals.boxes.back().text, "Failed To Open WAV File");
+  EXPECT_EQ(modals.boxes.back().text, "Failed To Open WAV File\n\nNo such file or directory");
 }
 
 TEST_F(IRFileWriterFiles, SaveDialogWritesChosenFileAndKeepsPath) {

@@ -57,6 +57,18 @@ TEST_F(IR_Imports_Test, TextValuesAreScaledAndTheTailEndsTheParse) {
   EXPECT_EQ(in2[1], 0.0f);
 }
 
+// Header lines hold no values: column titles (whose letters "e" would read as values) and
+// quoted lines are passed over; a value within a data line still counts.
+TEST_F(IR_Imports_Test, TextHeaderLinesHoldNoValues) {
+  std::string text = "Time Response\n\"Sens -1.5dB\"\n0.5\n  -0.25\n#end 7\n1e-1\n";
+  text += std::string(20, ' ');
+  float in[8] = {};
+  EXPECT_EQ(Parse_IR_Text(text.data(), text.size(), in), 3);
+  EXPECT_FLOAT_EQ(in[0], 200000.0f);
+  EXPECT_FLOAT_EQ(in[1], -100000.0f);
+  EXPECT_FLOAT_EQ(in[2], 40000.0f);
+}
+
 TEST_F(IR_Imports_Test, TextImportReportsSizeAndCount) {
   const std::string path = Write("ir.txt", "1e-5\r\n2E-5\r\n+3.0e-5\r\n" + std::string(30, '\n'));
   const IR_Text_Import r = Import_IR_Text(path, in_.data(), ref_.data());

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/messages.h"
+#include "platform/scripted_modals.h"
 #include "platform/timers.h"
 #include "platform/window_internals.h"
 #include "platform/windows.h"
@@ -32,6 +35,15 @@ LResult Log_Proc(Window w, Message_Id m, WParam wp, LParam lp) {
     case MSG_USER + 2:  // posts while handling
       g_log.push_back("posting");
       Post_Message(w, MSG_USER, 99, 0);
+      return 0;
+    case MSG_USER + 3:  // a command that runs out of memory, or fails otherwise
+      g_log.push_back("throwing");
+      if (wp == 0) throw std::bad_alloc();
+      throw std::runtime_error("the file holds no number");
+    case MSG_USER + 4:  // a command whose inner call throws: the rest of it is abandoned too
+      g_log.push_back("outer");
+      Send_Message(w, MSG_USER + 3, wp, 0);
+      g_log.push_back("outer went on");
       return 0;
     case MSG_TIMER:
       g_log.push_back("timer " + std::to_string(wp));
@@ -78,6 +90,24 @@ TEST_F(Messages, SendIsReentrant) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"enter 2", "enter 1", "enter 0", "leave 0", "leave 1",
                                              "leave 2"}));
   EXPECT_EQ(g_depth, 0);
+}
+
+// No exception leaves a window procedure: the message's work stops, a box tells the user
+// why, and the loop goes on with the next message.
+TEST_F(Messages, AnExceptionInAProcedureBecomesABoxAndTheLoopGoesOn) {
+  Scripted_Modals modals;
+  Post_Message(window, MSG_USER + 4, 1, 0);
+  Post_Message(window, MSG_USER + 3, 0, 0);
+  Post_Message(window, MSG_USER, 7, 0);
+  EXPECT_EQ(Pump_Messages(), 3);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"outer", "throwing", "throwing", "user 7"}));
+  ASSERT_EQ(modals.boxes.size(), 2u);
+  EXPECT_NE(modals.boxes[0].text.find("the file holds no number"), std::string::npos);
+  EXPECT_NE(modals.boxes[1].text.find("not enough memory"), std::string::npos);
+  EXPECT_EQ(modals.boxes[1].style, MB_OK | MB_ICONWARNING);
+  g_log.clear();
+  EXPECT_EQ(Send_Message(window, MSG_USER + 3, 1, 0), 0) << "a sent message answers 0";
+  EXPECT_EQ(Send_Message(window, MSG_USER, 2, 0), 20) << "and the window still works";
 }
 
 TEST_F(Messages, PostedDuringDispatchRunsAfterwardInTheSamePump) {

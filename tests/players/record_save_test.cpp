@@ -1,5 +1,5 @@
 // The Re-Record file: its header, the bytes of the chunks (the last one only as far as it
-// was filled), the write through a temporary file, and failures that leave nothing behind.
+// was filled), the write through the atomic writer, and the places that fail it.
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "engine/re_record.h"
 #include "platform/scripted_modals.h"
 #include "players/record_save.h"
+#include "records/records_test_support.h"
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -87,28 +90,113 @@ TEST_F(Record_File, AStopBeforeAnyBlockSavesAnEmptyDataChunk) {
   EXPECT_TRUE(modals.boxes.empty());
 }
 
-TEST_F(Record_File, AFileThatCannotBeWrittenIsReportedAndLeavesTheOldOne) {
-  ASSERT_TRUE(Prepare_Recording_Table(48000));
-  const auto existing = folder / "keep.wav";
-  { std::ofstream(existing) << "old take"; }
-  // A folder in the way of the temporary file: nothing is written, the old file stays.
-  std::filesystem::create_directories(existing.string() + ".part");
-  modals.save_answers.push_back(existing.string());
-  Save_Recording();
-  ASSERT_EQ(modals.boxes.size(), 1u);
-  EXPECT_EQ(modals.boxes[0].text, "Failed to open file");
-  EXPECT_EQ(Read(existing).size(), 8u);
-  modals.boxes.clear();
-  // A target that cannot be replaced (a folder): the temporary file is removed again.
+TEST_F(Record_File, ATargetThatCannotBeReplacedIsReportedAndLeavesNoTemporary) {
+  // A folder in the place of the file: the rename fails, the temporary file goes again.
   ASSERT_TRUE(Prepare_Recording_Table(48000));
   const auto blocked = folder / "blocked.wav";
   std::filesystem::create_directories(blocked / "inside");
   modals.save_answers.push_back(blocked.string());
   Save_Recording();
   ASSERT_EQ(modals.boxes.size(), 1u);
-  EXPECT_EQ(modals.boxes[0].text.rfind("Failed to write file", 0), 0u);
-  EXPECT_FALSE(std::filesystem::exists(blocked.string() + ".part"));
+  EXPECT_EQ(modals.boxes[0].text.rfind("Failed to write file\n" + blocked.string(), 0), 0u);
+  EXPECT_NE(modals.boxes[0].text.find("Is a directory"), std::string::npos) << modals.boxes[0].text;
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) (void)e, ++entries;
+  EXPECT_EQ(entries, 1) << "only the folder in the way";
 }
+
+// The save goes through the records' atomic writer: each hostile place leaves the old file
+// byte-identical (or the new one complete), keeps a link, never touches a neighbour named
+// like a temporary file, and the box gives the system's reason.
+enum class Place { read_only_folder, full_disk, longest_name, symbolic_link, part_neighbour };
+struct Writer_Case {
+  Place place;
+  const char* name;
+};
+class Record_Writer_Table : public Record_File, public ::testing::WithParamInterface<Writer_Case> {};
+
+TEST_P(Record_Writer_Table, OldFileKeptOrNewOneCompleteAndTheReasonShown) {
+  constexpr std::size_t kBlocks = 12;  // 12 chunks: 96 KiB, more than the small disk holds
+  std::vector<std::uint8_t> block(8192);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  ASSERT_TRUE(Prepare_Recording_Table(48000));
+  for (std::size_t k = 0; k < kBlocks; ++k) ASSERT_TRUE(Store_Re_Record_Bytes(block.data(), block.size()));
+  const std::vector<std::uint8_t> old_take = {'o', 'l', 'd', ' ', 't', 'a', 'k', 'e'};
+  const auto put = [](const std::string& p, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+  };
+
+  hostile::Small_File_System disk(64 * 1024);
+  std::optional<records_test::File_Size_Limit> size_limit;
+  std::string path = (folder / "take.wav").string(), written = path, reason;
+  bool expect_saved = true;
+  switch (GetParam().place) {
+    case Place::read_only_folder:
+      if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+      path = written = disk.File("take.wav");
+      put(path, old_take);
+      ASSERT_TRUE(disk.Read_Only());
+      expect_saved = false;
+      reason = "Failed to open file\n\nRead-only file system";
+      break;
+    case Place::full_disk:
+      if (disk.mounted()) {
+        path = written = disk.File("take.wav");
+        reason = "No space left on device";
+      } else {
+        size_limit.emplace(32 * 1024);  // no tmpfs: a file-size limit fills the "disk"
+        reason = "File too large";
+      }
+      put(path, old_take);
+      expect_saved = false;
+      break;
+    case Place::longest_name:
+      path = written = (folder / (std::string(251, 'n') + ".wav")).string();
+      put(path, old_take);
+      break;
+    case Place::symbolic_link:
+      std::filesystem::create_directories(folder / "takes");
+      written = (folder / "takes" / "real.wav").string();
+      put(written, old_take);
+      std::filesystem::create_symlink("takes/real.wav", path);
+      break;
+    case Place::part_neighbour:
+      put(path + ".part", {'m', 'i', 'n', 'e'});
+      break;
+  }
+  modals.save_answers.push_back(path);
+  Save_Recording();
+  size_limit.reset();
+
+  if (expect_saved) {
+    EXPECT_TRUE(modals.boxes.empty()) << modals.boxes[0].text;
+    const std::vector<std::uint8_t> file = Read(written);
+    ASSERT_EQ(file.size(), 68 + kBlocks * block.size());
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), file.begin() + 68 + 11 * block.size()));
+  } else {
+    ASSERT_EQ(modals.boxes.size(), 1u);
+    const std::string& text = modals.boxes[0].text;
+    EXPECT_EQ(text.size() >= reason.size() ? text.substr(text.size() - reason.size()) : text, reason);
+    EXPECT_EQ(Read(written), old_take);
+  }
+  if (GetParam().place == Place::symbolic_link) EXPECT_TRUE(std::filesystem::is_symlink(path));
+  if (GetParam().place == Place::part_neighbour) {
+    EXPECT_EQ(Read(path + ".part"), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
+  }
+  const std::string where = std::filesystem::path(written).parent_path().string();
+  for (const auto& e : std::filesystem::directory_iterator(where))
+    EXPECT_EQ(e.path().filename().string().rfind(".tq-save-", 0), std::string::npos)
+        << "a temporary file was left: " << e.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, Record_Writer_Table,
+                         ::testing::Values(Writer_Case{Place::read_only_folder, "Read_Only_Folder"},
+                                           Writer_Case{Place::full_disk, "Full_Disk"},
+                                           Writer_Case{Place::longest_name, "Name_Of_255_Bytes"},
+                                           Writer_Case{Place::symbolic_link, "Symbolic_Link"},
+                                           Writer_Case{Place::part_neighbour, "Neighbour_Named_Like_A_Temporary"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Record_File, ACancelledSaveWritesNothingAndStillReleases) {
   ASSERT_TRUE(Prepare_Recording_Table(48000));

@@ -217,7 +217,7 @@ TEST_F(Project_File_Test, Failed_Save_Keeps_The_Previous_File) {
   modals_.boxes.clear();
   EXPECT_EQ(Store_Project_File(nullptr, gone.c_str()), 0);
   ASSERT_EQ(modals_.boxes.size(), 1u);
-  EXPECT_EQ(modals_.boxes[0].text, gone);
+  EXPECT_EQ(modals_.boxes[0].text, gone + "\n\nNo such file or directory");
 }
 
 TEST_F(Project_File_Test, Dialogs_Use_The_Project_Filter_And_Cancel_Does_Nothing) {

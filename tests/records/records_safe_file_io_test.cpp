@@ -158,3 +158,77 @@ TEST(Safe_File_Io, Loads_Refuse_What_Is_Not_A_Regular_File) {
   }
   EXPECT_EQ(std::string(scratch.begin(), scratch.end()), "xxxxxxxx");
 }
+
+// The streaming form: pieces written one after another replace the file only at Commit; a
+// writer given up before it leaves the old file and no temporary behind.
+TEST(Safe_File_Io, Streamed_Save_Replaces_Only_At_Commit) {
+  Temp_Folder dir;
+  const std::string path = dir.File("take.wav");
+  Write_Bytes(path, "old", 3);
+  const auto first = Pattern(5000, 1), second = Pattern(7000, 2);
+  {
+    Atomic_File_Writer writer;
+    ASSERT_EQ(writer.Begin(path), File_Result::ok);
+    ASSERT_TRUE(writer.Write(first.data(), first.size()));
+    EXPECT_EQ(Read_Bytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+  }  // given up
+  EXPECT_EQ(Read_Bytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++entries;
+  EXPECT_EQ(entries, 1);
+
+  Atomic_File_Writer writer;
+  ASSERT_EQ(writer.Begin(path), File_Result::ok);
+  ASSERT_TRUE(writer.Write(first.data(), first.size()));
+  ASSERT_TRUE(writer.Write(second.data(), second.size()));
+  ASSERT_EQ(writer.Commit(), File_Result::ok);
+  std::vector<unsigned char> both = first;
+  both.insert(both.end(), second.begin(), second.end());
+  EXPECT_EQ(Read_Bytes(path), both);
+}
+
+TEST(Safe_File_Io, Failed_Saves_Name_The_Systems_Reason) {
+  std::string gone;
+  {
+    Temp_Folder dir;
+    gone = dir.File("record.bin");
+  }
+  const auto data = Pattern(10, 0);
+  ASSERT_EQ(Write_File_Atomically(gone, data.data(), data.size()), File_Result::cannot_open);
+  EXPECT_EQ(Last_Write_Failure_Reason(), "No such file or directory");
+  EXPECT_EQ(With_Write_Failure_Reason("Unable To SAVE"), "Unable To SAVE\n\nNo such file or directory");
+
+  Temp_Folder dir;
+  const std::string path = dir.File("record.bin");
+  const auto big = Pattern(1 << 20, 1);
+  {
+    File_Size_Limit limit(64 * 1024);
+    ASSERT_EQ(Write_File_Atomically(path, big.data(), big.size()), File_Result::io_error);
+  }
+  EXPECT_EQ(Last_Write_Failure_Reason(), "File too large");
+  ASSERT_EQ(Write_File_Atomically(path, data.data(), data.size()), File_Result::ok);
+  EXPECT_EQ(Last_Write_Failure_Reason(), "") << "a save that succeeds clears the reason";
+}
+
+// The one checked open: the size is known and bounded before anything is read.
+TEST(Safe_File_Io, Whole_Reads_Check_The_Size_First) {
+  Temp_Folder dir;
+  const std::string small = dir.File("small.txt"), sparse = dir.File("sparse.txt");
+  Write_Bytes(small, "12345", 5);
+  Make_Sparse_File(sparse, std::size_t{1} << 40);
+  std::vector<char> data(3, 'x');
+  EXPECT_EQ(Read_Whole_File(small, 5, &data), File_Result::ok);
+  EXPECT_EQ(std::string(data.begin(), data.end()), "12345");
+  EXPECT_EQ(Read_Whole_File(small, 4, &data), File_Result::too_large);
+  EXPECT_TRUE(data.empty());
+  EXPECT_EQ(Read_Whole_File(sparse, 64 << 20, &data), File_Result::too_large);
+  EXPECT_EQ(Read_Whole_File(dir.path(), 64 << 20, &data), File_Result::cannot_open);
+  std::size_t got = 0;
+  std::vector<unsigned char> scratch(8);
+  EXPECT_EQ(Read_File_Prefix(small, scratch.data(), 8, &got, 4), File_Result::too_large);
+  Input_File file;
+  std::uint64_t size = 0;
+  ASSERT_EQ(Open_Regular_File(small, 100, &file, &size), File_Result::ok);
+  EXPECT_EQ(size, 5u);
+  EXPECT_NE(file.get(), nullptr);
+}

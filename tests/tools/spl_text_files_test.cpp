@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/driver_record.h"
+#include "tools/text_lines.h"
 #include "records/engine_globals.h"
 #include "records/record_settings.h"
 #include "records/records_test_support.h"
@@ -146,7 +147,7 @@ TEST_F(SPL_Text_Files_Test, Failed_Writes_And_Missing_Files_Show_The_Path) {
   EXPECT_EQ(Read_Mike_Curve_File(nullptr, missing), 0);
   EXPECT_EQ(Read_Mike_Curve_File(nullptr, folder_.path()), 0) << "a folder is no file";
   ASSERT_EQ(modals_.boxes.size(), 3u);
-  EXPECT_EQ(modals_.boxes[0].text, bad);
+  EXPECT_EQ(modals_.boxes[0].text, bad + "\n\nNo such file or directory");
   EXPECT_EQ(modals_.boxes[1].text, missing);
   EXPECT_EQ(modals_.boxes[1].caption, "TQ Message");
   EXPECT_EQ(modals_.boxes[1].style, MB_OK | MB_ICONWARNING);
@@ -252,6 +253,35 @@ TEST_F(SPL_Text_Files_Test, Choosers_Use_Their_Filters_And_Refuse_Long_Paths) {
   ASSERT_EQ(modals_.save_requests.size(), 1u);
   EXPECT_TRUE(modals_.save_requests[0].prompt_overwrite);
   EXPECT_EQ(modals_.save_requests[0].filter[0].first, "Export SPL/Phase (*.TRG)");
+}
+
+}  // namespace
+
+namespace {
+
+// A line whose first character other than a blank cannot begin a number is a header line:
+// the quoted sensitivity line of a measurement microphone's calibration file among them.
+TEST_F(SPL_Text_Files_Test, Header_Lines_Are_Those_No_Number_Can_Begin) {
+  const struct {
+    const char* line;
+    bool header;
+  } cases[] = {{"\"Sens Factor =-1.5dB, SERNO: 7001234\"", true}, {"  'quoted'", true},
+               {"Freq(Hz) SPL(dB) Phase", true},                 {"* comment", true},
+               {"(Hz) (dB)", true},                               {"[data]", true},
+               {"20.0 -1.5 0", false},                            {"  -3 1 2", false},
+               {"+4 1 2", false},                                 {".5 1 2", false},
+               {"   ", false}};
+  for (const auto& c : cases) {
+    const std::string line = c.line;
+    EXPECT_EQ(Is_Comment_Line(line.data(), Text_Line{0, line.size(), line.size()}), c.header) << c.line;
+  }
+  // The file as the microphone's maker ships it reads without erasing its first line.
+  const std::string file = "\"Sens Factor =-1.5dB, SERNO: 7001234\"\r\n" + Text_Of(Good_Line);
+  const std::string path = folder_.File("7001234.txt");
+  Write_Bytes(path, file.data(), file.size());
+  Fill_Sentinel();
+  EXPECT_EQ(Read_Mike_Curve_File(nullptr, path), 1) << (modals_.boxes.empty() ? "" : modals_.boxes[0].text);
+  EXPECT_FALSE(Mike_Untouched());
 }
 
 }  // namespace

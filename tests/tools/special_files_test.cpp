@@ -1,0 +1,69 @@
+// The special-file table of the text readers (the import converters' and the SPL/phase and
+// calibration curves'): each special file is refused with a message within a second and the
+// calibration curve in memory stays as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/scripted_modals.h"
+#include "records/engine_globals.h"
+#include "records/shared_buffers.h"
+#include "support/hostile_files.h"
+#include "tools/spl_text_files.h"
+#include "tools/spl_text_read_file.h"
+
+namespace {
+
+struct Loader {
+  const char* name;
+  const char* extension;
+  std::function<bool(const std::string& path, Scripted_Modals& modals)> refused_unchanged;
+};
+
+const Loader kLoaders[] = {
+    {"Text_File", "txt",
+     [](const std::string& path, Scripted_Modals&) {
+       std::vector<char> data(3, 'x');
+       return !Read_Text_File(path, &data).empty() && data.empty();
+     }},
+    {"Mike_Calibration", "trg",
+     [](const std::string& path, Scripted_Modals& modals) {
+       std::vector<Level_Phase_Point> curve(FFT_BINS, Level_Phase_Point{7.0f, 8.0f});
+       mike_cal = curve.data();
+       const bool refused = Read_Mike_Curve_File(nullptr, path) == 0;
+       mike_cal = nullptr;
+       return refused && modals.boxes.size() == 1 &&
+              modals.boxes[0].text.find(path) != std::string::npos &&
+              curve[0].Level_dB == 7.0f && curve[FFT_BINS - 1].Phase_Deg == 8.0f;
+     }},
+};
+
+void PrintTo(const Loader& loader, std::ostream* out) { *out << loader.name; }
+
+class Tools_Special_Files
+    : public ::testing::TestWithParam<std::tuple<hostile::Special_Case, Loader>> {};
+
+TEST_P(Tools_Special_Files, AreRefusedWithAMessageWithinASecond) {
+  const auto& [special, loader] = GetParam();
+  hostile::Folder folder;
+  const std::string path =
+      hostile::Make_Special(folder, special.kind, std::string("picked.") + loader.extension);
+  if (path.empty()) GTEST_SKIP() << "this machine cannot make a " << special.name;
+  Scripted_Modals modals;
+  bool refused = false;
+  const auto took = hostile::Timed_Load(std::string(loader.name) + " of " + special.name,
+                                        [&] { refused = loader.refused_unchanged(path, modals); });
+  EXPECT_TRUE(refused);
+  EXPECT_LT(took.count(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Tools_Special_Files,
+    ::testing::Combine(::testing::ValuesIn(hostile::SPECIAL_CASES), ::testing::ValuesIn(kLoaders)),
+    [](const auto& info) {
+      return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
+    });
+
+}  // namespace
