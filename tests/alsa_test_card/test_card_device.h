@@ -75,12 +75,13 @@ struct Test_Card_Device {
   Test_Card_Status& status() { return shared->status; }
   Test_Card_Control& control() { return shared->control; }
 
-  void Log(Test_Card_Event kind, std::int64_t value, std::int64_t now) {
+  // `period`: the one the entry is about, when not the card's current one.
+  void Log(Test_Card_Event kind, std::int64_t value, std::int64_t now, std::int64_t period = -1) {
     Test_Card_Status& s = status();
     const std::int64_t n = s.events.load(std::memory_order_relaxed);
     Test_Card_Log_Entry& e = shared->log[n % TEST_CARD_EVENT_SLOTS];
     e.kind.store(std::int64_t(kind), std::memory_order_relaxed);
-    e.period.store(s.periods.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    e.period.store(period >= 0 ? period : s.periods.load(std::memory_order_relaxed), std::memory_order_relaxed);
     e.frames.store(s.frames.load(std::memory_order_relaxed), std::memory_order_relaxed);
     e.time_ns.store(now, std::memory_order_relaxed);
     e.value.store(value, std::memory_order_relaxed);
@@ -196,7 +197,7 @@ struct Test_Card_Device {
       const std::int64_t late = control().late_ms.load() * 1'000'000;
       expiry_ns += late;
       status().late_injected.fetch_add(1);
-      Log(Test_Card_Event::Late_Injected, late, now);
+      Log(Test_Card_Event::Late_Injected, late, now, p);
     }
     awaiting = true;
     Arm_At(expiry_ns);

@@ -178,3 +178,44 @@ TEST(Test_Card_Refused_Test, Hw_Params_Refuses_The_Named_Rate_Or_Format) {
   Client_Pcm refused("tq_no96k", true);
   EXPECT_EQ(refused.Set_Up({10, 96000, SND_PCM_FORMAT_S32_LE, 1024, 2}), -EINVAL);
 }
+
+// Faults come from the control block as the test writes it while the stream runs, and from
+// the pcm's own options in the configuration.
+TEST(Test_Card_Control_Test, Faults_Take_Effect_While_The_Stream_Runs_And_From_The_Configuration) {
+  ASSERT_TRUE(Use_Test_Card());
+  {
+    Test_Card_State card(CARD, false);
+    Client_Pcm client(CARD, false);
+    ASSERT_EQ(client.Set_Up({}), 0);
+    std::int64_t asked_at = -1;
+    const Client_Pcm::Run run = client.Stream(RUN_FRAMES, [&](std::int64_t frames) {
+      if (asked_at < 0 && frames >= 10 * std::int64_t(PERIOD)) {
+        asked_at = card.Status().periods.load();
+        card.Control().suspend_at = asked_at + 2;
+      }
+    });
+    ASSERT_FALSE(run.errors.empty());
+    EXPECT_EQ(run.errors.front(), -ESTRPIPE);
+    EXPECT_EQ(run.end_error, 0);
+    EXPECT_GE(run.at.front(), 10 * std::int64_t(PERIOD));
+    ASSERT_EQ(card.Count(Test_Card_Event::Suspend), 1);
+    for (const Test_Card_State::Event& e : card.Events()) {
+      if (e.kind == Test_Card_Event::Suspend) {
+        EXPECT_EQ(e.period, asked_at + 2);
+      }
+    }
+  }
+  // tq_late50: every 50th wake-up 5 ms late.
+  Test_Card_State late("tq_late50", false);
+  Client_Pcm client("tq_late50", false);
+  ASSERT_EQ(client.Set_Up({2, 48000, SND_PCM_FORMAT_S32_LE, 512, 4}), 0);
+  client.Stream(110 * 512);
+  EXPECT_GE(late.Status().late_injected.load(), 2);
+  EXPECT_EQ(late.Control().late_every.load(), 50);
+  for (const Test_Card_State::Event& e : late.Events()) {
+    if (e.kind == Test_Card_Event::Late_Injected) {
+      EXPECT_EQ(e.value, 5'000'000);
+      EXPECT_EQ(e.period % 50, 0);
+    }
+  }
+}
