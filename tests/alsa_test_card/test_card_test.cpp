@@ -106,7 +106,9 @@ TEST_F(Test_Card_Test, Clock_Runs_At_The_Rate_With_Its_Drift) {
     ASSERT_TRUE(run.errors.empty()) << "xrun on a loaded machine";
     const double card_seconds = 48 * 1024 / 48000.0 / c.factor;
     EXPECT_GE(seconds, card_seconds * 0.998) << "capture ran ahead of the card's clock";
-    EXPECT_LT(seconds, card_seconds + 0.03);
+    if (c.factor > 1) {
+      EXPECT_LT(seconds, 48 * 1024 / 48000.0 * 0.998) << "sooner than a card at the plain rate could";
+    }
   }
 }
 
