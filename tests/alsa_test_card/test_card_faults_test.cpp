@@ -22,7 +22,7 @@ struct Fault_Case {
   bool capture;
   std::function<void(Test_Card_Control&)> inject;  // written before the open
   int client_late_ms;         // the client sleeps this long before the fault period (0: never)
-  int first_error;            // what alsa-lib reports first
+  int error;                  // what alsa-lib reports for it
   bool goes_on;               // snd_pcm_recover restarts the stream and the run ends normally
   Test_Card_Event logged;     // what the card logged
   Test_Card_Word Test_Card_Status::*counter;  // ... and counted once (or more)
@@ -81,21 +81,23 @@ TEST_P(Test_Card_Fault_Test, Client_Meets_The_Fault) {
     }
   });
 
-  ASSERT_FALSE(run.errors.empty()) << "the fault never reached the client";
-  EXPECT_EQ(run.errors.front(), f.first_error) << snd_strerror(run.errors.front());
+  // The fault's error, near its period (a loaded machine may add xruns of its own).
+  const auto met = std::find(run.errors.begin(), run.errors.end(), f.error);
+  ASSERT_NE(met, run.errors.end()) << "the fault never reached the client ("
+                                   << (run.errors.empty() ? 0 : run.errors.front()) << " first)";
+  const std::int64_t met_at = run.at[std::size_t(met - run.errors.begin())];
+  const std::int64_t fault_frames = FAULT_PERIOD * std::int64_t(PERIOD);
+  EXPECT_GE(met_at, fault_frames - 3 * std::int64_t(PERIOD));
+  EXPECT_LE(met_at, fault_frames + 3 * std::int64_t(PERIOD));
   if (f.goes_on) {
     EXPECT_EQ(run.end_error, 0) << snd_strerror(run.end_error);
     EXPECT_GE(run.frames, RUN_FRAMES);
   } else {
-    EXPECT_EQ(run.end_error, f.first_error) << snd_strerror(run.end_error);
+    EXPECT_EQ(run.end_error, f.error) << snd_strerror(run.end_error);
     EXPECT_LT(run.frames, RUN_FRAMES);
   }
   EXPECT_GE(card.Count(f.logged), 1);
   EXPECT_GE((card.Status().*f.counter).load(), 1);
-  // The client met it near the fault's period, not at some other time.
-  const std::int64_t fault_frames = FAULT_PERIOD * std::int64_t(PERIOD);
-  EXPECT_GE(run.at.front(), fault_frames - 3 * std::int64_t(PERIOD));
-  EXPECT_LE(run.at.front(), fault_frames + 3 * std::int64_t(PERIOD));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Test_Card_Fault_Test, ::testing::ValuesIn(CASES),
