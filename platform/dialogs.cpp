@@ -47,6 +47,19 @@ QPoint Centred_Origin(Window w, const Rect& client) {
   return {left + d.left, top + d.top};
 }
 
+// A dialog placed from its owner's client origin (the templates put several beside their
+// owner) is moved back into the work area where it would reach past an edge; when larger
+// than the work area its top left corner stays visible.
+QPoint Kept_In_Work_Area(Window w, QPoint origin, const Rect& client) {
+  const Decoration d = Decoration_Of(w);
+  const Rect work = Get_Work_Area();
+  const int outer_width = client.Width() + d.left + d.right;
+  const int outer_height = client.Height() + d.top + d.bottom;
+  const int left = std::max(std::min(origin.x() - d.left, work.right - outer_width), work.left);
+  const int top = std::max(std::min(origin.y() - d.top, work.bottom - outer_height), work.top);
+  return {left + d.left, top + d.top};
+}
+
 Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure, LParam param,
                    bool modal) {
   if (!Platform_On_UI_Thread()) return nullptr;
@@ -78,9 +91,12 @@ Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure
     // A window of its own: usable even when its owner is disabled (by an outer modal run).
     widget->setEnabled(true);
     widget->setWindowTitle(QString::fromUtf8(w->text.c_str()));
-    const QPoint origin = (t.style & DIALOG_CENTER) ? Centred_Origin(w, area)
-                          : host ? host->mapToGlobal(QPoint(area.left, area.top))
-                                 : QPoint(area.left, area.top);
+    const QPoint origin =
+        (t.style & DIALOG_CENTER)
+            ? Centred_Origin(w, area)
+            : Kept_In_Work_Area(w, host ? host->mapToGlobal(QPoint(area.left, area.top))
+                                        : QPoint(area.left, area.top),
+                                area);
     widget->setGeometry(origin.x(), origin.y(), std::max(area.Width(), 1),
                         std::max(area.Height(), 1));
     if (modal) widget->setWindowModality(Qt::ApplicationModal);

@@ -4,7 +4,27 @@
 
 #include <cstdlib>
 
+#include "app/frame_dialogs.h"
 #include "app/frame_window.h"
+#include "design/element_dialogs.h"
+#include "fir/export_ir_dialog.h"
+#include "measure/mls_acquire_page.h"
+#include "players/player_engine_control.h"
+#include "players/player_volume.h"
+#include "players/test_tones_dialog.h"
+#include "engine/engine_controls.h"
+#include "records/gdi_objects.h"
+#include "records/window_placement.h"
+#include "resources/player_control_ids.h"
+#include "resources/player_template.h"
+#include "resources/room_eq_template.h"
+#include "resources/toolbox_template.h"
+#include "resources/wav_player_templates.h"
+#include "tools/baffle_canvas.h"
+#include "tools/baffle_editor_dialog.h"
+#include "tools/baffle_editor_ids.h"
+#include "tools/baffle_model_settings.h"
+#include "tools/hbt_editor_dialog.h"
 #include "app/pen_colours_window.h"
 #include "app/preferences_window.h"
 #include "app/profile_list_dialog.h"
@@ -72,6 +92,166 @@ TEST_F(Texts_Fit, PrintoutControlDialog) {
   window_ = Create_Dialog(enter_scales_template, nullptr, Quiet_Proc, 0);
   ASSERT_NE(window_, nullptr);
   EXPECT_EQ(text_fit::Control_Misfits(window_), Misfits{});
+}
+
+// ---- Every dialog of the program, at the size it opens with -----------------------------
+
+struct Shown_Text {
+  int id;
+  const char* text;
+};
+
+struct Dialog_Case {
+  const char* name;
+  const Dialog_Template* dialog_template;
+  int slot;  // -1: opened at its template's size
+  int width, height;
+  std::vector<Shown_Text> texts;  // the longest texts the program writes into controls
+  Misfits expected;               // what cannot fit, with the reason in the table below
+};
+
+void PrintTo(const Dialog_Case& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<Dialog_Case>& Dialog_Cases() {
+  static const std::vector<Dialog_Case> cases = {
+      {"Toolbox", &toolbox_template, SLOT_CAD_DIALOG, 232, 678, {}, {}},
+      {"Player", &player_tq_template, SLOT_PLAYER, 280, 445,
+       {{PLAYER_FIRST_CHANNEL_LABEL + 0, "FL OK"}, {PLAYER_FIRST_CHANNEL_LABEL + 5, "SB2 OK"},
+        {PLAYER_FIRST_CHANNEL_LABEL + 7, "SL OK"}, {PLAYER_FIRST_CHANNEL_LABEL + 8, "SR OK"}},
+       {}},
+      {"WavPlayer", &wave_player_template, SLOT_WAVE_PLAYER, 280, 460,
+       {{PLAYER_FIRST_CHANNEL_LABEL + 5, "SB2 OK"}, {PLAYER_FIRST_CHANNEL_LABEL + 8, "SR OK"}},
+       {}},
+      {"PlaylistEditor", &play_list_template, SLOT_PLAY_LIST, 960, 459, {}, {}},
+      {"HbtEditor", &transfer_function_template, SLOT_TRANSFER_FUNCTION, 600, 242, {}, {}},
+      {"BaffleEditor", &diffraction_calculator_template, SLOT_DIFFRACTION_DIALOG, 615, 510, {}, {}},
+      {"MlsControl", &mls_control_template, SLOT_MLS_CONTROL, 300, 770, {}, {}},
+      {"TestTones", &test_tones_template, -1, 0, 0, {}, {}},
+      {"InputPort", &enter_input_port_template, -1, 0, 0, {}, {}},
+      {"OutputPort", &enter_output_port_template, -1, 0, 0, {}, {}},
+      {"FilterElement", &enter_behringer_template, -1, 0, 0, {}, {}},
+      {"CopySpeaker", &copy_speaker_template, -1, 0, 0, {}, {}},
+      {"PlotControl", &plot_control_template, -1, 0, 0, {}, {}},
+      {"ImportImp", &import_imp_template, -1, 0, 0, {}, {}},
+      {"ImportLms", &import_lms_template, -1, 0, 0, {}, {}},
+      {"ImportClio", &import_clio_template, -1, 0, 0, {}, {}},
+      {"ExportImpulseResponse", &export_impulse_response_template, -1, 0, 0, {}, {}},
+      // The location squares' panel reaches under the level meter and the "Use Saved IR"
+      // box, as the template places them; its six squares are painted in its left 10 px,
+      // clear of both.
+      {"RoomEqualiser", &room_eq_template, -1, 0, 0, {},
+       {"control 10128: on top of \"control 6028\"", "control 6028: on top of \"Use Saved IR\""}},
+      {"Calibration", &enter_create_calibration_template, -1, 0, 0, {}, {}},
+  };
+  return cases;
+}
+
+class Dialog_Texts_Fit : public Texts_Fit, public ::testing::WithParamInterface<Dialog_Case> {};
+
+TEST_P(Dialog_Texts_Fit, AtTheSizeItOpensWith) {
+  const Dialog_Case& c = GetParam();
+  window_ = Create_Dialog(*c.dialog_template, nullptr, Quiet_Proc, 0);
+  ASSERT_NE(window_, nullptr);
+  if (c.slot >= 0) Place_Dialog_At_Slot(window_, c.slot, c.width, c.height);
+  for (const Shown_Text& t : c.texts) Set_Dialog_Item_Text(window_, t.id, t.text);
+  Misfits found = text_fit::Control_Misfits(window_);
+  for (const std::string& m : text_fit::Layout_Misfits(window_)) found.push_back(m);
+  EXPECT_EQ(found, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, Dialog_Texts_Fit, ::testing::ValuesIn(Dialog_Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The MLS measurement page inside its control dialog's tab.
+TEST_F(Texts_Fit, MlsAcquirePage) {
+  window_ = Create_Dialog(mls_control_template, nullptr, Quiet_Proc, 0);
+  ASSERT_NE(window_, nullptr);
+  Place_Dialog_At_Slot(window_, SLOT_MLS_CONTROL, 300, 770);
+  Window page = Create_Dialog(mls_acquire_template, window_, Quiet_Proc, 0);
+  ASSERT_NE(page, nullptr);
+  Misfits found = text_fit::Control_Misfits(page);
+  for (const std::string& m : text_fit::Layout_Misfits(page)) found.push_back(m);
+  EXPECT_EQ(found, Misfits{});
+}
+
+// What the player dialogs paint into their controls: the gain read-out at every volume and
+// the Play and STOP faces, up and pressed, stay inside their controls.
+struct Player_Case {
+  const char* name;
+  const Dialog_Template* dialog_template;
+  Player_Dialog_Kind kind;
+  Misfits expected;
+};
+
+void PrintTo(const Player_Case& c, std::ostream* os) { *os << c.name; }
+
+class Player_Texts_Fit : public Texts_Fit, public ::testing::WithParamInterface<Player_Case> {};
+
+Misfits Painted_Into(Window control, const Recording_Drawing_Context& dc) {
+  return text_fit::Painted_Misfits(dc, control);
+}
+
+TEST_P(Player_Texts_Fit, ReadoutAndButtonFaces) {
+  const Player_Case& c = GetParam();
+  Create_Frame_GDI_Objects();
+  window_ = Create_Dialog(*c.dialog_template, nullptr, Quiet_Proc, 0);
+  ASSERT_NE(window_, nullptr);
+  Window readout = Get_Dialog_Item(window_, PLAYER_GAIN_READOUT);
+  ASSERT_NE(readout, nullptr);
+  const float saved_gain = master_gain.load();
+  Misfits found;
+  for (int position = 0; position <= VOLUME_MAX_POSITION; ++position) {
+    pr_file->Master_Volume = position;
+    master_gain.store(Master_Gain_For(position));
+    Recording_Drawing_Context dc;
+    LResult result = 0;
+    Player_Engine_Message(c.kind, window_, MSG_CTLCOLORSTATIC, reinterpret_cast<WParam>(&dc),
+                          reinterpret_cast<LParam>(readout), result);
+    for (const std::string& m : Painted_Into(readout, dc)) found.push_back(m);
+  }
+  master_gain.store(saved_gain);
+  for (int id : {PLAYER_PLAY, PLAYER_STOP}) {
+    Window button = Get_Dialog_Item(window_, id);
+    ASSERT_NE(button, nullptr);
+    for (std::uint32_t state : {0u, std::uint32_t{DRAW_SELECTED}}) {
+      Recording_Drawing_Context dc;
+      Draw_Item_Info item{id, button, &dc, Get_Client_Rect(button), state};
+      LResult result = 0;
+      Player_Engine_Message(c.kind, window_, MSG_DRAWITEM, 0, reinterpret_cast<LParam>(&item),
+                            result);
+      for (const std::string& m : Painted_Into(button, dc)) found.push_back(m);
+    }
+  }
+  EXPECT_EQ(found, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPlayer, Player_Texts_Fit,
+    ::testing::Values(
+        // The toolbox paints its Play face 47 px wide; held down it reads "Starting" in
+        // the system font, which is wider than the face (the player faces are 67 px).
+        Player_Case{"Toolbox", &toolbox_template, Player_Dialog_Kind::toolbox,
+                    {"Starting at (2, 10): runs out of the window"}},
+        Player_Case{"Player", &player_tq_template, Player_Dialog_Kind::player, {}},
+        Player_Case{"WavPlayer", &wave_player_template, Player_Dialog_Kind::wav_player, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The diffraction calculator's edge legend with each edge profile's labels. (The numbers
+// painted on the baffle canvas are the user's own nodes, placed where the user put them.)
+TEST_F(Texts_Fit, BaffleEdgeLegend) {
+  Create_Frame_GDI_Objects();
+  window_ = Create_Dialog(diffraction_calculator_template, nullptr, Quiet_Proc, 0);
+  ASSERT_NE(window_, nullptr);
+  Window legend = Get_Dialog_Item(window_, IDC_BAFFLE_EDGE_LEGEND);
+  ASSERT_NE(legend, nullptr);
+  const Rect r = Get_Client_Rect(legend);
+  Scoped_Global type(edge_type, EDGE_TYPE_SQUARE);
+  for (std::int32_t t : {EDGE_TYPE_SQUARE, EDGE_TYPE_BEVEL, EDGE_TYPE_ROUND}) {
+    edge_type = t;
+    Recording_Drawing_Context dc({r.Width(), r.Height()});
+    Paint_Edge_Legend(dc, {r.Width(), r.Height()});
+    EXPECT_EQ(text_fit::Painted_Misfits(dc, legend), Misfits{}) << "edge type " << t;
+  }
 }
 
 }  // namespace
