@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "app/frame_dialogs.h"
 #include "app/frame_window.h"
@@ -21,6 +22,7 @@
 #include "resources/toolbox_template.h"
 #include "resources/wav_player_templates.h"
 #include "tools/baffle_canvas.h"
+#include "tools/import_text_dialogs.h"
 #include "tools/baffle_editor_dialog.h"
 #include "tools/baffle_editor_ids.h"
 #include "tools/baffle_model_settings.h"
@@ -251,6 +253,40 @@ TEST_F(Texts_Fit, BaffleEdgeLegend) {
     Recording_Drawing_Context dc({r.Width(), r.Height()});
     Paint_Edge_Legend(dc, {r.Width(), r.Height()});
     EXPECT_EQ(text_fit::Painted_Misfits(dc, legend), Misfits{}) << "edge type " << t;
+  }
+}
+
+// The converters' file preview: the first 21 lines of the file, a character grid of 8 x 12
+// pixels from (5, 5), and "[.......]" at (5, 257) when the file goes on. The template's
+// preview is 110 units (206 px) tall above the format group, so the lines from the 17th on
+// are cut at its bottom edge: the preview shows the head of the file.
+TEST_F(Texts_Fit, ImportPreviewShowsTheFilesHeadUpToItsBottomEdge) {
+  Create_Frame_GDI_Objects();
+  std::string file;
+  for (int line = 0; line < 30; ++line) file += "20.0 85.3 -12.5\r\n";
+  for (const Dialog_Template* t : {&import_imp_template, &import_lms_template, &import_clio_template}) {
+    SCOPED_TRACE(t->name);
+    window_ = Create_Dialog(*t, nullptr, Quiet_Proc, 0);
+    ASSERT_NE(window_, nullptr);
+    Window preview = Get_Dialog_Item(window_, ID_IMPORT_PREVIEW);
+    ASSERT_NE(preview, nullptr);
+    const Rect r = Get_Client_Rect(preview);
+    Recording_Drawing_Context dc({r.Width(), r.Height()});
+    dc.Select_Font(small_font);
+    for (const Import_Preview_Text& item : Import_Preview_Layout(file.data(), file.size()))
+      dc.Text_Out(item.x, item.y, item.text);
+    std::set<int> cut_rows;
+    for (const std::string& m : text_fit::Painted_Misfits(dc, preview)) {
+      ASSERT_NE(m.find("runs out of the window"), std::string::npos) << m;
+      const std::size_t comma = m.find(", ", m.find(" at ("));
+      cut_rows.insert(std::stoi(m.substr(comma + 2)));
+    }
+    // Whole rows show down to the 16th; only rows below it are cut, never a row's width.
+    ASSERT_FALSE(cut_rows.empty());
+    EXPECT_GT(*cut_rows.begin(), 12 * 15);
+    EXPECT_EQ(*cut_rows.rbegin(), 257);
+    Destroy_Window(window_);
+    window_ = nullptr;
   }
 }
 
