@@ -8,6 +8,7 @@
 #include "app/frame_dialogs.h"
 #include "app/frame_window.h"
 #include "design/element_dialogs.h"
+#include "design/pane_state.h"
 #include "fir/export_ir_dialog.h"
 #include "measure/mls_acquire_page.h"
 #include "players/player_engine_control.h"
@@ -288,6 +289,23 @@ TEST_F(Texts_Fit, ImportPreviewShowsTheFilesHeadUpToItsBottomEdge) {
     Destroy_Window(window_);
     window_ = nullptr;
   }
+}
+
+// The toolbox's element palette at the 40 x 240 pixels the toolbox gives it: its labels
+// ("Filt", "Room", "EQ") stay inside it, and it stays clear of the buttons beside it.
+TEST_F(Texts_Fit, ToolboxPalette) {
+  Create_Frame_GDI_Objects();
+  window_ = Create_Dialog(toolbox_template, nullptr, Quiet_Proc, 0);
+  ASSERT_NE(window_, nullptr);
+  Place_Dialog_At_Slot(window_, SLOT_CAD_DIALOG, 232, 678);
+  Window palette = Get_Dialog_Item(window_, ID_PALETTE);
+  ASSERT_NE(palette, nullptr);
+  Move_Window(palette, 0, 0, PALETTE_WIDTH, PALETTE_ROW_HEIGHT * PALETTE_ROWS, true);
+  EXPECT_EQ(text_fit::Layout_Misfits(window_), Misfits{});
+  Recording_Drawing_Context dc({PALETTE_WIDTH, PALETTE_ROW_HEIGHT * PALETTE_ROWS});
+  Paint_Element_Palette(dc);
+  ASSERT_FALSE(text_fit::Painted_Texts(dc).empty());
+  EXPECT_EQ(text_fit::Painted_Misfits(dc, palette), Misfits{});
 }
 
 }  // namespace
