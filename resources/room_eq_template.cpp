@@ -42,7 +42,7 @@ constexpr Control_Template kControls[] = {
     Label(-1, "Li", 529, 111, 7, 8),
     Location(0), Location(1), Location(2), Location(3), Location(4), Location(5),
     Check(ID_RQ_USE_SAVED_IR, "Use Saved IR", 464, 87, 52),
-    Label(ID_RQ_VOLUME_LABEL, "Volume = 10%", 468, 110, 45, 8),
+    Label(ID_RQ_VOLUME_LABEL, "Volume = 10%", 468, 110, 48, 8),
     {Control_Kind::Horizontal_Scroll_Bar, ID_RQ_VOLUME_BAR, nullptr, 468, 121, 68, 8},
     Label(11, "Correct With Driver On", 465, 137, 80, 8),
     Combo(ID_RQ_CORRECT_WITH, 468, 147, 60, 100),

@@ -117,16 +117,22 @@ void PrintTo(const Dialog_Case& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<Dialog_Case>& Dialog_Cases() {
   static const std::vector<Dialog_Case> cases = {
-      {"Toolbox", &toolbox_template, SLOT_CAD_DIALOG, 232, 678, {}, {}},
+      {"Toolbox", &toolbox_template, SLOT_CAD_DIALOG, 232, 678,
+       {{PLAYER_FR_TEXT, "Fr=9999999"}, {PLAYER_DEL_TEXT, "Del=4096"}, {PLAYER_LT_TEXT, "Lt=99.99"}},
+       {}},
       {"Player", &player_tq_template, SLOT_PLAYER, 280, 445,
-       {{PLAYER_FIRST_CHANNEL_LABEL + 0, "FL OK"}, {PLAYER_FIRST_CHANNEL_LABEL + 5, "SB2 OK"},
+       {{PLAYER_FR_TEXT, "Fr=9999999"}, {PLAYER_DEL_TEXT, "Del=4096"},
+        {PLAYER_FIRST_CHANNEL_LABEL + 0, "FL OK"}, {PLAYER_FIRST_CHANNEL_LABEL + 5, "SB2 OK"},
         {PLAYER_FIRST_CHANNEL_LABEL + 7, "SL OK"}, {PLAYER_FIRST_CHANNEL_LABEL + 8, "SR OK"}},
        {}},
       {"WavPlayer", &wave_player_template, SLOT_WAVE_PLAYER, 280, 460,
-       {{PLAYER_FIRST_CHANNEL_LABEL + 5, "SB2 OK"}, {PLAYER_FIRST_CHANNEL_LABEL + 8, "SR OK"}},
+       {{PLAYER_FIRST_CHANNEL_LABEL + 5, "SB2 OK"}, {PLAYER_FIRST_CHANNEL_LABEL + 8, "SR OK"},
+        {PLAYER_D1_TEXT, "Played=100.0%"}, {PLAYER_D2_TEXT, "1073741824 Bytes"},
+        {PLAYER_FR_TEXT, "Fr=9999999"}, {PLAYER_LT_TEXT, "Lt=99.99"}},
        {}},
       {"PlaylistEditor", &play_list_template, SLOT_PLAY_LIST, 960, 459, {}, {}},
-      {"HbtEditor", &transfer_function_template, SLOT_TRANSFER_FUNCTION, 600, 242, {}, {}},
+      {"HbtEditor", &transfer_function_template, SLOT_TRANSFER_FUNCTION, 600, 242,
+       {{ID_HBT_DISTANCE_TEXT, "Dist = 10.00000[m], Delay = 29.15452[ms]"}}, {}},
       {"BaffleEditor", &diffraction_calculator_template, SLOT_DIFFRACTION_DIALOG, 615, 510, {}, {}},
       {"MlsControl", &mls_control_template, SLOT_MLS_CONTROL, 300, 770, {}, {}},
       {"TestTones", &test_tones_template, -1, 0, 0, {}, {}},
@@ -138,11 +144,14 @@ const std::vector<Dialog_Case>& Dialog_Cases() {
       {"ImportImp", &import_imp_template, -1, 0, 0, {}, {}},
       {"ImportLms", &import_lms_template, -1, 0, 0, {}, {}},
       {"ImportClio", &import_clio_template, -1, 0, 0, {}, {}},
-      {"ExportImpulseResponse", &export_impulse_response_template, -1, 0, 0, {}, {}},
+      {"ExportImpulseResponse", &export_impulse_response_template, -1, 0, 0,
+       {{ID_IR_GAIN_TEXT, "IR Mag. Gain = 10000"}, {ID_IR_TIME_TEXT, "IR Time Scale = 33000"}},
+       {}},
       // The location squares' panel reaches under the level meter and the "Use Saved IR"
       // box, as the template places them; its six squares are painted in its left 10 px,
       // clear of both.
-      {"RoomEqualiser", &room_eq_template, -1, 0, 0, {},
+      {"RoomEqualiser", &room_eq_template, -1, 0, 0,
+       {{ID_RQ_THRESHOLD_LABEL, "EQ Threshold = -55 dB"}, {ID_RQ_VOLUME_LABEL, "Volume = 100%"}},
        {"control 10128: on top of \"control 6028\"", "control 6028: on top of \"Use Saved IR\""}},
       {"Calibration", &enter_create_calibration_template, -1, 0, 0, {}, {}},
   };
@@ -172,6 +181,7 @@ TEST_F(Texts_Fit, MlsAcquirePage) {
   Place_Dialog_At_Slot(window_, SLOT_MLS_CONTROL, 300, 770);
   Window page = Create_Dialog(mls_acquire_template, window_, Quiet_Proc, 0);
   ASSERT_NE(page, nullptr);
+  Set_Dialog_Item_Text(page, ID_MLS_OUTPUT_TEXT, "Output = 100%");
   Misfits found = text_fit::Control_Misfits(page);
   for (const std::string& m : text_fit::Layout_Misfits(page)) found.push_back(m);
   EXPECT_EQ(found, Misfits{});
