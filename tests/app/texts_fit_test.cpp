@@ -62,6 +62,7 @@ TEST_F(Texts_Fit, PreferencesWindow) {
   Recording_Drawing_Context dc({1016, 720});
   Paint_Preferences(dc);
   EXPECT_EQ(text_fit::Control_Misfits(window_), Misfits{});
+  EXPECT_EQ(text_fit::Layout_Misfits(window_), Misfits{});
   EXPECT_EQ(text_fit::Painted_Misfits(dc, window_), Misfits{});
 }
 
@@ -75,7 +76,10 @@ TEST_F(Texts_Fit, PenColourWindow) {
   Paint_Pen_Colours(dc);
   EXPECT_EQ(text_fit::Control_Misfits(window_), Misfits{});
   // At its default size (900 x 500, frame included) the window ends above the thickness
-  // and type numbers of its last two pen rows; the user enlarges it to reach them.
+  // and type numbers of its last two pen rows, and cuts their buttons; the user enlarges
+  // it to reach them.
+  EXPECT_EQ(text_fit::Layout_Misfits(window_),
+            (Misfits{"MLS In: runs out of the window", "MLS Ref: runs out of the window"}));
   Misfits places;  // the numbers shown depend on the pens: compare where they are
   for (const std::string& m : text_fit::Painted_Misfits(dc, window_)) places.push_back(m.substr(m.find(" at (")));
   EXPECT_EQ(places, (Misfits{" at (330, 470): runs out of the window", " at (370, 470): runs out of the window",
@@ -89,12 +93,14 @@ TEST_F(Texts_Fit, ProfileListDialog) {
   window_ = Create_Dialog(profile_file_template, nullptr, Quiet_Proc, 0);
   ASSERT_NE(window_, nullptr);
   EXPECT_EQ(text_fit::Control_Misfits(window_), Misfits{});
+  EXPECT_EQ(text_fit::Layout_Misfits(window_), Misfits{});
 }
 
 TEST_F(Texts_Fit, PrintoutControlDialog) {
   window_ = Create_Dialog(enter_scales_template, nullptr, Quiet_Proc, 0);
   ASSERT_NE(window_, nullptr);
   EXPECT_EQ(text_fit::Control_Misfits(window_), Misfits{});
+  EXPECT_EQ(text_fit::Layout_Misfits(window_), Misfits{});
 }
 
 // ---- Every dialog of the program, at the size it opens with -----------------------------
