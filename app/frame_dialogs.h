@@ -1,7 +1,8 @@
 #pragma once
 // The modeless dialogs the frame and its commands open, each at the position kept in its
-// placement slot and with its fixed size, or its template's size where that is larger. A dialog whose template or procedure is not part
-// of the program is not opened: its handle stays nullptr and nothing else happens.
+// placement slot and with its fixed size, or its template's size where that is larger. A
+// dialog whose template or procedure is not part of the program is not opened: its handle
+// stays nullptr and nothing else happens.
 // Each opener skips a dialog that is already open.
 #include "platform/window_types.h"
 

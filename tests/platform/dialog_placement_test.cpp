@@ -110,7 +110,9 @@ TEST(Dialog_Placement, ADialogBesideItsOwnerStaysInsideTheWorkArea) {
     EXPECT_LE(r.bottom, work.bottom);
     const Rect at = Map_Dialog_Rect(beside_dialog, {20, 10, 180, 130});
     const Point origin = Client_To_Screen(owner, {at.left, at.top});
-    if (p.inside_as_placed) EXPECT_EQ(Client_To_Screen(d, {0, 0}), origin);
+    if (p.inside_as_placed) {
+      EXPECT_EQ(Client_To_Screen(d, {0, 0}), origin);
+    }
     Destroy_Window(d);
   }
   Destroy_Window(owner);
