@@ -1,5 +1,6 @@
 #include "app/frame_dialogs.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "records/frame_handles.h"
@@ -56,12 +57,19 @@ void Open_Modeless(const Modeless_Dialog& d, Window owner) {
   // The handle is set before the move so that the dialog's move message finds itself open.
   *d.handle = Create_Dialog(*d.dialog_template, owner, d.procedure, 0);
   if (!*d.handle) return;
-  Move_Window(*d.handle, window_placement[d.slot].X, window_placement[d.slot].Y, d.width,
-              d.height, true);
+  Place_Dialog_At_Slot(*d.handle, d.slot, d.width, d.height);
   Show_Window(*d.handle, SHOW_SHOW);
 }
 
 }  // namespace
+
+void Place_Dialog_At_Slot(Window dialog, int slot, int width, int height) {
+  // A new dialog has its template's size. The slot's fixed size is the least it gets: in
+  // our fonts several templates come out larger, and cutting them would hide controls.
+  const Rect own = Get_Window_Rect(dialog);
+  Move_Window(dialog, window_placement[slot].X, window_placement[slot].Y,
+              std::max(width, own.Width()), std::max(height, own.Height()), true);
+}
 
 void Open_Design_Dialog(Window owner) { Open_Modeless(kDesignDialog, owner); }
 void Open_Player_Dialog() { Open_Modeless(kPlayerDialog, frame_window); }

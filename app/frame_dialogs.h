@@ -1,9 +1,14 @@
 #pragma once
 // The modeless dialogs the frame and its commands open, each at the position kept in its
-// placement slot and with its fixed size. A dialog whose template or procedure is not part
-// of the program is not opened: its handle stays nullptr and nothing else happens.
+// placement slot and with its fixed size, or its template's size where that is larger. A
+// dialog whose template or procedure is not part of the program is not opened: its handle
+// stays nullptr and nothing else happens.
 // Each opener skips a dialog that is already open.
 #include "platform/window_types.h"
+
+// Moves a dialog just made from its template to the position of `slot` with at least
+// width x height pixels (its outer size): a template larger than that keeps its own size.
+void Place_Dialog_At_Slot(Window dialog, int slot, int width, int height);
 
 // "ComponentCADSelection" at slot 6, 232 x 678, into cad_dialog.
 void Open_Design_Dialog(Window owner);

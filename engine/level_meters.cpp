@@ -117,21 +117,35 @@ Meter_Pen Output_Bar_Pen(int port, const Meter_Port_Groups& g) {
 
 namespace {
 
+// The painter's offsets are pixels above the control's bottom, reaching `range` at the top
+// of the clip mark. A control shorter than that would cut full scale and the clip mark off,
+// so there every offset (and the base line) is scaled into the control's height.
+struct Meter_Scale {
+  int height, range;
+  int operator()(int offset) const {
+    if (height >= range) return offset;
+    return (offset * height + range / 2) / range;
+  }
+};
+
 // Shared shape of both meters: a base line at y 23, then one bar per port with its clip mark.
 template <typename Height, typename Pen>
-std::vector<Meter_Line> Build_Lines(const float* levels, int n, int left, int right, int bottom,
-                                    int bar_base, int clip_offset, float clip, Height height,
-                                    Pen pen) {
+std::vector<Meter_Line> Build_Lines(const float* levels, int n, int left, int top, int right,
+                                    int bottom, int bar_base, int clip_offset, float clip,
+                                    Height height, Pen pen) {
+  const Meter_Scale scale{bottom - top, 7 + clip_offset};
   std::vector<Meter_Line> lines;
   lines.reserve(1 + 2 * n);
-  lines.push_back({left, 23, right, 23, Meter_Pen::Default});
+  const int base_line = top + scale(23);
+  lines.push_back({left, base_line, right, base_line, Meter_Pen::Default});
   for (int i = 1; i <= n; ++i) {
     const float v = levels[i - 1] == METER_RESET && i == n ? 0.0f : levels[i - 1];
     const int x = left + 4 + 8 * (i - 1);
     const int h = height(v);
-    lines.push_back({x, bar_base, x, bottom - 7 - h, pen(i)});
+    lines.push_back({x, bottom - scale(bar_base), x, bottom - scale(7 + h), pen(i)});
     if (v >= clip) {
-      lines.push_back({x, bar_base - clip_offset, x, bottom - 7 - clip_offset, Meter_Pen::Red});
+      lines.push_back({x, bottom - scale(bar_base + clip_offset), x,
+                       bottom - scale(7 + clip_offset), Meter_Pen::Red});
     }
   }
   return lines;
@@ -139,16 +153,16 @@ std::vector<Meter_Line> Build_Lines(const float* levels, int n, int left, int ri
 
 }  // namespace
 
-std::vector<Meter_Line> Build_Input_Meter_Lines(const float levels[8], int left, int right,
-                                                int bottom) {
-  return Build_Lines(levels, INPUT_METER_BARS, left, right, bottom, bottom - 2, 170,
+std::vector<Meter_Line> Build_Input_Meter_Lines(const float levels[8], int left, int top,
+                                                int right, int bottom) {
+  return Build_Lines(levels, INPUT_METER_BARS, left, top, right, bottom, 2, 170,
                      INPUT_METER_CLIP, Input_Meter_Height, Input_Bar_Pen);
 }
 
 std::vector<Meter_Line> Build_Output_Meter_Lines(const float levels[16],
                                                  const Meter_Port_Groups& groups, int left,
-                                                 int right, int bottom) {
-  return Build_Lines(levels, OUTPUT_METER_BARS, left, right, bottom, bottom, 177,
+                                                 int top, int right, int bottom) {
+  return Build_Lines(levels, OUTPUT_METER_BARS, left, top, right, bottom, 0, 177,
                      OUTPUT_METER_CLIP, Output_Meter_Height,
                      [&](int port) { return Output_Bar_Pen(port, groups); });
 }

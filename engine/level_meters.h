@@ -43,12 +43,14 @@ struct Meter_Line {
   Meter_Pen pen;
 };
 
-// The lines of one drawing of the meter in a client rectangle (left, right, bottom).
-std::vector<Meter_Line> Build_Input_Meter_Lines(const float levels[8], int left, int right,
-                                                int bottom);
+// The lines of one drawing of the meter in a client rectangle. In a control shorter than the
+// meter's range (the clip mark's top, 177 px input, 184 px output) the heights are scaled
+// so that full scale and the clip mark stay inside it.
+std::vector<Meter_Line> Build_Input_Meter_Lines(const float levels[8], int left, int top,
+                                                int right, int bottom);
 std::vector<Meter_Line> Build_Output_Meter_Lines(const float levels[16],
                                                  const Meter_Port_Groups& groups, int left,
-                                                 int right, int bottom);
+                                                 int top, int right, int bottom);
 
 // What the block-cycle thread leaves for the UI. Each call of Draw_*_Meters publishes its
 // levels and counts toward the periodic erase; the UI thread takes the levels and whether

@@ -93,8 +93,8 @@ const Control_Template kControls[] = {
     {Control_Kind::Auto_Check_Box, ID_MLS_SHOW_PHASE, "Show Phase", 100, 440, 60, 10},
     {Control_Kind::Auto_Radio_Button, ID_MLS_WAV_CH1, "wav ch1", 8, 456, 40, 10},
     {Control_Kind::Auto_Radio_Button, ID_MLS_WAV_CH2, "wav ch2", 50, 456, 40, 10},
-    {Control_Kind::Push_Button, ID_MLS_PRINT, "Print", 100, 454, 40, 14},
-    {Control_Kind::Push_Button, ID_MLS_PEN_COLOURS, "Pen Colours", 145, 454, 50, 14},
+    {Control_Kind::Push_Button, ID_MLS_PRINT, "Print", 98, 454, 40, 14},
+    {Control_Kind::Push_Button, ID_MLS_PEN_COLOURS, "Pen Colours", 141, 454, 48, 14},
 };
 
 // The last path and name of the capture file dialogs (kept between uses, as the shared
@@ -277,6 +277,9 @@ Load_Outcome Load_Stored_Measurement() {
   if (Has_Extension(*path, "wav")) return Import_Wav(*path);
   if (Has_Extension(*path, "res")) return Load_Raw_Capture(*path);
   if (Has_Extension(*path, "txt")) return Import_Text(*path);
+  // The loader goes by the name's last three letters; a name it cannot place is said so
+  // rather than measured as silence without a word.
+  Show_Box_Message(frame_window, Box_Message{"This IR File is NOT Recognized"});
   return Load_Outcome::Nothing;
 }
 
@@ -329,6 +332,9 @@ void Run_MLS(Window dialog) {
 void Save_IR() {
   if (playing_flag.load() != 0 || fresh_capture != 1 || !mls_saved_capture) return;
   File_Dialog_Request request = RES_File_Dialog(true);
+  // A name typed without an extension takes the chosen filter's (".RES" by default), so
+  // that "Use Saved Buffer" can load it again.
+  request.extension_from_filter = true;
   request.initial_path = Raw_Capture_Suggested_Name(res_last_path, mls_sampling_index);
   const std::optional<std::string> path = Show_Save_File_Dialog(request);
   if (!path) return;

@@ -271,6 +271,17 @@ void Notify_Parent_Command(Window control, std::uint32_t code) {
                reinterpret_cast<LParam>(control));
 }
 
+// The height of a list box of at most `height` pixels that shows a whole number of rows
+// (at least one), in the list's font.
+static int Whole_Rows_Height(QListWidget* list, int height) {
+  list->addItem(QStringLiteral("Xg"));
+  const int row = std::max(list->sizeHintForRow(0), 1);
+  delete list->takeItem(0);
+  const int frame = 2 * list->frameWidth();
+  const int rows = std::max((height - frame) / row, 1);
+  return std::min(height, frame + rows * row);
+}
+
 Window Create_Control_Window(Control_Kind kind, const char* text, std::uint32_t style, int x,
                              int y, int width, int height, Window parent, int id) {
   QWidget* host = Client_Widget(parent);
@@ -446,6 +457,10 @@ Window Create_Control_Window(Control_Kind kind, const char* text, std::uint32_t 
     widget->setFont(To_Q_Font(System_Font()));
   // A drop-down list's height in a template includes its open list; closed it is one line.
   if (kind == Control_Kind::Drop_Down_List) height = std::min(height, widget->sizeHint().height());
+  // A list box shows whole rows only: unless told otherwise it shrinks to the rows that fit,
+  // which keeps a half row from reaching over the label the template puts under it.
+  if (kind == Control_Kind::List_Box && !(style & LIST_NO_INTEGRAL_HEIGHT))
+    height = Whole_Rows_Height(static_cast<QListWidget*>(widget), height);
   widget->setGeometry(x, y, std::max(width, 1), std::max(height, 1));
   if (style & STYLE_DISABLED) widget->setEnabled(false);
   if (kind == Control_Kind::Group_Box) widget->lower();

@@ -41,7 +41,7 @@ enum : std::uint32_t {
   EDIT_MULTILINE = 0x0080,
   LIST_SORT = 0x0100,          // list box, drop-down list: keep entries sorted
   LIST_NOTIFY = 0x0200,        // list box: report clicks and double clicks
-  LIST_NO_INTEGRAL_HEIGHT = 0x0400,
+  LIST_NO_INTEGRAL_HEIGHT = 0x0400,  // list box: keep the height given (else whole rows)
   LISTVIEW_SHOW_SELECTION_ALWAYS = 0x1000,
   LISTVIEW_GRID_LINES = 0x2000,
   LISTVIEW_FULL_ROW_SELECT = 0x4000,

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -35,15 +36,20 @@ Rect Map(Base_Units u, Rect r) {
   return {r.left * u.x / 4, r.top * u.y / 8, r.right * u.x / 4, r.bottom * u.y / 8};
 }
 
-// Client origin of a top-level dialog whose outer rectangle is centred in the work area
-// (kept inside it when larger).
-QPoint Centred_Origin(Window w, const Rect& client) {
+// Client origin of a top-level dialog: its client area at `client_at` (templates put
+// several beside their owner), or centred in the work area when none is given. Either is
+// moved back into the work area where the outer rectangle would reach past an edge; one
+// larger than the work area keeps its top left corner visible.
+QPoint Origin_In_Work_Area(Window w, const Rect& client, std::optional<QPoint> client_at) {
   const Decoration d = Decoration_Of(w);
   const Rect work = Get_Work_Area();
   const int outer_width = client.Width() + d.left + d.right;
   const int outer_height = client.Height() + d.top + d.bottom;
-  const int left = work.left + std::max((work.Width() - outer_width) / 2, 0);
-  const int top = work.top + std::max((work.Height() - outer_height) / 2, 0);
+  const QPoint wanted = client_at ? *client_at - QPoint(d.left, d.top)
+                                  : QPoint(work.left + (work.Width() - outer_width) / 2,
+                                           work.top + (work.Height() - outer_height) / 2);
+  const int left = std::max(std::min(wanted.x(), work.right - outer_width), work.left);
+  const int top = std::max(std::min(wanted.y(), work.bottom - outer_height), work.top);
   return {left + d.left, top + d.top};
 }
 
@@ -78,9 +84,10 @@ Window Make_Dialog(const Dialog_Template& t, Window owner, Dialog_Proc procedure
     // A window of its own: usable even when its owner is disabled (by an outer modal run).
     widget->setEnabled(true);
     widget->setWindowTitle(QString::fromUtf8(w->text.c_str()));
-    const QPoint origin = (t.style & DIALOG_CENTER) ? Centred_Origin(w, area)
-                          : host ? host->mapToGlobal(QPoint(area.left, area.top))
-                                 : QPoint(area.left, area.top);
+    std::optional<QPoint> at;
+    if (!(t.style & DIALOG_CENTER))
+      at = host ? host->mapToGlobal(QPoint(area.left, area.top)) : QPoint(area.left, area.top);
+    const QPoint origin = Origin_In_Work_Area(w, area, at);
     widget->setGeometry(origin.x(), origin.y(), std::max(area.Width(), 1),
                         std::max(area.Height(), 1));
     if (modal) widget->setWindowModality(Qt::ApplicationModal);

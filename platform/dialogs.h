@@ -30,7 +30,9 @@ LResult Run_Modal_Dialog(const Dialog_Template& dialog_template, Window owner,
 // Modeless: creates the dialog, sends MSG_INITDIALOG and returns it. It is shown when the
 // template has STYLE_VISIBLE, else on Show_Window. With DIALOG_CONTROL or STYLE_CHILD the
 // dialog is a page inside `owner` (e.g. a tab control), placed at the template's x, y and
-// shown at once. A top-level dialog is destroyed with its owner.
+// shown at once. A top-level dialog is placed at the template's x, y from its owner's
+// client origin (the screen's without an owner), moved back into the work area where it
+// would reach past an edge, and destroyed with its owner.
 Window Create_Dialog(const Dialog_Template& dialog_template, Window owner, Dialog_Proc procedure,
                      LParam param);
 

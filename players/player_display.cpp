@@ -54,9 +54,9 @@ void Draw_Meter(Window dialog, int control_id, Meter_Mailbox& box, bool outputs)
       groups.sub_cabs_ports[i] = sub_cabs_ports[i];
     }
     for (int i = 0; i < 4; ++i) groups.rear_ports[i] = rear_ports[i];
-    Draw_Lines(dc, Build_Output_Meter_Lines(levels, groups, r.left, r.right, r.bottom));
+    Draw_Lines(dc, Build_Output_Meter_Lines(levels, groups, r.left, r.top, r.right, r.bottom));
   } else {
-    Draw_Lines(dc, Build_Input_Meter_Lines(levels, r.left, r.right, r.bottom));
+    Draw_Lines(dc, Build_Input_Meter_Lines(levels, r.left, r.top, r.right, r.bottom));
   }
   Release_DC(control, dc);
 }

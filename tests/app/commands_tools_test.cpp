@@ -15,6 +15,7 @@
 #include "tools/import_text_dialogs.h"
 #include "records/window_placement.h"
 #include "tools/diffraction_plot.h"
+#include "tools/hbt_editor_dialog.h"
 #include "tools/hbt_editor_plot.h"
 
 namespace frame_test {
@@ -51,8 +52,12 @@ TEST_F(Tool_Commands_Test, File_Editor_Opens_The_HBT_Pair) {
   ASSERT_NE(editor_window, nullptr);
   ASSERT_NE(transfer_function_dialog, nullptr);
   EXPECT_EQ(Get_Window_Text(transfer_function_dialog), "HBT Editor Dialogue");
+  // Its template (375 x 113 units) is wider than the slot's 600 pixels in our fonts: the
+  // dialog keeps the template's width and takes the slot's taller 242 pixels.
   const Rect r = Get_Window_Rect(transfer_function_dialog);
-  EXPECT_EQ(r.Width(), 600);
+  EXPECT_EQ(Get_Client_Rect(transfer_function_dialog).Width(),
+            Map_Dialog_Rect(transfer_function_template, {0, 0, 375, 113}).Width());
+  EXPECT_GT(r.Width(), 600);
   EXPECT_EQ(r.Height(), 242);
   Send_Message(transfer_function_dialog, MSG_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(transfer_function_dialog, nullptr);

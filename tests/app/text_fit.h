@@ -28,7 +28,17 @@ struct Placed_Control {
   Control_Kind kind;
   std::string text;
   QRect box;
+  int id;
+  // How a misfit names the control: its text, else its id.
+  std::string Name() const {
+    const std::string t = Rtrim(text);
+    return t.empty() ? "control " + std::to_string(id) : t;
+  }
 };
+
+inline bool Crosses(const QRect& text, const QRect& frame) {
+  return text.intersects(frame) && !frame.contains(text);
+}
 
 inline std::vector<Placed_Control> Controls_Of(Window window) {
   std::vector<Placed_Control> controls;
@@ -37,7 +47,7 @@ inline std::vector<Placed_Control> Controls_Of(Window window) {
   for (Window child : o->children) {
     Window_Object* c = Live(child);
     if (!c || c->type != Window_Type::Control || !c->widget || c->widget->isHidden()) continue;
-    controls.push_back({c->kind, Get_Window_Text(child), c->widget->geometry()});
+    controls.push_back({c->kind, Get_Window_Text(child), c->widget->geometry(), c->id});
   }
   return controls;
 }
@@ -72,6 +82,28 @@ inline std::vector<std::string> Control_Misfits(Window window) {
     else if (c->kind != Control_Kind::Group_Box && m.height() > box.height())
       why << m.height() << " px high in " << box.height() << " px";
     if (!why.str().empty()) misfits.push_back(text + ": " + why.str());
+  }
+  return misfits;
+}
+
+// Controls that reach past the window's client area, and controls on top of one another
+// (a group box may hold others, but not cut through them).
+inline std::vector<std::string> Layout_Misfits(Window window) {
+  std::vector<std::string> misfits;
+  const QRect client = Q_Rect(Get_Client_Rect(window));
+  const std::vector<Placed_Control> controls = Controls_Of(window);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const Placed_Control& c = controls[i];
+    if (!client.contains(c.box)) misfits.push_back(c.Name() + ": runs out of the window");
+    for (std::size_t k = i + 1; k < controls.size(); ++k) {
+      const Placed_Control& o = controls[k];
+      const bool a_frame = c.kind == Control_Kind::Group_Box;
+      const bool b_frame = o.kind == Control_Kind::Group_Box;
+      const bool clash = a_frame || b_frame
+                             ? (a_frame ? Crosses(o.box, c.box) : Crosses(c.box, o.box))
+                             : c.box.intersects(o.box);
+      if (clash) misfits.push_back(c.Name() + ": on top of \"" + o.Name() + "\"");
+    }
   }
   return misfits;
 }
@@ -130,10 +162,6 @@ inline std::vector<QRect> Painted_Frames(const Recording_Drawing_Context& dc) {
     frames.push_back(QRect(l, t, r - l, b - t));
   }
   return frames;
-}
-
-inline bool Crosses(const QRect& text, const QRect& frame) {
-  return text.intersects(frame) && !frame.contains(text);
 }
 
 inline std::vector<std::string> Painted_Misfits(const Recording_Drawing_Context& dc,

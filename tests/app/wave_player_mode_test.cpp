@@ -2,11 +2,16 @@
 // and size, and the frame kept on screen beside them.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/frame_commands.h"
 #include "frame_fixture.h"
 #include "players/playlist_editor.h"
+#include "platform/dialogs.h"
 #include "platform/windows.h"
 #include "records/frame_handles.h"
+#include "records/window_placement.h"
+#include "resources/wav_player_templates.h"
 
 namespace frame_test {
 namespace {
@@ -25,10 +30,21 @@ TEST_F(Wave_Player_Mode_Test, Opens_The_Editor_And_The_Player_At_Their_Sizes) {
   Command(CMD_WAVE_PLAYER_MODE);
   ASSERT_NE(play_list_dialog, nullptr);
   ASSERT_NE(wave_player_dialog, nullptr);
-  EXPECT_EQ(Get_Window_Rect(play_list_dialog).Width(), 960);
-  EXPECT_EQ(Get_Window_Rect(play_list_dialog).Height(), 459);
-  EXPECT_EQ(Get_Window_Rect(wave_player_dialog).Width(), 280);
-  EXPECT_EQ(Get_Window_Rect(wave_player_dialog).Height(), 460);
+  // Both templates come out larger than their slots' 960 x 459 and 280 x 460 pixels in our
+  // fonts; each dialog keeps its template's size, where the slot put it.
+  const auto template_size = [](const Dialog_Template& t) {
+    return Map_Dialog_Rect(t, {0, 0, t.width, t.height});
+  };
+  for (auto [dialog, t, slot] : {std::tuple{play_list_dialog, &play_list_template, SLOT_PLAY_LIST},
+                                 std::tuple{wave_player_dialog, &wave_player_template, SLOT_WAVE_PLAYER}}) {
+    const Rect client = Get_Client_Rect(dialog);
+    EXPECT_EQ(client.Width(), template_size(*t).Width()) << t->name;
+    EXPECT_EQ(client.Height(), template_size(*t).Height()) << t->name;
+    EXPECT_EQ(Get_Window_Rect(dialog).left, window_placement[slot].X) << t->name;
+    EXPECT_EQ(Get_Window_Rect(dialog).top, window_placement[slot].Y) << t->name;
+  }
+  EXPECT_GT(Get_Window_Rect(play_list_dialog).Width(), 960);
+  EXPECT_GT(Get_Window_Rect(wave_player_dialog).Width(), 280);
   EXPECT_EQ(Get_Window_Text(play_list_dialog), "Playlist Editor: Songs Total = 0, Selected = 1");
   EXPECT_NE(playlist_view, nullptr);
 

@@ -54,7 +54,7 @@ TEST(MeterPens, InputColoursAndOutputGroups) {
 
 TEST(MeterLines, ResetDrawsStubsAndClipMarksOnlyAtClip) {
   float levels[8] = {0, 0, 0, 0, 0, 0, 0, METER_RESET};
-  auto lines = Build_Input_Meter_Lines(levels, 0, 70, 200);
+  auto lines = Build_Input_Meter_Lines(levels, 0, 0, 70, 200);
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[0].y0, 23);
   EXPECT_EQ(lines[0].pen, Meter_Pen::Default);
@@ -65,12 +65,45 @@ TEST(MeterLines, ResetDrawsStubsAndClipMarksOnlyAtClip) {
   }
   float loud[16] = {};
   loud[0] = 2010624000.0f;
-  auto out = Build_Output_Meter_Lines(loud, Meter_Port_Groups{}, 0, 130, 200);
+  auto out = Build_Output_Meter_Lines(loud, Meter_Port_Groups{}, 0, 0, 130, 200);
   ASSERT_EQ(out.size(), 18u);
   EXPECT_EQ(out[1].y1, 200 - 7 - 176);
   EXPECT_EQ(out[2].pen, Meter_Pen::Red);
   EXPECT_EQ(out[2].y0, 200 - 177);
   EXPECT_EQ(out[2].y1, 200 - 184);
+}
+
+// A control shorter than the meter's range: full scale and the clip mark stay inside the
+// control, the clip mark above the full bar, and the quiet stub still at the bottom.
+TEST(MeterLines, ShortControlsScaleFullScaleAndClipMarkIntoTheirHeight) {
+  const struct { const char* name; bool outputs; int top, bottom; } cases[] = {
+      {"toolbox input", false, 0, 64},   {"toolbox output", true, 0, 64},
+      {"player input", false, 0, 124},   {"player output", true, 0, 124},
+      {"offset control", true, 30, 142}, {"just short", true, 0, 183},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    float loud[16], quiet[16] = {};
+    for (float& v : loud) v = c.outputs ? OUTPUT_METER_CLIP : INPUT_METER_CLIP;
+    const auto full = c.outputs ? Build_Output_Meter_Lines(loud, {}, 0, c.top, 130, c.bottom)
+                                : Build_Input_Meter_Lines(loud, 0, c.top, 70, c.bottom);
+    const auto stub = c.outputs ? Build_Output_Meter_Lines(quiet, {}, 0, c.top, 130, c.bottom)
+                                : Build_Input_Meter_Lines(quiet, 0, c.top, 70, c.bottom);
+    const int bars = c.outputs ? 16 : 8;
+    ASSERT_EQ(full.size(), 1u + 2 * bars);
+    EXPECT_GT(full[0].y0, c.top);  // the base line inside the control
+    const Meter_Line& bar = full[1];
+    const Meter_Line& clip = full[2];
+    ASSERT_EQ(clip.pen, Meter_Pen::Red);
+    EXPECT_LE(bar.y0, c.bottom);
+    EXPECT_LT(bar.y1, bar.y0);
+    EXPECT_LE(clip.y1, bar.y1);        // the mark reaches above the full bar
+    EXPECT_LT(clip.y1, clip.y0);       // and is drawn
+    EXPECT_GE(clip.y1, c.top);         // inside the control
+    EXPECT_LE(clip.y1, c.top + 1);     // reaching its top
+    EXPECT_LT(stub[1].y1, stub[1].y0);  // a quiet port still shows its stub
+    EXPECT_GE(stub[1].y1, c.bottom - 7);
+  }
 }
 
 TEST(MeterMailbox, HoldsPeaksUntilTakenAndErasesEveryTenthCall) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "design/channel_store.h"
 #include "design/design_fixture.h"
@@ -13,6 +15,7 @@
 #include "engine/engine_run.h"
 #include "journey_steps.h"
 #include "platform/audio_endpoints.h"
+#include "platform/dialogs.h"
 #include "platform/sim_audio.h"
 #include "platform/timers.h"
 #include "players/player_engine_control.h"
@@ -83,6 +86,45 @@ TEST(PlayerJourney, PlayUpPhaseLetterAndAKeypadDigitThenStop) {
   EXPECT_FALSE(seen.recall_armed);
   EXPECT_TRUE(seen.playing);
   EXPECT_GT(frames_played, 0);
+}
+
+// Opened from the menu, the player shows all of itself: STOP, both meters and the nine
+// channel labels lie inside the dialog on the screen, also once Play has written "FL OK".
+TEST(PlayerJourney, TheWholeDialogShowsWithItsOkLabels) {
+  Journey j;
+  std::vector<std::string> outside;
+  std::string first_label;
+  j.Run([&](Journey& j) {
+    ASSERT_NE(Start_First_Run(j), nullptr);
+    j.On_UI([] {
+      pr_file->Configuration_Type = 0;
+      Store_Simple_Channel(CHANNEL_FL, 1, 1);
+      Store_Simple_Channel(CHANNEL_FR, 3, 2);
+      return 0;
+    });
+    j.Choose_Menu("Playback", "Player Mode");
+    ASSERT_TRUE(j.Wait_Until("the player dialog", [] { return player_dialog != nullptr; }));
+    Window player = j.On_UI([] { return player_dialog; });
+    j.Click_Control(player, PLAYER_PLAY);
+    j.Wait_Until("the channels solved", [player] {
+      return Get_Dialog_Item_Text(player, PLAYER_FIRST_CHANNEL_LABEL + 2) == "FR OK";
+    });
+    first_label = j.On_UI([player] { return Get_Dialog_Item_Text(player, PLAYER_FIRST_CHANNEL_LABEL); });
+    const QRect window = j.Screen_Box(player);
+    std::vector<int> ids = {PLAYER_PLAY, PLAYER_STOP, PLAYER_INPUT_METER, PLAYER_OUTPUT_METER,
+                            PLAYER_GAIN_READOUT, PLAYER_VOLUME, PLAYER_PROFILE_NAME};
+    for (int c = 0; c < 9; ++c) ids.push_back(PLAYER_FIRST_CHANNEL_LABEL + c);
+    for (int id : ids) {
+      const QRect box = j.Control_Box(player, id);
+      if (box.isEmpty() || !window.contains(box)) outside.push_back(std::to_string(id));
+    }
+    j.Screenshot(player, Journey::Shots_Dir() / "player_dialog.png");
+    j.Click_Control(player, PLAYER_STOP);
+    j.Wait_Until("the stop's clean-up", [] { return playing_flag.load() == 0 && pr_file->Master_Volume == 9; });
+    Exit_Through_Menu(j);
+  });
+  EXPECT_EQ(first_label, "FL OK");
+  EXPECT_EQ(outside, std::vector<std::string>{});
 }
 
 }  // namespace

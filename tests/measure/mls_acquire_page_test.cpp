@@ -206,10 +206,34 @@ TEST_F(Mls_Acquire_Page_Test, SaveIrWritesTheLastCaptureUnderTheSuggestedName) {
   EXPECT_EQ(again.trailer.length_index, 5);
   EXPECT_TRUE(std::equal(a.begin(), a.begin() + RAW_CAPTURE_BYTES_24, b.begin()));
 
+  // A name typed without an extension gets the chosen filter's, and the loader takes the
+  // file again; a name the loader cannot place is said so.
+  const struct { const char* name; int filter; const char* written; } typed[] = {
+      {"bare", 0, "bare.RES"}, {"as_text", 1, "as_text.TXT"}, {"kept.res", 0, "kept.res"},
+      {"anything", 3, "anything"}};
+  for (const auto& t : typed) {
+    modals.save_answers.push_back((dir_ / t.name).string());
+    modals.save_filter_choices.push_back(t.filter);
+    Press(ID_MLS_SAVE_IR);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / t.written)) << t.name;
+  }
+  modals.boxes.clear();
+  modals.open_answers.push_back((dir_ / "bare.RES").string());
+  Press(ID_MLS_RUN);
+  EXPECT_TRUE(modals.boxes.empty());
+  EXPECT_EQ(ref_peak_index, 120);
+  modals.open_answers.push_back((dir_ / "anything").string());
+  Press(ID_MLS_RUN);
+  ASSERT_EQ(modals.boxes.size(), 1u);
+  EXPECT_EQ(modals.boxes[0].text, "This IR File is NOT Recognized");
+  EXPECT_EQ(ref_peak_index, 0);
+  EXPECT_EQ(playing_flag.load(), 0);
+
   // Nothing is saved while audio runs.
+  const std::size_t requests = modals.save_requests.size();
   playing_flag.store(1);
   Press(ID_MLS_SAVE_IR);
-  EXPECT_EQ(modals.save_requests.size(), 1u);
+  EXPECT_EQ(modals.save_requests.size(), requests);
   playing_flag.store(0);
 }
 

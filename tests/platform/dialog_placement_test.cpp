@@ -3,9 +3,11 @@
 // that asks to be centred is centred in the work area.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
 
@@ -78,6 +80,69 @@ TEST(Dialog_Placement, ACentredTemplateOpensInTheMiddleOfTheWorkArea) {
             1);
   EXPECT_EQ(modal_rect, Centred_In_Work_Area(modal_rect));
   EXPECT_EQ(modal_rect.Width(), modeless_rect.Width());
+}
+
+// A dialog placed from its owner's client origin (a template at x, y beside its owner)
+// is kept inside the work area when its owner stands near an edge, and keeps its place
+// beside the owner otherwise.
+const Dialog_Template beside_dialog{"Beside", "Beside", "Sans Serif", 8, 20, 10, 160, 120,
+                                    STYLE_POPUP | STYLE_CAPTION | STYLE_SYSMENU, {}};
+
+TEST(Dialog_Placement, ADialogBesideItsOwnerStaysInsideTheWorkArea) {
+  const Rect work = Get_Work_Area();
+  Window owner = Create_Dialog(plain_dialog, nullptr, Geometry_Logging_Proc, 0);
+  ASSERT_NE(owner, nullptr);
+  const struct { const char* name; int x, y; bool inside_as_placed; } places[] = {
+      {"top left", work.left, work.top, true},
+      {"right edge", work.right - 60, work.top + 40, false},
+      {"bottom edge", work.left + 40, work.bottom - 40, false},
+      {"bottom right corner", work.right - 30, work.bottom - 30, false},
+  };
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.name);
+    ASSERT_TRUE(Move_Window(owner, p.x, p.y, 200, 150, true));
+    Window d = Create_Dialog(beside_dialog, owner, Geometry_Logging_Proc, 0);
+    ASSERT_NE(d, nullptr);
+    const Rect r = Get_Window_Rect(d);
+    EXPECT_GE(r.left, work.left);
+    EXPECT_GE(r.top, work.top);
+    EXPECT_LE(r.right, work.right);
+    EXPECT_LE(r.bottom, work.bottom);
+    const Rect at = Map_Dialog_Rect(beside_dialog, {20, 10, 180, 130});
+    const Point origin = Client_To_Screen(owner, {at.left, at.top});
+    if (p.inside_as_placed) {
+      EXPECT_EQ(Client_To_Screen(d, {0, 0}), origin);
+    }
+    Destroy_Window(d);
+  }
+  Destroy_Window(owner);
+}
+
+// A list box shows whole rows: it shrinks to the rows that fit (at least one) unless its
+// style says otherwise, as the templates expect of lists placed above a label.
+TEST(Dialog_Placement, ListBoxesShowWholeRowsUnlessToldOtherwise) {
+  Window d = Create_Dialog(plain_dialog, nullptr, Geometry_Logging_Proc, 0);
+  ASSERT_NE(d, nullptr);
+  std::set<int> heights;
+  int previous = 0;
+  for (int asked = 30; asked <= 90; ++asked) {
+    Window list = Create_Control(Control_Kind::List_Box, nullptr, STYLE_VISIBLE | STYLE_BORDER,
+                                 0, 0, 80, asked, d, 100 + asked);
+    Window free = Create_Control(Control_Kind::List_Box, nullptr,
+                                 STYLE_VISIBLE | STYLE_BORDER | LIST_NO_INTEGRAL_HEIGHT, 90, 0,
+                                 80, asked, d, 200 + asked);
+    ASSERT_NE(list, nullptr);
+    const int height = Get_Window_Rect(list).Height();
+    EXPECT_LE(height, asked);
+    EXPECT_GE(height, previous);
+    EXPECT_EQ(Get_Window_Rect(free).Height(), asked);
+    heights.insert(height);
+    previous = height;
+  }
+  // Whole rows: sixty heights asked come out as a few steps, one per row count.
+  EXPECT_GE(heights.size(), 2u);
+  EXPECT_LE(heights.size(), 8u);
+  Destroy_Window(d);
 }
 
 }  // namespace
