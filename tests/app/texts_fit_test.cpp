@@ -25,7 +25,7 @@
 #include "tools/baffle_canvas.h"
 #include "tools/import_text_dialogs.h"
 #include "tools/baffle_editor_dialog.h"
-#include "tools/baffle_editor_ids.h"
+#include "resources/baffle_editor_ids.h"
 #include "tools/baffle_model_settings.h"
 #include "tools/hbt_editor_dialog.h"
 #include "app/pen_colours_window.h"
