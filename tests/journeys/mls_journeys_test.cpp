@@ -18,6 +18,7 @@
 #include "measure/mls_spl_pages.h"
 #include "measure/raw_capture_file.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "resources/dialog_templates.h"
 #include "measure/mls_spl_calculation.h"
 #include "measure/mls_view_state.h"
@@ -191,10 +192,13 @@ TEST(MlsJourney, FrequencyPagesCompareACurveAndATabRoundTripKeepsTheCapture) {
 
     // Processing and back: Save IR still writes the run's capture.
     Window control_tabs = j.On_UI([] { return mls_control_tab; });
+    auto acquisition_shown = [] {
+      return mls_page_dialog != nullptr && Get_Dialog_Item(mls_page_dialog, ID_MLS_SAVE_IR) != nullptr;
+    };
     Click_Tab(j, control_tabs, 1);
-    ASSERT_TRUE(j.Wait_Until("the processing tab", [] { return mls_page_dialog == nullptr; }));
+    ASSERT_TRUE(j.Wait_Until("the processing tab", [&] { return mls_page_dialog != nullptr && !acquisition_shown(); }));
     Click_Tab(j, control_tabs, 0);
-    ASSERT_TRUE(j.Wait_Until("the acquisition page again", [] { return mls_page_dialog != nullptr; }));
+    ASSERT_TRUE(j.Wait_Until("the acquisition page again", acquisition_shown));
     page = j.On_UI([] { return mls_page_dialog; });
     j.Click_Control(page, ID_MLS_SAVE_IR);
     j.Enter_File_Name(saved);
