@@ -183,4 +183,26 @@ TEST(Drawing, PatternedPensAndBackgroundModes) {
   Destroy_Window(w);
 }
 
+int g_colour_asks = 0;
+
+LResult Counting_Colour_Proc(Window w, Message_Id m, WParam wp, LParam lp) {
+  if (m == MSG_CTLCOLORSTATIC) ++g_colour_asks;
+  return Colour_Proc(w, m, wp, lp);
+}
+
+TEST(Drawing, AStaticSetToTheTextItHasAlreadyPaintsAgain) {
+  // A read-out its parent draws from other values repaints whenever its text is set.
+  Window d = Create_Dialog(label_dialog, nullptr, Counting_Colour_Proc, 0);
+  ASSERT_NE(d, nullptr);
+  Pump_Messages();
+  for (const char* text : {"", "", "Gain", "Gain"}) {
+    SCOPED_TRACE(text);
+    const int before = g_colour_asks;
+    Set_Dialog_Item_Text(d, ID_MEASURED_LABEL, text);
+    Pump_Messages();
+    EXPECT_GT(g_colour_asks, before);
+  }
+  Destroy_Window(d);
+}
+
 }  // namespace
