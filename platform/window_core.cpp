@@ -319,6 +319,10 @@ bool Is_Class_Registered(const char* name) {
   return name && Platform_On_UI_Thread() && Classes().count(name) != 0;
 }
 
+bool Unregister_Window_Class(const char* name) {
+  return name && Platform_On_UI_Thread() && Classes().erase(name) != 0;
+}
+
 // ---- Creation -------------------------------------------------------------------------
 
 Window Create_Window(const char* class_name, const char* title, std::uint32_t style, int x, int y,

@@ -39,6 +39,9 @@ struct Window_Class {
 // Registers (or replaces) a class. False when the name or procedure is missing.
 bool Register_Window_Class(const Window_Class& window_class);
 bool Is_Class_Registered(const char* name);
+// Forgets a class: no window of it is created any more (the open ones live on). False
+// when there was no such class.
+bool Unregister_Window_Class(const char* name);
 
 // Name of the built-in MDI client class; its creation parameter is a Mdi_Client_Params*.
 inline constexpr const char* MDI_CLIENT_CLASS = "MDI_Client";
