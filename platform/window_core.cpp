@@ -75,6 +75,7 @@ class Surface_Widget final : public QWidget {
     if (Window w = Window_Of(this)) {
       Place_Own_Scroll_Bars(w);
       Fit_Surface(w);
+      Fit_Over_Children(w);
       Report_Size(w);
     }
   }

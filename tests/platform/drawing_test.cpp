@@ -205,4 +205,35 @@ TEST(Drawing, AStaticSetToTheTextItHasAlreadyPaintsAgain) {
   Destroy_Window(d);
 }
 
+TEST(Drawing, WhatIsDrawnOnAFrameShowsOverItsChildrenUntilItsNextPaint) {
+  if (!Is_Class_Registered("Over_Children_Test")) {
+    ASSERT_TRUE(Register_Window_Class({"Over_Children_Test", &Plain_Proc}));
+  }
+  Window frame = Create_Window("Over_Children_Test", "frame", STYLE_OVERLAPPED_WINDOW | STYLE_VISIBLE,
+                               0, 0, 300, 200, nullptr);
+  ASSERT_NE(frame, nullptr);
+  Window cover = Create_Window("Over_Children_Test", "", STYLE_CHILD | STYLE_VISIBLE, 0, 0, 300, 200, frame);
+  ASSERT_NE(cover, nullptr);
+  Pump_Messages();
+  Drawing_Context* dc = Get_DC(frame);
+  ASSERT_NE(dc, nullptr);
+  dc->Fill_Rect({10, 10, 40, 30}, yellow_brush);
+  Release_DC(frame, dc);
+  Pump_Messages();
+  auto shown = Capture_Client_Area(frame);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->At(20, 20) & 0xFFFFFF, 0xFFFF00u) << "over the child";
+  EXPECT_EQ(shown->At(60, 20) & 0xFFFFFF, 0xFFFFFFu) << "the child elsewhere";
+  EXPECT_EQ(Window_Picture(frame).At(20, 20) & 0xFFFFFF, 0xFFFF00u);
+  EXPECT_NE(Window_Picture(cover).At(20, 20) & 0xFFFFFF, 0xFFFF00u) << "the child itself is untouched";
+
+  Invalidate_Window(frame, nullptr, true);
+  Update_Window(frame);
+  Pump_Messages();
+  shown = Capture_Client_Area(frame);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->At(20, 20) & 0xFFFFFF, 0xFFFFFFu) << "gone with the frame's next paint";
+  Destroy_Window(frame);
+}
+
 }  // namespace
