@@ -290,17 +290,9 @@ TEST_F(Engine_Control, ALateDestroyOfAClosedDialogLeavesTheNextDialogAlone) {
 }  // namespace
 
 #include "platform/drawing.h"
+#include "support/picture_pixels.h"
 
 namespace {
-
-// Pixels of `picture` in the box that are not white.
-int Marked_In(const Bitmap& picture, Rect box) {
-  int marked = 0;
-  for (int y = box.top; y < box.bottom && y < picture.height; ++y)
-    for (int x = box.left; x < box.right && x < picture.width; ++x)
-      if ((picture.At(x, y) & 0xFFFFFF) != 0xFFFFFF) ++marked;
-  return marked;
-}
 
 TEST_F(Engine_Control, DebugStatusLinesAreDrawnOnTheFrameNotOnThePlayerDialog) {
   Scoped_Global<int> keep_debug(wasapi_debug, 1);
@@ -318,7 +310,7 @@ TEST_F(Engine_Control, DebugStatusLinesAreDrawnOnTheFrameNotOnThePlayerDialog) {
   Move_Window(frame, 0, 0, 700, 300, true);  // the player put the frame beside itself
   Pump_Messages();
   const Bitmap dialog_before = Window_Picture(dialog);
-  ASSERT_EQ(Marked_In(Window_Picture(frame), {0, 0, 600, 60}), 0);
+  ASSERT_EQ(Drawn_Pixels(Window_Picture(frame), {0, 0, 600, 60}), 0);
 
   Clear_Status_Lines();
   Note_Run_Started(dialog);
@@ -329,9 +321,9 @@ TEST_F(Engine_Control, DebugStatusLinesAreDrawnOnTheFrameNotOnThePlayerDialog) {
   Advance_Virtual_Clock(PLAYER_DISPLAY_PERIOD_MS);
   EXPECT_EQ(Paint_Messages_Sent(frame), frame_paints) << "drawing is not painting";
   const Bitmap frame_after = Window_Picture(frame);
-  EXPECT_GT(Marked_In(frame_after, {2, 10, 100, 26}), 0) << "capture line at (2, 10)";
-  EXPECT_GT(Marked_In(frame_after, {300, 30, 400, 46}), 0) << "render line at (300, 30)";
-  EXPECT_EQ(Marked_In(frame_after, {2, 30, 100, 46}), 0);
+  EXPECT_GT(Drawn_Pixels(frame_after, {2, 10, 100, 26}), 0) << "capture line at (2, 10)";
+  EXPECT_GT(Drawn_Pixels(frame_after, {300, 30, 400, 46}), 0) << "render line at (300, 30)";
+  EXPECT_EQ(Drawn_Pixels(frame_after, {2, 30, 100, 46}), 0);
   EXPECT_EQ(Window_Picture(dialog).pixels, dialog_before.pixels) << "nothing drawn over the dialog";
 
   playing_flag.store(0);
