@@ -117,8 +117,9 @@ void Unregister_Modeless_Dialog_Slot(Window* slot);
 int Run_Message_Loop();
 
 // Tests: handles pending input and painting and dispatches every posted message,
-// including those posted meanwhile, without waiting. Returns the number of posted
-// messages dispatched. A MSG_QUIT found on the way is kept for Quit_Requested.
+// including those posted meanwhile and the paints that paints ask for, without waiting.
+// Returns the number of posted messages dispatched. A MSG_QUIT found on the way is kept
+// for Quit_Requested.
 int Pump_Messages();
 // Tests: the exit code of a MSG_QUIT seen by Pump_Messages, consumed by the call.
 bool Quit_Requested(int* exit_code = nullptr);
