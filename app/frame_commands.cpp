@@ -350,7 +350,7 @@ bool Run_Frame_Command(Window frame, int id, LResult* result) {
       Export_SPL_Phase_Command(frame);
       break;
     default:
-      // The commands whose windows are not part of the program yet do nothing.
+      // New, Print, Copy and Copy Screen of the menu do nothing here.
       break;
   }
   return false;

@@ -23,8 +23,7 @@
 
 namespace {
 
-// What creating one modeless dialog takes. `dialog_template` and `procedure` stay nullptr
-// until the dialog's own module is part of the program.
+// What creating one modeless dialog takes.
 struct Modeless_Dialog {
   const Dialog_Template* dialog_template;
   Dialog_Proc procedure;

@@ -1,6 +1,5 @@
-// The window classes of the program, registered at start-up in this order. A class whose
-// procedure belongs to a module that is not part of the program yet is left out; opening
-// such a window then creates nothing and its handle stays 0.
+// The window classes of the program, registered at start-up in this order. Opening a
+// window whose class is not registered creates nothing and leaves its handle 0.
 #include "design/room_eq_dialog_slot.h"
 #include "measure/mls_diffraction_run.h"
 #include "measure/room_eq_dialog.h"
@@ -42,7 +41,7 @@ enum class Background { button_face, window, plot };
 
 struct Class_Entry {
   const char* name;
-  Window_Proc procedure;  // nullptr: not part of the program yet
+  Window_Proc procedure;
   Background background;
   int window_words;
 };
@@ -95,7 +94,6 @@ int Register_Window_Classes() {
   before_driver_record_replaced = &Cancel_Diffraction_Add;
   int registered = 0;
   for (const Class_Entry& entry : kClasses) {
-    if (!entry.procedure) continue;
     Window_Class window_class;
     window_class.name = entry.name;
     window_class.procedure = entry.procedure;

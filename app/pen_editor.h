@@ -1,6 +1,6 @@
 #pragma once
 // The pen editor that the "Pen Colours" window and the preferences window both carry: the
-// selection (pen_selected, app/pen_table.h), the edit values shown in the colour bars and
+// selection (pen_selected, records/pen_table.h), the edit values shown in the colour bars and
 // lists, the editor's controls, and the refresh that follows each of its commands.
 //
 // The stored pens are the truth: every command first reloads the edit values from the

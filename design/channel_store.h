@@ -1,6 +1,6 @@
 #pragma once
 // The nine channel records and the working copy. Every design operation works on
-// `work_channel`; the records in `channel_records` (app/shared_buffers.h) are the store it is
+// `work_channel`; the records in `channel_records` (records/shared_buffers.h) are the store it is
 // loaded from and stored back into. All of it runs on the UI thread.
 #include <string>
 

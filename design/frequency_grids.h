@@ -1,5 +1,5 @@
 #pragma once
-// Fills the three shared frequency grids (app/engine_globals.h) and the engine block
+// Fills the three shared frequency grids (records/engine_globals.h) and the engine block
 // geometry. The toolbox and the player dialogs call these when they open and after a
 // profile recall; the solver, the driver correction and the design plot rely on the grids.
 

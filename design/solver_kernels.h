@@ -1,6 +1,6 @@
 #pragma once
 // The matrix kernels of the network solver. They work on the fixed 64 x 64 solver storage
-// of app/shared_buffers.h (complex matrices as interleaved re, im floats per row) over the
+// of records/shared_buffers.h (complex matrices as interleaved re, im floats per row) over the
 // dimensions given, never beyond. Sums are accumulated in single precision; the integer
 // incidence matrices hold exact small integers.
 inline constexpr int SOLVER_MAX_SIZE = 64;

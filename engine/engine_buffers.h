@@ -1,6 +1,6 @@
 #pragma once
 // The engine's own buffers, flags and per-run state (the large input, spectrum, tail and
-// bank buffers are the shared ones of app/shared_buffers.h).
+// bank buffers are the shared ones of records/shared_buffers.h).
 //
 // capture_buffer, output_frames and output_queue belong to a live player dialog: it
 // allocates them when it opens (Allocate_Player_Engine_Buffers) and frees them when it

@@ -13,7 +13,7 @@
 // and takes the lock; call Prepare_FFT_Tables with the largest size a real-time thread will
 // use before such threads start, so that their calls never allocate or block.
 //
-// Tables: fft_bitrev_table and fft_twiddles (app/shared_buffers.h) point at the tables kept
+// Tables: fft_bitrev_table and fft_twiddles (records/shared_buffers.h) point at the tables kept
 // here, in their stored layout (entry 0 of the index table = number of twiddle floats as
 // last built, entry 1 = 1; twiddle pairs in bit-reversed group order). They grow to the
 // largest transform requested and never shrink; a larger table starts with the smaller.

@@ -1,6 +1,6 @@
 #pragma once
 // State of the room equaliser that outlives its dialog, and the layout of its curve table
-// (room_eq_curves, app/shared_buffers.h). UI thread only. The element the equaliser works
+// (room_eq_curves, records/shared_buffers.h). UI thread only. The element the equaliser works
 // on, selected_element, is the panes' (design/pane_state.h).
 #include "design/pane_state.h"
 

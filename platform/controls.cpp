@@ -494,7 +494,13 @@ void Control_Set_Text(Window control, const std::string& text) {
   } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     b->setText(Q(text));
   } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    // Qt skips an unchanged text; a static is painted again whenever its text is set, so
+    // that a read-out its parent draws from other values shows the latest ones. Set while
+    // its parent paints, it is drawn with that paint: asking again would repaint the
+    // parent beneath it, and so without end.
     l->setText(Q(text));
+    const Window_Object* parent = Live(o->parent);
+    if (!parent || !(parent->in_paint_message || parent->in_paint || parent->in_qt_paint)) l->update();
   } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
     g->setTitle(Q(text));
   }

@@ -120,9 +120,12 @@ Drawing_Context* Begin_Paint(Window window, Rect* invalid = nullptr);
 void End_Paint(Window window, Drawing_Context* dc);
 
 // Immediate drawing on a window or control outside MSG_PAINT; shown at once on release.
-// What is drawn stays until the window is next painted.
+// What is drawn stays until the window is next painted. On a top-level window with
+// children and without STYLE_CLIPCHILDREN (the frame) it shows over the children, as the
+// frame's status lines do over its MDI client.
 Drawing_Context* Get_DC(Window window);
 void Release_DC(Window window, Drawing_Context* dc);
 
-// Tests: the picture the window shows now (its client area, children not included).
+// Tests: the picture the window shows now (its client area with what is drawn over its
+// children, the children themselves not included).
 Bitmap Window_Picture(Window window);

@@ -35,7 +35,7 @@ Modal_Provider& Modal_Run() {
 }  // namespace
 
 std::unique_ptr<Printer_Context> Modal_Provider::Print_Dialog(Window) { return nullptr; }
-std::string Modal_Provider::Default_Printer_Name() { return {}; }
+Printer_Description Modal_Provider::Default_Printer() { return {}; }
 
 LResult Modal_Provider::Dialog_Box(const Dialog_Template& dialog_template, Window owner,
                                    Window_Proc procedure, LParam param) {

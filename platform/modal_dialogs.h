@@ -16,6 +16,14 @@
 struct Dialog_Template;
 class Printer_Context;
 
+// A printer as the system describes it: its name, its make and model, and where it is
+// (a device, a queue's location).
+struct Printer_Description {
+  std::string name;
+  std::string type;
+  std::string port;
+};
+
 // Message-box style bits (buttons in the low nibble, icon in the next).
 enum : std::uint32_t {
   MB_OK = 0x0,
@@ -59,8 +67,8 @@ class Modal_Provider {
   virtual std::optional<std::string> Save_File(const File_Dialog_Request& request) = 0;
   // A printer, or nothing when the user cancelled or there is none. Default: nothing.
   virtual std::unique_ptr<Printer_Context> Print_Dialog(Window owner);
-  // The system's default printer, or empty when there is none. Default: none.
-  virtual std::string Default_Printer_Name();
+  // The system's default printer (empty fields when there is none). Default: none.
+  virtual Printer_Description Default_Printer();
   // Runs a modal dialog from a template. Default: the real nested loop (Run_Modal_Dialog).
   virtual LResult Dialog_Box(const Dialog_Template& dialog_template, Window owner,
                              Window_Proc procedure, LParam param);

@@ -56,6 +56,42 @@ void Run_Paint_Cycle(Window window) {
 }
 
 namespace {
+
+// Shows a window's drawing over its children; input passes through to them.
+class Over_Children_Widget final : public QWidget {
+ public:
+  Over_Children_Widget(Window window, QWidget* parent) : QWidget(parent), window_(window) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (Window_Object* o = Live(window_)) QPainter(this).drawImage(0, 0, o->over_children_image);
+  }
+
+ private:
+  Window window_;
+};
+
+bool Draws_Over_Children(const Window_Object* o) {
+  return o->type == Window_Type::Frame && o->widget && !o->children.empty() &&
+         !(o->style & STYLE_CLIPCHILDREN);
+}
+
+QImage Clear_Image(QSize size) {
+  QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+// The window's paint shows its children again, the one over them included.
+void Forget_Over_Children(Window_Object* o) {
+  if (o->over_children_image.isNull()) return;
+  o->over_children_image = Clear_Image(o->over_children_image.size());
+}
+
 // Shows what is drawn without asking the procedure to draw again.
 void Show_Surface(Window_Object* o) {
   if (!o->widget || o->in_qt_paint) return;
@@ -94,6 +130,7 @@ Drawing_Context* Begin_Paint(Window window, Rect* invalid) {
   Window_Object* o = Live(window);
   if (!o) return nullptr;
   Fit_Surface(window);
+  Forget_Over_Children(o);
   o->in_paint = true;
   QRegion region = o->invalid_all || o->invalid.isEmpty() ? QRegion(o->surface.rect()) : o->invalid;
   region &= QRegion(o->surface.rect());
@@ -121,23 +158,53 @@ void End_Paint(Window window, Drawing_Context* dc) {
   Show_Surface(o);
 }
 
+void Fit_Over_Children(Window window) {
+  Window_Object* o = Live(window);
+  if (!o || !o->over_children || !o->widget) return;
+  const QSize size = o->widget->size();
+  o->over_children->setGeometry(0, 0, size.width(), size.height());
+  if (o->over_children_image.size() == size) return;
+  QImage fresh = Clear_Image(size);
+  QPainter(&fresh).drawImage(0, 0, o->over_children_image);
+  o->over_children_image = std::move(fresh);
+}
+
 Drawing_Context* Get_DC(Window window) {
   Window_Object* o = Live(window);
   if (!o || !Platform_On_UI_Thread()) return nullptr;
+  if (Draws_Over_Children(o)) {
+    if (!o->over_children) {
+      o->over_children = new Over_Children_Widget(window, o->widget);
+      o->over_children_image = Clear_Image(o->widget->size());
+      o->over_children->show();
+    }
+    Fit_Over_Children(window);
+    return New_Image_Drawing_Context(&o->over_children_image, window);
+  }
   Fit_Surface(window);
   return New_Image_Drawing_Context(&o->surface, window);
 }
 
 void Release_DC(Window window, Drawing_Context* dc) {
   delete dc;
-  if (Window_Object* o = Live(window)) Show_Surface(o);
+  Window_Object* o = Live(window);
+  if (!o) return;
+  if (o->over_children) {
+    o->over_children->raise();  // above children created since
+    // Qt repaints the window beneath the drawing as well: that shows, it does not paint.
+    o->show_only = true;
+    o->over_children->update();
+    return;
+  }
+  Show_Surface(o);
 }
 
 Bitmap Window_Picture(Window window) {
   Bitmap b;
   Window_Object* o = Live(window);
   if (!o || o->surface.isNull()) return b;
-  const QImage img = o->surface.convertToFormat(QImage::Format_RGB32);
+  QImage img = o->surface.convertToFormat(QImage::Format_RGB32);
+  if (!o->over_children_image.isNull()) QPainter(&img).drawImage(0, 0, o->over_children_image);
   b.width = img.width();
   b.height = img.height();
   b.pixels.resize(static_cast<std::size_t>(b.width) * b.height);

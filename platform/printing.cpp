@@ -97,7 +97,7 @@ int Count_PDF_Pages(const std::string& path) {
   return pages;
 }
 
-std::string Get_Default_Printer_Name() {
+Printer_Description Get_Default_Printer() {
   Modal_Provider* provider = Current_Modal_Provider();
-  return provider ? provider->Default_Printer_Name() : std::string();
+  return provider ? provider->Default_Printer() : Printer_Description{};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/drawing.h"
+#include "platform/modal_dialogs.h"
 
 class Printer_Context {
  public:
@@ -39,6 +40,7 @@ std::unique_ptr<Printer_Context> Create_PDF_Printer(const std::string& path,
 // The pages of a PDF file (its page objects); -1 when the file cannot be read or is no PDF.
 int Count_PDF_Pages(const std::string& path);
 
-// The name of the system's default printer; empty when there is none. Asks the modal
-// provider (modal_dialogs.h), so tests may script it.
-std::string Get_Default_Printer_Name();
+// The system's default printer as it reports itself: empty fields when there is none, an
+// empty type or port when it reports none. Asks the modal provider (modal_dialogs.h), so
+// tests may script it.
+Printer_Description Get_Default_Printer();

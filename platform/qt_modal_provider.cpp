@@ -110,8 +110,11 @@ class Qt_Provider final : public Modal_Provider {
         Name_With_Filter_Extension(dialog.selectedFiles().front().toStdString(), r, chosen);
     return Checked_Path(QString::fromStdString(named), r);
   }
-  std::string Default_Printer_Name() override {
-    return QPrinterInfo::defaultPrinterName().toStdString();
+  Printer_Description Default_Printer() override {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) return {};
+    return {info.printerName().toStdString(), info.makeAndModel().toStdString(),
+            info.location().toStdString()};
   }
   std::unique_ptr<Printer_Context> Print_Dialog(Window owner) override {
     if (Platform_Is_Headless()) return nullptr;

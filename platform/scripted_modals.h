@@ -44,8 +44,8 @@ class Scripted_Modals final : public Modal_Provider {
   std::deque<bool> print_answers;
   // Non-empty: a printer the print dialog returns writes this PDF file (at 72 dpi) instead.
   std::string print_to_pdf;
-  // What Get_Default_Printer_Name answers (empty: no default printer).
-  std::string default_printer_name;
+  // What Get_Default_Printer answers (an empty name: no default printer).
+  Printer_Description default_printer;
 
   std::vector<Shown_Box> boxes;
   std::vector<File_Dialog_Request> open_requests;
@@ -61,7 +61,7 @@ class Scripted_Modals final : public Modal_Provider {
   std::optional<std::string> Open_File(const File_Dialog_Request& request) override;
   std::optional<std::string> Save_File(const File_Dialog_Request& request) override;
   std::unique_ptr<Printer_Context> Print_Dialog(Window owner) override;
-  std::string Default_Printer_Name() override { return default_printer_name; }
+  Printer_Description Default_Printer() override { return default_printer; }
   LResult Dialog_Box(const Dialog_Template& dialog_template, Window owner, Window_Proc procedure,
                      LParam param) override;
 

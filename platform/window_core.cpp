@@ -78,6 +78,7 @@ class Surface_Widget final : public QWidget {
     if (Window w = Window_Of(this)) {
       Place_Own_Scroll_Bars(w);
       Fit_Surface(w);
+      Fit_Over_Children(w);
       Report_Size(w);
     }
   }
@@ -320,6 +321,10 @@ bool Register_Window_Class(const Window_Class& c) {
 
 bool Is_Class_Registered(const char* name) {
   return name && Platform_On_UI_Thread() && Classes().count(name) != 0;
+}
+
+bool Unregister_Window_Class(const char* name) {
+  return name && Platform_On_UI_Thread() && Classes().erase(name) != 0;
 }
 
 // ---- Creation -------------------------------------------------------------------------

@@ -52,6 +52,10 @@ struct Window_Object {
   bool in_paint = false;
   bool in_paint_message = false;  // its MSG_PAINT is being handled
   std::uint64_t paint_messages = 0;
+  // Top-level windows whose children are not clipped: what Get_DC draws shows over the
+  // children (the frame's MDI client) until the window is next painted.
+  QPointer<QWidget> over_children;
+  QImage over_children_image;
   bool show_only = false;  // the layer asked Qt to show the surface, not to repaint it
   bool in_qt_paint = false;  // inside the widget's paint event: what is drawn shows anyway
 
@@ -112,6 +116,8 @@ Decoration Decoration_Of(Window window);
 void Paint_Surface_Window(Window window, QWidget* widget, const QRegion& exposed);
 // Make the surface the size of the client area (keeping what is drawn).
 void Fit_Surface(Window window);
+// Sizes what is drawn over the children with the client area (painting.cpp).
+void Fit_Over_Children(Window window);
 
 // Mouse, key and focus events of our widgets, as messages.
 bool Deliver_Widget_Event(Window window, QWidget* widget, class QEvent* event);

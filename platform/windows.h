@@ -39,6 +39,9 @@ struct Window_Class {
 // Registers (or replaces) a class. False when the name or procedure is missing.
 bool Register_Window_Class(const Window_Class& window_class);
 bool Is_Class_Registered(const char* name);
+// Forgets a class: no window of it is created any more (the open ones live on). False
+// when there was no such class.
+bool Unregister_Window_Class(const char* name);
 
 // Name of the built-in MDI client class; its creation parameter is a Mdi_Client_Params*.
 inline constexpr const char* MDI_CLIENT_CLASS = "MDI_Client";
@@ -114,8 +117,9 @@ void Unregister_Modeless_Dialog_Slot(Window* slot);
 int Run_Message_Loop();
 
 // Tests: handles pending input and painting and dispatches every posted message,
-// including those posted meanwhile, without waiting. Returns the number of posted
-// messages dispatched. A MSG_QUIT found on the way is kept for Quit_Requested.
+// including those posted meanwhile and the paints that paints ask for, without waiting.
+// Returns the number of posted messages dispatched. A MSG_QUIT found on the way is kept
+// for Quit_Requested.
 int Pump_Messages();
 // Tests: the exit code of a MSG_QUIT seen by Pump_Messages, consumed by the call.
 bool Quit_Requested(int* exit_code = nullptr);

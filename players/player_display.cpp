@@ -10,6 +10,7 @@
 #include "platform/timers.h"
 #include "platform/windows.h"
 #include "records/engine_globals.h"
+#include "records/frame_handles.h"
 
 namespace {
 
@@ -70,15 +71,17 @@ void Refresh_Engine_Texts(Window dialog) {
       Set_Dialog_Item_Text(dialog, t.control, t.text.c_str());
 }
 
-void Draw_Status_Lines(Window dialog) {
-  if (wasapi_debug != 1) return;
+// The set-up steps of the audio threads, drawn on the frame window (over its MDI client)
+// side by side, capture at x = 2 and render at x = 300.
+void Draw_Status_Lines() {
+  if (wasapi_debug != 1 || !frame_window) return;
   const std::vector<Status_Line> lines = Ready_Status_Lines();
   if (static_cast<int>(lines.size()) == state.status_lines_drawn) return;
   state.status_lines_drawn = static_cast<int>(lines.size());
-  Drawing_Context* dc = Get_DC(dialog);
+  Drawing_Context* dc = Get_DC(frame_window);
   if (!dc) return;
   for (const Status_Line& line : lines) dc->Text_Out(line.x, line.y, line.text);
-  Release_DC(dialog, dc);
+  Release_DC(frame_window, dc);
 }
 
 }  // namespace
@@ -101,7 +104,7 @@ void Player_Display_Tick(Player_Dialog_Kind kind, Window dialog) {
   Draw_Meter(dialog, PLAYER_OUTPUT_METER, output_meter_mailbox, true);
   if (!Run_Started_By(dialog)) return;
   Refresh_Engine_Texts(dialog);
-  Draw_Status_Lines(dialog);
+  Draw_Status_Lines();
   if (kind == Player_Dialog_Kind::toolbox) {
     const std::string title = Re_Record_Title(engine_status);
     if (!title.empty() && title != state.record_title) {

@@ -4,7 +4,7 @@
 // (pwszID_Delta_Capture / pwszID_Delta_Render).
 //
 // The chosen endpoint is a position in the enumeration order (capture_device_index,
-// render_device_index in app/record_settings.h). An enumeration that reaches the chosen
+// render_device_index in records/record_settings.h). An enumeration that reaches the chosen
 // position sets the id; one that finds no endpoint there clears it, so the threads never
 // open a device other than the one the list shows. Only the first ENDPOINT_SLOTS
 // endpoints of a direction are listed (and can be chosen).

@@ -1,7 +1,7 @@
 #pragma once
 // What the user draws in the diffraction calculator: the baffle outline as a polygon of nodes
 // on the raster, up to four drivers, the microphone's foot point, the raster scale and the
-// editor's mode. One record exists (diffraction_record, app/shared_buffers.h); it is never
+// editor's mode. One record exists (diffraction_record, records/shared_buffers.h); it is never
 // saved whole, but a snapshot of it travels with every driver file.
 //
 // Raster units: X 0..101 to the right, Y 0..116 upwards; the Raster text gives centimetres

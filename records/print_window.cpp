@@ -159,11 +159,12 @@ int Print_DIB(const Bitmap& picture, Printer_Context& printer) {
 }
 
 int Print_Window(Window window, Window second) {
-  // "Detected Printer": the default printer, read afresh for every print. The system
-  // names only the printer; its type and port stay empty.
-  std::snprintf(printer_name, sizeof printer_name, "%s", Get_Default_Printer_Name().c_str());
-  printer_driver[0] = 0;
-  printer_port[0] = 0;
+  // "Detected Printer": the default printer, read afresh for every print; its make and
+  // model stand for the type, its location for the port.
+  const Printer_Description detected = Get_Default_Printer();
+  std::snprintf(printer_name, sizeof printer_name, "%s", detected.name.c_str());
+  std::snprintf(printer_driver, sizeof printer_driver, "%s", detected.type.c_str());
+  std::snprintf(printer_port, sizeof printer_port, "%s", detected.port.c_str());
   std::snprintf(print_colours, sizeof print_colours, "%d", Get_Screen_Colour_Count());
 
   const LResult answer = Dialog_Box(enter_scales_template, window, EnterScales_Dialog_Proc, 0);

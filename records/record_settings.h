@@ -4,24 +4,24 @@
 // method, the screen size, the MLS measurement's saved settings). The records code reads and
 // writes them only on the UI thread.
 //
-// app/record_settings.cpp defines them, with their start-up values.
+// records/record_settings.cpp defines them, with their start-up values.
 #include <cstddef>
 
 // Engine settings restored from projects (input_layout, output_layout, bass_mode,
-// capture_24_bit and wasapi_debug live in app/engine_globals.h).
+// capture_24_bit and wasapi_debug live in records/engine_globals.h).
 extern int TQ_Buffer_Size;        // 0..3: block of 512 * 2^index frames
 extern int wide_window;           // 0/1: wide common FIR window
 extern int capture_device_index;  // preferred capture endpoint, enumeration order
 extern int render_device_index;   // preferred render endpoint
 extern int spare_setting;
-// ir_method lives in fir/ir_export_settings.h.
+// ir_method lives in records/ir_export_settings.h.
 
 // Plot range: 0..7 = 1, 2, 5, 10, 20, 50, 100, 200 Hz and 500 Hz .. 100 kHz.
 inline constexpr int PLOT_RANGE_INDEXES = 8;
 extern int plot_fmin_index;
 extern int plot_fmax_index;
-// plot_families lives in design/design_curves.h, usable_width and usable_height in
-// app/frame_globals.h.
+// plot_families lives in records/design_curves.h, usable_width and usable_height in
+// records/frame_globals.h.
 
 // MLS measurement settings kept across runs. Texts are decimal texts of at most 10 characters.
 inline constexpr std::size_t MLS_TEXT_SIZE = 11;

@@ -117,7 +117,9 @@ inline LResult Stand_In_Proc(Window window, Message_Id message, WParam wparam, L
   return Def_MDI_Child_Proc(window, message, wparam, lparam);
 }
 
-// Registers the stand-in for a class the program does not register itself yet.
+// Registers the stand-in under `name` unless a class of that name exists. Start-up
+// registers the program's own classes over it; to stand in for one of them, unregister it
+// after Start first.
 inline void Stand_In_Class(const char* name) {
   if (Is_Class_Registered(name)) return;
   Window_Class stand_in;

@@ -88,10 +88,12 @@ TEST_F(Placement_Test, ClosingAGroupTwiceIsHarmless) {
 }
 
 TEST_F(Placement_Test, WindowWhoseClassIsMissingStaysClosed) {
-  Open_Diffraction_Child();  // its class is not part of the program here
-  if (!Is_Class_Registered("Diffraction_Child")) {
-    EXPECT_EQ(diffraction_window, nullptr);
-  }
+  ASSERT_TRUE(Unregister_Window_Class("Diffraction_Child"));  // start-up registered it
+  Open_Diffraction_Child();
+  EXPECT_EQ(diffraction_window, nullptr);
+  EXPECT_TRUE(modals.boxes.empty());
+  Open_szChild_IR();  // the other slots still open
+  EXPECT_NE(ir_window, nullptr);
 }
 
 TEST_F(Placement_Test, ScreenCopyReportsOnlyWhatTheClipboardTook) {

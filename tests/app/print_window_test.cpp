@@ -254,18 +254,27 @@ TEST_F(Print_Window_Run, CancelOrNoPrinterPrintsNothing) {
 
 TEST_F(Print_Window_Run, DetectedPrinterIsTheDefaultPrinterReadForEveryPrint) {
   Scripted_Modals modals;
-  modals.default_printer_name = "Office_Laser";
+  modals.default_printer = {"Office_Laser", "Laser 5000 Series", "Room 2"};
   std::string shown[3];
   modals.dialog_scripts.push_back([&](Window d) {
     for (int i = 0; i < 3; ++i) shown[i] = Get_Dialog_Item_Text(d, ID_PRINT_PRINTER_DRIVER + i);
     Press(d, IDCANCEL);
   });
   EXPECT_EQ(Print_Window(window_, nullptr), 1);
-  EXPECT_EQ(shown[0], "");  // "Type:"
+  EXPECT_EQ(shown[0], "Laser 5000 Series");  // "Type:"
   EXPECT_EQ(shown[1], "Office_Laser");  // "Model:"
-  EXPECT_EQ(shown[2], "");  // "Port:"
+  EXPECT_EQ(shown[2], "Room 2");  // "Port:"
 
-  modals.default_printer_name.clear();  // the printer went away meanwhile
+  modals.default_printer = {"Office_Laser", "", ""};  // a printer that reports no type or port
+  modals.dialog_scripts.push_back([&](Window d) {
+    for (int i = 0; i < 3; ++i) shown[i] = Get_Dialog_Item_Text(d, ID_PRINT_PRINTER_DRIVER + i);
+    Press(d, IDCANCEL);
+  });
+  Print_Window(window_, nullptr);
+  EXPECT_EQ(shown[0], "");
+  EXPECT_EQ(shown[2], "");
+
+  modals.default_printer = {};  // the printer went away meanwhile
   modals.dialog_scripts.push_back([&](Window d) {
     shown[1] = Get_Dialog_Item_Text(d, ID_PRINT_PRINTER_NAME);
     Press(d, IDCANCEL);

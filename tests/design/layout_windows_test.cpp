@@ -22,6 +22,7 @@
 #include "records/shared_buffers.h"
 #include "records/window_placement.h"
 #include "records/window_rect.h"
+#include "support/picture_pixels.h"
 #include "support/scoped_global.h"
 
 namespace {
@@ -209,13 +210,6 @@ TEST_F(Layout_Windows, ReopeningStartsFromTheDraggedLinesClampedToTheNewSize) {
 }  // namespace
 
 namespace {
-
-int Drawn_Pixels(const Bitmap& picture) {
-  int drawn = 0;
-  for (std::uint32_t p : picture.pixels)
-    if ((p & 0xFFFFFF) != 0xFFFFFF) ++drawn;
-  return drawn;
-}
 
 TEST_F(Layout_Windows, AnInvalidatedLayoutWindowDrawsAgainThePanesThatLostTheirPicture) {
   Create_Frame_GDI_Objects();

@@ -78,6 +78,9 @@ struct Refusal_Case {
   const char* text;
 };
 
+// Names the case in test output.
+void PrintTo(const Refusal_Case& c, std::ostream* os) { *os << c.name; }
+
 class Placement_Refusals : public Pane_Test, public ::testing::WithParamInterface<Refusal_Case> {};
 
 TEST_P(Placement_Refusals, ShowTheirMessageAndPlaceNothing) {
@@ -364,6 +367,9 @@ struct Right_Press_Case {
   int kind;
   const char* dialog;  // nullptr: none opens
 };
+
+// Names the case in test output.
+void PrintTo(const Right_Press_Case& c, std::ostream* os) { *os << "element kind " << c.kind << " opens " << (c.dialog ? c.dialog : "nothing"); }
 
 class Right_Presses : public Pane_Test, public ::testing::WithParamInterface<Right_Press_Case> {};
 

@@ -140,6 +140,9 @@ struct Filter_Label_Case {
   std::vector<std::string> texts;  // without the caption
 };
 
+// Names the case in test output.
+void PrintTo(const Filter_Label_Case& c, std::ostream* os) { *os << "configuration " << c.configuration << " type " << c.type; }
+
 class Filter_Labels : public Pane_Painting, public ::testing::WithParamInterface<Filter_Label_Case> {};
 
 TEST_P(Filter_Labels, FollowTheConfiguration) {
@@ -243,6 +246,9 @@ struct Glyph_Case {
   int kind;
   std::vector<std::string> first_calls;
 };
+
+// Names the case in test output.
+void PrintTo(const Glyph_Case& c, std::ostream* os) { *os << "element kind " << c.kind; }
 
 class Symbol_Anchors : public ::testing::TestWithParam<Glyph_Case> {};
 

@@ -35,6 +35,12 @@ struct Route_Case {
   bool minimum_phase;
 };
 
+// Names the case in test output.
+void PrintTo(const Route_Case& c, std::ostream* os) {
+  *os << "layout " << c.layout << ", input port " << c.input_port << " to output " << c.output_port
+      << (c.minimum_phase ? ", minimum phase" : ", linear phase");
+}
+
 class RoutedConvolution : public ::testing::TestWithParam<Route_Case> {};
 
 // Over 12 blocks (the filter spans all eight partitions), the routed output equals the
@@ -228,6 +234,9 @@ struct Shared_Input_Case {
   int outputs;         // outputs 1..outputs, all routed from input port 2
   int short_output;    // this output's filter has its last three partitions zero (0: none)
 };
+
+// Names the case in test output.
+void PrintTo(const Shared_Input_Case& c, std::ostream* os) { *os << c.block_frames << "-frame blocks, " << c.outputs << " outputs, short output " << c.short_output; }
 
 class SharedInputMAC : public ::testing::TestWithParam<Shared_Input_Case> {};
 

@@ -18,6 +18,12 @@ struct Layout_Case {
   std::vector<int> routed;  // outputs fed by that port
 };
 
+// Names the case in test output.
+void PrintTo(const Layout_Case& c, std::ostream* os) {
+  *os << "output layout " << c.output_layout << ", input layout " << c.input_layout << ", capture channel "
+      << c.capture_channel << " to port " << c.input_port;
+}
+
 // The word the engine writes for sample t of the FIR h driven by an impulse of amplitude A
 // at frame `at` (the transforms round in single precision: one step of the 24-bit sample
 // either way is allowed).
@@ -259,6 +265,9 @@ struct Failure_Case {
   Engine_End end;
   const char* title;
 };
+
+// Names the case in test output.
+void PrintTo(const Failure_Case& c, std::ostream* os) { *os << c.name; }
 
 class EngineFailure : public Engine_Run_Test, public ::testing::WithParamInterface<Failure_Case> {};
 

@@ -43,6 +43,9 @@ struct Mapping_Case {
   int channel_of_port[9];
 };
 
+// Names the case in test output.
+void PrintTo(const Mapping_Case& c, std::ostream* os) { *os << c.name; }
+
 class ConversionMapping : public ::testing::TestWithParam<Mapping_Case> {};
 
 TEST_P(ConversionMapping, RoutesChannelsToPortsInBothSampleWidths) {

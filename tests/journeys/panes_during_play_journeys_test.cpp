@@ -14,26 +14,10 @@
 #include "records/project_record.h"
 #include "resources/player_control_ids.h"
 #include "resources/toolbox_template.h"
+#include "support/picture_pixels.h"
 
 namespace journey {
 namespace {
-
-// Pixels of the pane that differ from the picture taken before Play.
-int Changed_Pixels(const Bitmap& before, const Bitmap& now) {
-  if (before.width != now.width || before.height != now.height) return before.width * before.height;
-  int changed = 0;
-  for (std::size_t i = 0; i < before.pixels.size(); ++i)
-    if ((before.pixels[i] & 0xFFFFFF) != (now.pixels[i] & 0xFFFFFF)) ++changed;
-  return changed;
-}
-
-// Pixels of the pane that are not its white background.
-int Drawn_Pixels(const Bitmap& picture) {
-  int drawn = 0;
-  for (std::uint32_t p : picture.pixels)
-    if ((p & 0xFFFFFF) != 0xFFFFFF) ++drawn;
-  return drawn;
-}
 
 TEST(PanesDuringPlayJourney, TheSchematicStaysWhilePlayingAndIsDrawnAgainAfterStop) {
   Journey j;

@@ -70,6 +70,9 @@ struct Run_Case {
   float amplitude;      // the returned Ref peak, in capture units
   float tap_tolerance;  // relative; the 16-bit excitation also ends 1500 samples early
 };
+
+// Names the case in test output.
+void PrintTo(const Run_Case& c, std::ostream* os) { *os << (c.capture_24_bit ? "24" : "16") << "-bit capture at rate index " << c.sampling_index; }
 class Mls_Run_Format_Test : public Mls_Run_Test, public ::testing::WithParamInterface<Run_Case> {};
 
 TEST_P(Mls_Run_Format_Test, DeconvolvedLoopbackGivesBackItsImpulseResponse) {

@@ -55,6 +55,9 @@ struct Scroll_Case {
   int expected;
 };
 
+// Names the case in test output.
+void PrintTo(const Scroll_Case& c, std::ostream* os) { *os << "scroll code " << c.code << " from " << c.start << " (thumb " << c.thumb << ")"; }
+
 class Threshold_Bar : public Room_EQ_Dialog_Test, public ::testing::WithParamInterface<Scroll_Case> {};
 
 TEST_P(Threshold_Bar, MovesWithinItsRangeAndRelabels) {

@@ -133,6 +133,9 @@ struct Path_Case {
   int location;
   const char* name;
 };
+
+// Names the case in test output.
+void PrintTo(const Path_Case& c, std::ostream* os) { *os << c.name; }
 class Location_Paths : public Room_EQ_Dialog_Test, public ::testing::WithParamInterface<Path_Case> {};
 
 TEST_P(Location_Paths, NameTheChannelAndLocation) {
@@ -164,6 +167,9 @@ struct Load_Case {
   const char* rate_field;
   const char* message;  // nullptr: accepted
 };
+
+// Names the case in test output.
+void PrintTo(const Load_Case& c, std::ostream* os) { *os << c.size << " bytes, " << (c.capture_24 ? "24" : "16") << "-bit capture, rate field \"" << c.rate_field << "\""; }
 class Saved_Loads : public Room_EQ_Dialog_Test, public ::testing::WithParamInterface<Load_Case> {};
 
 TEST_P(Saved_Loads, RefuseFilesOfTheWrongSizeWidthOrIndexAndChangeNothing) {

@@ -20,6 +20,12 @@ struct Stream_Case {
   std::uint32_t frames;
 };
 
+// Names the case in test output.
+void PrintTo(const Stream_Case& c, std::ostream* os) {
+  *os << (c.direction == Audio_Direction::Render ? "render " : "capture ") << c.channels << " x " << c.container_bits
+      << " bits at " << c.rate << " Hz, " << c.frames << " frames";
+}
+
 std::unique_ptr<Audio_Stream> Open_Null(Audio_Direction direction) {
   std::unique_ptr<Audio_Stream> stream;
   if (Open_Audio_Stream(direction, NULL_PCM, &stream) != S_OK) return nullptr;

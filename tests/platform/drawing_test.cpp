@@ -183,4 +183,57 @@ TEST(Drawing, PatternedPensAndBackgroundModes) {
   Destroy_Window(w);
 }
 
+int g_colour_asks = 0;
+
+LResult Counting_Colour_Proc(Window w, Message_Id m, WParam wp, LParam lp) {
+  if (m == MSG_CTLCOLORSTATIC) ++g_colour_asks;
+  return Colour_Proc(w, m, wp, lp);
+}
+
+TEST(Drawing, AStaticSetToTheTextItHasAlreadyPaintsAgain) {
+  // A read-out its parent draws from other values repaints whenever its text is set.
+  Window d = Create_Dialog(label_dialog, nullptr, Counting_Colour_Proc, 0);
+  ASSERT_NE(d, nullptr);
+  Pump_Messages();
+  for (const char* text : {"", "", "Gain", "Gain"}) {
+    SCOPED_TRACE(text);
+    const int before = g_colour_asks;
+    Set_Dialog_Item_Text(d, ID_MEASURED_LABEL, text);
+    Pump_Messages();
+    EXPECT_GT(g_colour_asks, before);
+  }
+  Destroy_Window(d);
+}
+
+TEST(Drawing, WhatIsDrawnOnAFrameShowsOverItsChildrenUntilItsNextPaint) {
+  if (!Is_Class_Registered("Over_Children_Test")) {
+    ASSERT_TRUE(Register_Window_Class({"Over_Children_Test", &Plain_Proc}));
+  }
+  Window frame = Create_Window("Over_Children_Test", "frame", STYLE_OVERLAPPED_WINDOW | STYLE_VISIBLE,
+                               0, 0, 300, 200, nullptr);
+  ASSERT_NE(frame, nullptr);
+  Window cover = Create_Window("Over_Children_Test", "", STYLE_CHILD | STYLE_VISIBLE, 0, 0, 300, 200, frame);
+  ASSERT_NE(cover, nullptr);
+  Pump_Messages();
+  Drawing_Context* dc = Get_DC(frame);
+  ASSERT_NE(dc, nullptr);
+  dc->Fill_Rect({10, 10, 40, 30}, yellow_brush);
+  Release_DC(frame, dc);
+  Pump_Messages();
+  auto shown = Capture_Client_Area(frame);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->At(20, 20) & 0xFFFFFF, 0xFFFF00u) << "over the child";
+  EXPECT_EQ(shown->At(60, 20) & 0xFFFFFF, 0xFFFFFFu) << "the child elsewhere";
+  EXPECT_EQ(Window_Picture(frame).At(20, 20) & 0xFFFFFF, 0xFFFF00u);
+  EXPECT_NE(Window_Picture(cover).At(20, 20) & 0xFFFFFF, 0xFFFF00u) << "the child itself is untouched";
+
+  Invalidate_Window(frame, nullptr, true);
+  Update_Window(frame);
+  Pump_Messages();
+  shown = Capture_Client_Area(frame);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->At(20, 20) & 0xFFFFFF, 0xFFFFFFu) << "gone with the frame's next paint";
+  Destroy_Window(frame);
+}
+
 }  // namespace

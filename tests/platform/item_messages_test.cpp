@@ -109,6 +109,9 @@ struct List_Messages {
       count, find;
 };
 
+// Names the case in test output.
+void PrintTo(const List_Messages& c, std::ostream* os) { *os << "control " << c.id; }
+
 class Item_List_Messages : public Item_Messages,
                            public ::testing::WithParamInterface<List_Messages> {};
 

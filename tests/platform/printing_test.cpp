@@ -118,12 +118,15 @@ TEST(Memory_Printer, AbortDropsOnlyTheJobsOwnPages) {
 TEST(Default_Printer, ComesFromTheProviderAndIsEmptyWithoutOne) {
   {
     Scripted_Modals modals;
-    EXPECT_EQ(Get_Default_Printer_Name(), "");
-    modals.default_printer_name = "Office Laser";
-    EXPECT_EQ(Get_Default_Printer_Name(), "Office Laser");
+    EXPECT_EQ(Get_Default_Printer().name, "");
+    modals.default_printer = {"Office Laser", "Laser 5000 Series", "Room 2"};
+    const Printer_Description p = Get_Default_Printer();
+    EXPECT_EQ(p.name, "Office Laser");
+    EXPECT_EQ(p.type, "Laser 5000 Series");
+    EXPECT_EQ(p.port, "Room 2");
   }
   Scoped_Modal_Provider none(nullptr);
-  EXPECT_EQ(Get_Default_Printer_Name(), "");
+  EXPECT_EQ(Get_Default_Printer().name, "");
 }
 
 }  // namespace

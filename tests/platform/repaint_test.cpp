@@ -91,6 +91,9 @@ struct Self_Marking_Case {
   Mark_At mark_at;
 };
 
+// Names the case in test output.
+void PrintTo(const Self_Marking_Case& c, std::ostream* os) { *os << c.name; }
+
 class Self_Marking_Window : public ::testing::TestWithParam<Self_Marking_Case> {};
 
 TEST_P(Self_Marking_Window, IsPaintedOnceAndThenLeftAlone) {

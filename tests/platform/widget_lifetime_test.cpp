@@ -60,6 +60,9 @@ struct Lifetime_Case {
   Destroyed_By by;
 };
 
+// Names the case in test output.
+void PrintTo(const Lifetime_Case& c, std::ostream* os) { *os << c.name; }
+
 class Widget_Lifetime : public ::testing::TestWithParam<Lifetime_Case> {
  protected:
   void TearDown() override { Use_Virtual_Clock(false); }

@@ -88,6 +88,19 @@ class Window_Calls : public ::testing::Test {
   Window top = nullptr;
 };
 
+TEST_F(Window_Calls, AnUnregisteredClassCreatesNoWindowAndItsOpenWindowsLiveOn) {
+  ASSERT_TRUE(Register_Window_Class({"Window_Calls_Gone", Listening_Proc}));
+  Window open = Create_Window("Window_Calls_Gone", "", STYLE_CHILD | STYLE_VISIBLE, 0, 0, 20, 20, top);
+  ASSERT_NE(open, nullptr);
+  EXPECT_TRUE(Unregister_Window_Class("Window_Calls_Gone"));
+  EXPECT_FALSE(Is_Class_Registered("Window_Calls_Gone"));
+  EXPECT_FALSE(Unregister_Window_Class("Window_Calls_Gone")) << "gone already";
+  EXPECT_EQ(Create_Window("Window_Calls_Gone", "", STYLE_CHILD, 0, 0, 20, 20, top), nullptr);
+  Send_Message(open, MSG_LBUTTONDOWN, 0, Make_LParam(3, 4));
+  EXPECT_FALSE(g_heard.empty()) << "the open window keeps its procedure";
+  Destroy_Window(open);
+}
+
 TEST_F(Window_Calls, CaptureIsHeldUntilReleasedAndTheLoserHearsOfIt) {
   EXPECT_EQ(Get_Capture(), nullptr);
   EXPECT_EQ(Set_Capture(g_first), nullptr);

@@ -288,3 +288,48 @@ TEST_F(Engine_Control, ALateDestroyOfAClosedDialogLeavesTheNextDialogAlone) {
 }
 
 }  // namespace
+
+#include "platform/drawing.h"
+#include "support/picture_pixels.h"
+
+namespace {
+
+TEST_F(Engine_Control, DebugStatusLinesAreDrawnOnTheFrameNotOnThePlayerDialog) {
+  Scoped_Global<int> keep_debug(wasapi_debug, 1);
+  if (!Is_Class_Registered("Status_Lines_Frame")) {
+    ASSERT_TRUE(Register_Window_Class({"Status_Lines_Frame", &Def_Window_Proc}));
+  }
+  Window frame = Create_Window("Status_Lines_Frame", "frame", STYLE_OVERLAPPED_WINDOW | STYLE_VISIBLE,
+                               0, 0, 700, 300, nullptr);
+  ASSERT_NE(frame, nullptr);
+  // A child over the whole client area, as the MDI client lies over the frame's.
+  Window cover = Create_Window("Status_Lines_Frame", "", STYLE_CHILD | STYLE_VISIBLE, 0, 0, 700, 300, frame);
+  ASSERT_NE(cover, nullptr);
+  frame_window = frame;
+  Open(K::player);
+  Move_Window(frame, 0, 0, 700, 300, true);  // the player put the frame beside itself
+  Pump_Messages();
+  const Bitmap dialog_before = Window_Picture(dialog);
+  ASSERT_EQ(Drawn_Pixels(Window_Picture(frame), {0, 0, 600, 60}), 0);
+
+  Clear_Status_Lines();
+  Note_Run_Started(dialog);
+  playing_flag.store(1);
+  Post_Status_Line(0, 0, "Initialize S_OK");  // capture thread, first step
+  Post_Status_Line(1, 1, "GetDevice S_OK");   // render thread, second step
+  const std::uint64_t frame_paints = Paint_Messages_Sent(frame);
+  Advance_Virtual_Clock(PLAYER_DISPLAY_PERIOD_MS);
+  EXPECT_EQ(Paint_Messages_Sent(frame), frame_paints) << "drawing is not painting";
+  const Bitmap frame_after = Window_Picture(frame);
+  EXPECT_GT(Drawn_Pixels(frame_after, {2, 10, 100, 26}), 0) << "capture line at (2, 10)";
+  EXPECT_GT(Drawn_Pixels(frame_after, {300, 30, 400, 46}), 0) << "render line at (300, 30)";
+  EXPECT_EQ(Drawn_Pixels(frame_after, {2, 30, 100, 46}), 0);
+  EXPECT_EQ(Window_Picture(dialog).pixels, dialog_before.pixels) << "nothing drawn over the dialog";
+
+  playing_flag.store(0);
+  Note_Run_Finished(dialog);
+  Clear_Status_Lines();
+  Destroy_Window(frame);
+}
+
+}  // namespace
