@@ -40,5 +40,13 @@ Audio_Result Set_Up_Engine_Stream(Audio_Direction direction, const std::string& 
                                   const Audio_Format& format, int block_frames,
                                   Auto_Reset_Event* packet_event, bool debug, Engine_Stream& out);
 
+// After a packet call: copies the stream's counters into `side` and notes a device that is
+// gone. Returns `result`.
+struct Card_Side_Status;
+Audio_Result Note_Packet_Result(Engine_Stream& s, Card_Side_Status& side, Audio_Result result);
+
+// A device thread refused real-time priority says so once in the run's status.
+void Note_Thread_Priority();
+
 // Starts the stream and posts its line.
 Audio_Result Start_Engine_Stream(Engine_Stream& s, bool debug);

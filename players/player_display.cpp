@@ -18,6 +18,7 @@ struct Display_State {
   std::uint32_t texts_seen = 0;      // engine_status.updates at the last text refresh
   std::string record_title;          // last Re-Record title shown
   int status_lines_drawn = 0;
+  std::string card_lines_drawn;  // the card's lines as last drawn, joined
 };
 Display_State state;
 
@@ -70,15 +71,27 @@ void Refresh_Engine_Texts(Window dialog) {
       Set_Dialog_Item_Text(dialog, t.control, t.text.c_str());
 }
 
-void Draw_Status_Lines(Window dialog) {
-  if (wasapi_debug != 1) return;
-  const std::vector<Status_Line> lines = Ready_Status_Lines();
-  if (static_cast<int>(lines.size()) == state.status_lines_drawn) return;
-  state.status_lines_drawn = static_cast<int>(lines.size());
+void Draw_Lines_Of(Window dialog, const std::vector<Status_Line>& lines) {
   Drawing_Context* dc = Get_DC(dialog);
   if (!dc) return;
   for (const Status_Line& line : lines) dc->Text_Out(line.x, line.y, line.text);
   Release_DC(dialog, dc);
+}
+
+void Draw_Status_Lines(Window dialog) {
+  if (wasapi_debug != 1) return;
+  const std::vector<Status_Line> lines = Ready_Status_Lines();
+  if (static_cast<int>(lines.size()) != state.status_lines_drawn) {
+    state.status_lines_drawn = static_cast<int>(lines.size());
+    Draw_Lines_Of(dialog, lines);
+  }
+  // The card's counters change while it plays: drawn again whenever their text does.
+  const std::vector<Status_Line> card = Card_Status_Lines(engine_status);
+  std::string joined;
+  for (const Status_Line& line : card) joined += line.text + "\n";
+  if (joined == state.card_lines_drawn) return;
+  state.card_lines_drawn = joined;
+  Draw_Lines_Of(dialog, card);
 }
 
 }  // namespace
@@ -87,6 +100,7 @@ void Note_Run_Started(Window dialog) {
   state.run_dialog = dialog;
   state.record_title.clear();
   state.status_lines_drawn = 0;
+  state.card_lines_drawn.clear();
   state.texts_seen = engine_status.updates.load();
 }
 
@@ -115,7 +129,7 @@ void Player_Display_Tick(Player_Dialog_Kind kind, Window dialog) {
   if (Timer_Exists(dialog, static_cast<std::uintptr_t>(traits.cleanup_timer)) ||
       Timer_Exists(dialog, static_cast<std::uintptr_t>(traits.recall_timer)))
     return;
-  const std::string title = Engine_Status_Title(engine_status);
+  const std::string title = Engine_Status_Title_With_Card(engine_status);
   if (!title.empty()) Set_Window_Text(dialog, title.c_str());
   Finish_Stop(kind, dialog);
 }

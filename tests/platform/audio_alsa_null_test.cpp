@@ -66,7 +66,7 @@ TEST_P(Alsa_Null_Test, Opens_Configures_And_Streams) {
 
   int packets = 0;
   for (int i = 0; i < 6; ++i) {
-    ASSERT_EQ(event.Wait(2000), Wait_Result::Signalled) << "packet " << i;
+    ASSERT_EQ(stream->Wait_Packet(2000), Wait_Result::Signalled) << "packet " << i;
     if (c.direction == Audio_Direction::Render) {
       const Audio_Result r = stream->Get_Render_Buffer(frames, &data);
       ASSERT_EQ(r, S_OK) << Audio_Result_Name(r);
@@ -87,7 +87,7 @@ TEST_P(Alsa_Null_Test, Opens_Configures_And_Streams) {
   EXPECT_EQ(stream->Stop(), S_FALSE);
   // A stopped stream starts again.
   ASSERT_EQ(stream->Start(), S_OK);
-  ASSERT_EQ(event.Wait(2000), Wait_Result::Signalled);
+  ASSERT_EQ(stream->Wait_Packet(2000), Wait_Result::Signalled);
   EXPECT_EQ(stream->Stop(), S_OK);
 }
 
