@@ -10,6 +10,7 @@ Audio_Result Enumerate_Audio_Endpoints(Audio_Direction direction,
   if (Sim_Hardware_Listed()) {
     const Audio_Result result = Alsa_List_Endpoints(direction, endpoints);
     if (Audio_Failed(result)) return result;
+    Alsa_List_Configured_Pcms(direction, endpoints);
   }
   Sim_List_Endpoints(direction, endpoints);
   return S_OK;

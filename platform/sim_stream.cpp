@@ -41,6 +41,7 @@ class Sim_Stream final : public Audio_Stream {
       side.outstanding = false;
       side.packets.clear();
     }
+    if (measuring_ && --card.measuring_streams == 0) Sim_Remove_Measuring_Model(card);
     card.changed.notify_all();
   }
 
@@ -90,6 +91,12 @@ class Sim_Stream final : public Audio_Stream {
     side.stats.open = open;
     staging_.assign(std::size_t(side.ring_frames) * format.Block_Align(), 0);
     if (direction_ == Audio_Direction::Render) Sim_Size_History(l.card);
+    if (id_ == SIM_MEASURE_ENDPOINT_ID) {
+      // Wired up at this stream's rate (both sides of a measurement share it).
+      ++l.card.measuring_streams;
+      measuring_ = true;
+      Sim_Install_Measuring_Model(l.card, format.sample_rate);
+    }
     format_ = format;
     period_ = period;
     initialized_ = true;
@@ -320,6 +327,7 @@ class Sim_Stream final : public Audio_Stream {
   std::uint32_t outstanding_frames_ = 0;
   std::vector<std::uint8_t> staging_;
   Auto_Reset_Event* event_ = nullptr;
+  bool measuring_ = false;  // counted among the measuring set-up's streams
 };
 
 }  // namespace

@@ -126,14 +126,22 @@ TEST(Alsa_Backend_Test, Set_Up_Errors_Map_To_Our_Results) {
   EXPECT_EQ(stream->Get_Render_Buffer(4096, &data), AUDCLNT_E_BUFFER_TOO_LARGE);
 }
 
-TEST(Alsa_Backend_Test, Listing_With_Hardware_Ends_With_The_Simulated_Card) {
+TEST(Alsa_Backend_Test, Listing_Has_Cards_Then_Configured_Pcms_Then_The_Simulated_Endpoints) {
   for (Audio_Direction direction : {Audio_Direction::Capture, Audio_Direction::Render}) {
     std::vector<Audio_Endpoint> list;
     ASSERT_EQ(Enumerate_Audio_Endpoints(direction, list), S_OK);
-    ASSERT_FALSE(list.empty());
-    EXPECT_EQ(list.back().id, SIM_AUDIO_ENDPOINT_ID);
-    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-      EXPECT_EQ(list[i].id.rfind("hw:CARD=", 0), 0u) << list[i].id;
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(list[list.size() - 2].id, SIM_AUDIO_ENDPOINT_ID);
+    EXPECT_EQ(list.back().id, SIM_MEASURE_ENDPOINT_ID);
+    EXPECT_EQ(list.back().friendly_name, SIM_MEASURE_ENDPOINT_NAME);
+    bool configured = false;
+    for (std::size_t i = 0; i + 2 < list.size(); ++i) {
+      const bool card = list[i].id.rfind("hw:CARD=", 0) == 0;
+      EXPECT_FALSE(configured && card) << list[i].id << ": a card after the configured pcms";
+      configured = configured || !card;
+      // The cards' rows stand for these families; they are not listed again.
+      for (const char* family : {"plughw:", "default", "sysdefault"})
+        EXPECT_NE(list[i].id.rfind(family, 0), 0u) << list[i].id;
       EXPECT_FALSE(list[i].friendly_name.empty());
     }
   }
