@@ -110,7 +110,7 @@ TEST_P(Test_Card_Stream_Test, Streams_A_Second_Paced_By_The_Card) {
   ASSERT_EQ(stream->Start(), S_OK);
   const std::int64_t second = c.rate;
   while ((capture ? std::int64_t(read.size()) / c.channels : written) < second) {
-    ASSERT_EQ(event.Wait(2000), Wait_Result::Signalled);
+    ASSERT_EQ(stream->Wait_Packet(2000), Wait_Result::Signalled);
     if (!capture) {
       const Audio_Result r = stream->Get_Render_Buffer(frames, &data);
       ASSERT_EQ(r, S_OK) << Audio_Result_Name(r);
