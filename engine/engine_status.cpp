@@ -108,8 +108,9 @@ std::string Card_Side_Text(const Card_Side_Status& side) {
   const std::uint32_t dropped = side.frames_dropped.load(std::memory_order_relaxed);
   const std::uint32_t refused = side.frames_refused.load(std::memory_order_relaxed);
   const std::uint32_t late = side.late_wakeups.load(std::memory_order_relaxed);
+  const std::uint32_t poll_errors = side.poll_errors.load(std::memory_order_relaxed);
   const bool gone = side.device_gone.load(std::memory_order_relaxed) != 0;
-  if (!gone && under + over + suspends + dropped + refused + late == 0) return "";
+  if (!gone && under + over + suspends + dropped + refused + late + poll_errors == 0) return "";
   std::string text = std::string(side.endpoint) + (gone ? " is gone: " : ": ");
   text += Plural(under, "underrun", "underruns") + ", " + Plural(over, "overrun", "overruns") + ", " +
           Plural(suspends, "suspend", "suspends") + ", " + std::to_string(dropped) +
@@ -119,6 +120,7 @@ std::string Card_Side_Text(const Card_Side_Status& side) {
     text += " (worst " + Format_Milliseconds(side.worst_late_us.load(std::memory_order_relaxed) / 1000.0) +
             " ms)";
   }
+  if (poll_errors > 0) text += ", " + Plural(poll_errors, "error report", "error reports");
   return text;
 }
 
@@ -154,6 +156,7 @@ void Publish_Card_Counters(Card_Side_Status& side, const Audio_Stream_Counters& 
   side.frames_refused.store(c.frames_refused, std::memory_order_relaxed);
   side.late_wakeups.store(c.late_wakeups, std::memory_order_relaxed);
   side.worst_late_us.store(c.worst_late_us, std::memory_order_relaxed);
+  side.poll_errors.store(c.poll_errors, std::memory_order_relaxed);
 }
 
 void Reset_Card_Status(Engine_Status& s, const std::string& capture_id, const std::string& render_id) {

@@ -36,7 +36,7 @@ std::string Format_Milliseconds(double ms);
 struct Card_Side_Status {
   std::atomic<std::uint32_t> underruns{0}, overruns{0}, suspends{0};
   std::atomic<std::uint32_t> frames_dropped{0}, frames_refused{0};
-  std::atomic<std::uint32_t> late_wakeups{0}, worst_late_us{0};
+  std::atomic<std::uint32_t> late_wakeups{0}, worst_late_us{0}, poll_errors{0};
   std::atomic<int> device_gone{0};  // 1 once a packet call found the device gone
   char endpoint[96] = {};           // written before the run's threads start
 };

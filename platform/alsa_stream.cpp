@@ -18,6 +18,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -32,6 +33,8 @@ namespace {
 // Shortest period we answer when the device cannot be asked (busy): 3 ms.
 constexpr std::int64_t DEFAULT_MINIMUM_PERIOD = 30'000;
 constexpr unsigned BUFFER_PERIODS = 2;
+// Error reports in a row from a device whose state is healthy before it counts as broken.
+constexpr int POLL_ERRORS_TOLERATED = 8;
 constexpr int OPEN_MODE = SND_PCM_NONBLOCK | SND_PCM_NO_AUTO_RESAMPLE | SND_PCM_NO_AUTO_CHANNELS |
                           SND_PCM_NO_AUTO_FORMAT | SND_PCM_NO_SOFTVOL;
 
@@ -184,6 +187,7 @@ class Alsa_Stream final : public Audio_Stream {
     if (int err = snd_pcm_start(pcm_); err < 0) return Device_Error(err);
     running_ = true;
     pending_error_ = 0;
+    last_wake_ = 0;
     return S_OK;
   }
 
@@ -310,6 +314,7 @@ class Alsa_Stream final : public Audio_Stream {
     c.frames_refused = frames_refused_.load(std::memory_order_relaxed);
     c.late_wakeups = late_wakeups_.load(std::memory_order_relaxed);
     c.worst_late_us = worst_late_us_.load(std::memory_order_relaxed);
+    c.poll_errors = poll_errors_.load(std::memory_order_relaxed);
     return c;
   }
 
@@ -341,11 +346,19 @@ class Alsa_Stream final : public Audio_Stream {
         revents = POLLERR;
       }
       if (revents & (POLLERR | POLLNVAL)) {
-        // As alsa-lib's own wait reads it: the state says which fault, a healthy state
-        // reporting an error is a broken device.
-        pending_error_ = State_Error();
-        return Wait_Result::Signalled;
+        // The state says which fault. A healthy state is given a few chances (a passing
+        // error report is counted and the wait goes on); one that keeps reporting errors
+        // is a broken device, as alsa-lib's own wait reads it.
+        const int err = State_Error();
+        if (err != -EIO || ++poll_errors_in_row_ > POLL_ERRORS_TOLERATED) {
+          poll_errors_in_row_ = 0;
+          pending_error_ = err;
+          return Wait_Result::Signalled;
+        }
+        poll_errors_.fetch_add(1, std::memory_order_relaxed);
+        continue;
       }
+      poll_errors_in_row_ = 0;
     }
   }
 
@@ -472,12 +485,20 @@ class Alsa_Stream final : public Audio_Stream {
     }
   }
 
-  // A wake-up with more than a period ready came late by the excess.
+  // A wake-up is late by the frames ready beyond one period, or, where the device's
+  // pointer moves a whole period at a time, by the time beyond one period since the last
+  // wake-up; more than half a period of either is counted.
   void Note_Wake(std::uint32_t avail) {
-    const std::uint32_t excess = avail - period_;
-    if (excess <= period_ / 2) return;
+    const std::int64_t now = std::int64_t(Read_Performance_Counter());
+    const std::int64_t period_ticks = std::int64_t(period_) * std::int64_t(PERFORMANCE_COUNTER_FREQUENCY) /
+                                      format_.sample_rate;
+    std::int64_t late = std::int64_t(avail - period_) * std::int64_t(PERFORMANCE_COUNTER_FREQUENCY) /
+                        format_.sample_rate;
+    if (last_wake_ > 0) late = std::max(late, now - last_wake_ - period_ticks);
+    last_wake_ = now;
+    if (late <= period_ticks / 2) return;
     late_wakeups_.fetch_add(1, std::memory_order_relaxed);
-    const std::uint32_t us = std::uint32_t(std::uint64_t(excess) * 1'000'000 / std::uint64_t(format_.sample_rate));
+    const std::uint32_t us = std::uint32_t(late / 10);
     if (us > worst_late_us_.load(std::memory_order_relaxed)) worst_late_us_.store(us, std::memory_order_relaxed);
   }
 
@@ -498,6 +519,7 @@ class Alsa_Stream final : public Audio_Stream {
   // After a prepare in a running stream: refill render to one period and start again.
   Audio_Result Restart_After_Prepare() {
     if (!running_) return S_OK;
+    last_wake_ = 0;  // the restarted clock owes us nothing from before
     if (direction_ == Audio_Direction::Render) {
       const snd_pcm_sframes_t n = snd_pcm_writei(pcm_, silence_.data(), period_);
       if (n < 0 && n != -EAGAIN) return Device_Gone();
@@ -529,7 +551,9 @@ class Alsa_Stream final : public Audio_Stream {
 
   std::atomic<std::uint32_t> underruns_{0}, overruns_{0}, suspends_{0};
   std::atomic<std::uint32_t> frames_dropped_{0}, frames_refused_{0};
-  std::atomic<std::uint32_t> late_wakeups_{0}, worst_late_us_{0};
+  std::atomic<std::uint32_t> late_wakeups_{0}, worst_late_us_{0}, poll_errors_{0};
+  int poll_errors_in_row_ = 0;
+  std::int64_t last_wake_ = 0;  // counter ticks of the last packet wake-up; 0: none yet
 };
 
 }  // namespace

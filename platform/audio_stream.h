@@ -69,6 +69,7 @@ struct Audio_Stream_Counters {
   std::uint32_t frames_refused = 0;  // render frames the device would not take
   std::uint32_t late_wakeups = 0;    // the owner woke more than half a period after its packet
   std::uint32_t worst_late_us = 0;   // the latest of those wake-ups, microseconds
+  std::uint32_t poll_errors = 0;     // passing error reports of a device that went on
   std::uint32_t Recoveries() const { return underruns + overruns + suspends; }
 };
 

@@ -19,6 +19,7 @@ struct Display_State {
   std::string record_title;          // last Re-Record title shown
   int status_lines_drawn = 0;
   std::string card_lines_drawn;  // the card's lines as last drawn, joined
+  bool render_title_shown = false;  // the failed render side's title is up
 };
 Display_State state;
 
@@ -101,6 +102,7 @@ void Note_Run_Started(Window dialog) {
   state.record_title.clear();
   state.status_lines_drawn = 0;
   state.card_lines_drawn.clear();
+  state.render_title_shown = false;
   state.texts_seen = engine_status.updates.load();
 }
 
@@ -122,6 +124,12 @@ void Player_Display_Tick(Player_Dialog_Kind kind, Window dialog) {
       state.record_title = title;
       Set_Window_Text(dialog, title.c_str());
     }
+  }
+  // A failed render side does not end the run (capture goes on until STOP): its title,
+  // with what the card did, shows at once.
+  if (!state.render_title_shown && engine_status.render_title.load() != 0) {
+    state.render_title_shown = true;
+    Set_Window_Text(dialog, Engine_Status_Title_With_Card(engine_status).c_str());
   }
   if (playing_flag.load(std::memory_order_acquire) != 0) return;
   // Not playing, yet neither STOP nor a recall is on its way: the engine ended the run.
