@@ -254,9 +254,12 @@ TEST_P(Engine_Fault_Table, FaultEndsAsItShouldAndTheSoundStaysRight) {
   EXPECT_GE(sound.blocks, int(FAULT_PERIOD) - 8);
   int recoveries = 0;
   for (const Card_Side_Status& s : engine_status.card) {
-    recoveries += int(s.underruns.load() + s.overruns.load() + s.suspends.load() + s.late_wakeups.load());
+    recoveries += int(s.underruns.load() + s.overruns.load() + s.suspends.load() + s.late_wakeups.load() +
+                      s.poll_errors.load());
   }
-  EXPECT_LE(sound.excepted, 2 + 2 * recoveries) << lines;
+  // Without a queue the render side takes the newest block at its own period: where the
+  // two clocks' periods fall close together a block may go twice or be passed over.
+  EXPECT_LE(sound.excepted, 4 + 2 * recoveries) << lines;
   EXPECT_LE(sound.silent, 2 + 2 * recoveries) << lines;
 }
 
