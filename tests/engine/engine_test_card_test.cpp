@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <cstdio>
 #include <unistd.h>
 
 #include <chrono>
@@ -289,5 +290,71 @@ INSTANTIATE_TEST_SUITE_P(
         Fault_Case{"RefusedRate", Side::Render, [](Test_Card_Control& c) { c.refuse_rate = 48000; },
                    Outcome::Never_Starts, "RENDERING ERROR - RESTART", nullptr}),
     [](const ::testing::TestParamInfo<Fault_Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The engine's buffers sized for blocks of 1024 (they replace the fixture's while it lives).
+class Engine_Test_Card_1024_Test : public Engine_Test_Card_Test {
+ protected:
+  Small_Engine_Buffers buffers_1024{1024};
+};
+
+// Twenty seconds at 96 kHz in blocks of 1024, 8 inputs into 16 outputs, nothing injected:
+// the run must go through, and every recovery it needed must follow a wake-up the card
+// itself measured as late (the machine's doing, reported with its lateness).
+TEST_F(Engine_Test_Card_1024_Test, TwentySecondsAt96kHzRecoverOnlyFromWakeUpsTheCardSawLate) {
+  settings.block_frames = 1024;
+  settings.sample_rate = 96000;
+  settings.input_layout = 2;   // 8 channels
+  settings.output_layout = 1;  // 16 outputs
+  settings.capture_id = "tq_card";
+  settings.render_id = "tq_card";
+  Test_Card_State capture("tq_card", true, true);
+  Test_Card_State render("tq_card", false, true);
+  ASSERT_TRUE(capture.Mapped() && render.Mapped());
+  const std::int64_t periods = 20 * 96000 / 1024;
+  ASSERT_TRUE(Run_For(capture, render, periods, 30000));
+  Expect_No_Thread_Left();
+  EXPECT_EQ(Last_End(), Engine_End::Stopped) << Engine_Status_Title_With_Card(engine_status);
+  EXPECT_GE(render.Status().periods.load(), periods);
+
+  // The card's own account: each xrun it saw, and the late wake-ups before it.
+  const std::int64_t period_ns = 1024LL * 1'000'000'000 / 96000;
+  int explained = 0, unexplained = 0;
+  std::string report;
+  for (const Test_Card_State* side : {&capture, &render}) {
+    const std::vector<Test_Card_State::Event> events = side->Events();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      const Test_Card_Event kind = events[i].kind;
+      if (kind != Test_Card_Event::Underrun && kind != Test_Card_Event::Overrun) continue;
+      std::int64_t lateness = -1;
+      // A late wake-up on either side within the buffer's two periods before the xrun.
+      for (const Test_Card_State* other : {&capture, &render}) {
+        for (const Test_Card_State::Event& e : other->Events()) {
+          if (e.kind == Test_Card_Event::Late_Wake && e.time_ns <= events[i].time_ns + period_ns &&
+              e.time_ns >= events[i].time_ns - 3 * period_ns) {
+            lateness = std::max(lateness, e.value);
+          }
+        }
+      }
+      if (lateness >= 0) {
+        ++explained;
+        report += "xrun after a wake-up " + std::to_string(lateness / 1000) + " us late; ";
+      } else {
+        ++unexplained;
+      }
+    }
+  }
+  const std::uint32_t ours = engine_status.card[0].overruns + engine_status.card[1].underruns;
+  EXPECT_EQ(unexplained, 0) << "recoveries without a late wake-up: " << report;
+  EXPECT_EQ(std::int64_t(ours), capture.Status().overruns.load() + render.Status().underruns.load())
+      << "our counters and the card's disagree";
+  RecordProperty("recoveries", explained);
+  RecordProperty("worst_wake_late_us", int(std::max(capture.Status().wake_late_max_ns.load(),
+                                                    render.Status().wake_late_max_ns.load()) / 1000));
+  if (explained > 0) std::printf("%s\n", report.c_str());
+}
 
 }  // namespace
