@@ -3,10 +3,10 @@
 //
 // Each direction lists its active endpoints in a stable order: the hardware devices
 // (ALSA "hw" devices, opened directly, no mixing or resampling) in card and device
-// order, then the pcms the ALSA configuration defines for that direction (a user's own
-// "multi" joining two cards, say) in the configuration's order, then the simulated card
-// and the simulated measuring set-up, so a machine without a card still has endpoints
-// to play and measure through. An endpoint is stored by its id string and shown by its friendly
+// order, then the simulated card and the simulated measuring set-up (so a machine without
+// a card still has endpoints to play and measure through, the first of them chosen by
+// default), then the pcms the ALSA configuration shows for that direction (a user's own
+// "multi" joining two cards, say) in the configuration's order. An endpoint is stored by its id string and shown by its friendly
 // name; the id is looked up again when a stream opens ("is it still connected?").
 //
 // Ids: hardware "hw:CARD=<card id>,DEV=<device>"; a configured pcm its name; the

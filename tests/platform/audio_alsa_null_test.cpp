@@ -126,19 +126,19 @@ TEST(Alsa_Backend_Test, Set_Up_Errors_Map_To_Our_Results) {
   EXPECT_EQ(stream->Get_Render_Buffer(4096, &data), AUDCLNT_E_BUFFER_TOO_LARGE);
 }
 
-TEST(Alsa_Backend_Test, Listing_Has_Cards_Then_Configured_Pcms_Then_The_Simulated_Endpoints) {
+TEST(Alsa_Backend_Test, Listing_Has_Cards_Then_The_Simulated_Endpoints_Then_Configured_Pcms) {
   for (Audio_Direction direction : {Audio_Direction::Capture, Audio_Direction::Render}) {
     std::vector<Audio_Endpoint> list;
     ASSERT_EQ(Enumerate_Audio_Endpoints(direction, list), S_OK);
-    ASSERT_GE(list.size(), 2u);
-    EXPECT_EQ(list[list.size() - 2].id, SIM_AUDIO_ENDPOINT_ID);
-    EXPECT_EQ(list.back().id, SIM_MEASURE_ENDPOINT_ID);
-    EXPECT_EQ(list.back().friendly_name, SIM_MEASURE_ENDPOINT_NAME);
-    bool configured = false;
-    for (std::size_t i = 0; i + 2 < list.size(); ++i) {
+    std::size_t sim = 0;
+    while (sim < list.size() && list[sim].id != SIM_AUDIO_ENDPOINT_ID) ++sim;
+    ASSERT_LT(sim + 1, list.size());
+    EXPECT_EQ(list[sim + 1].id, SIM_MEASURE_ENDPOINT_ID);
+    EXPECT_EQ(list[sim + 1].friendly_name, SIM_MEASURE_ENDPOINT_NAME);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i == sim || i == sim + 1) continue;
       const bool card = list[i].id.rfind("hw:CARD=", 0) == 0;
-      EXPECT_FALSE(configured && card) << list[i].id << ": a card after the configured pcms";
-      configured = configured || !card;
+      EXPECT_EQ(card, i < sim) << list[i].id << ": cards first, configured pcms after the simulated card";
       // The cards' rows stand for these families; they are not listed again.
       for (const char* family : {"plughw:", "default", "sysdefault"})
         EXPECT_NE(list[i].id.rfind(family, 0), 0u) << list[i].id;

@@ -85,9 +85,15 @@ TEST_F(Configured_Pcms_Test, ListedForTheirDirectionsByNameAndOpened) {
     std::unique_ptr<Audio_Stream> stream;
     EXPECT_EQ(Open_Audio_Stream(Audio_Direction::Render, row.id, &stream), S_OK) << row.id;
   }
-  // The simulated endpoints still close both lists.
-  EXPECT_EQ(capture.back().id, SIM_MEASURE_ENDPOINT_ID);
-  EXPECT_EQ(render.back().id, SIM_MEASURE_ENDPOINT_ID);
+  // They come after the simulated endpoints, which keep their places.
+  for (const std::vector<Audio_Endpoint>* list : {&capture, &render}) {
+    std::size_t sim = 0, ours = 0;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      if ((*list)[i].id == SIM_MEASURE_ENDPOINT_ID) sim = i;
+      if ((*list)[i].id == "tq_list_both") ours = i;
+    }
+    EXPECT_LT(sim, ours);
+  }
 }
 
 }  // namespace
