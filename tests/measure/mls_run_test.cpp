@@ -17,6 +17,7 @@
 #include "records/engine_globals.h"
 #include "records/record_settings.h"
 #include "support/eventually.h"
+#include "support/test_card.h"
 
 namespace {
 
@@ -173,6 +174,39 @@ TEST_F(Mls_Run_Test, MeasuringSetUpGivesBackTheModelOfLoudspeakerAndRoom) {
     near_peak = std::max(near_peak, std::fabs(in_[j]));
   EXPECT_NEAR(near_peak, float(peak) * amplitude, tolerance);
   EXPECT_GT(near_peak, 0.1f * amplitude);
+}
+
+// Through the ALSA test card in real time: its loopback pcm hears what was played 480
+// frames later on the same channel, so both responses come back as one tap, together.
+TEST_F(Mls_Run_Test, RunThroughTheAlsaTestCardsLoopbackGivesBackBothTaps) {
+  if (!Use_Test_Card()) GTEST_SKIP() << "no test card configuration";
+  Test_Card_State capture("tq_loop", true), render("tq_loop", false);
+  settings_.capture_id = "tq_loop";
+  settings_.render_id = "tq_loop";
+  MLS_Excitation_Settings excitation;
+  excitation.order = ORDER;
+  excitation.output_level = 10;
+  excitation.capture_24_bit = 1;
+  Generate_MLS_Sequence(ORDER);
+  Write_MLS_Excitation(excitation, mls_bits, nullptr, mls_render_buffer, MLS_RENDER_BYTES);
+
+  ASSERT_TRUE(Start_MLS_Run(settings_));
+  Wait_MLS_Run();  // the threads end by themselves after their packets
+  EXPECT_EQ(MLS_Run_Error_Title(), "");
+  EXPECT_EQ(mls_run_status.capture_packets.load(), MLS_CAPTURE_PACKETS - 1);
+  EXPECT_EQ(render.Status().underruns.load() + capture.Status().overruns.load(), 0)
+      << "latest wake " << render.Status().wake_late_max_ns.load() / 1000 << " us late";
+
+  Split_MLS_Capture(capture_.data(), 1, MLS_LIVE_DIVISOR, 0, 1, -1, ref_.data(), in_.data());
+  float first = 0.0f;
+  const int p_ref = Deconvolve_MLS_Channel(ORDER, ref_.data(), -1, copy_.data(), scratch_.data(), &first);
+  const int p_in = Deconvolve_MLS_Channel(ORDER, in_.data(), p_ref, copy_.data(), scratch_.data(), &first);
+  EXPECT_EQ(p_in, p_ref);
+  const float amplitude = float((MLS_LEVEL_STEP_24 * 10) >> 8) / MLS_LIVE_DIVISOR;
+  for (int j = 0; j < 2000; ++j) {
+    ASSERT_NEAR(ref_[j], j == 60 ? amplitude : 0.0f, 0.01f * amplitude) << j;
+    ASSERT_NEAR(in_[j], j == 60 ? -amplitude : 0.0f, 0.01f * amplitude) << j;
+  }
 }
 
 TEST_F(Mls_Run_Test, StreamsAreTwoChannelPacketsOfTheChosenFormat) {
