@@ -178,6 +178,7 @@ int Engine_Capture_Thread_Body(Engine_Run& run) {
     if (!keep_going || end == Engine_End::Capture_Error) break;
   }
 
+  Publish_Card_Counters(engine_status.card[0], cs.stream->Counters());
   // A failed packet call ends without stopping the stream, as the device may be gone.
   if (end != Engine_End::Capture_Error) cs.stream->Stop();
   End_Engine_Run(run, end, 0);

@@ -122,6 +122,7 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
     run.render_packets.store(packet + 1, std::memory_order_relaxed);
   }
 
+  Publish_Card_Counters(engine_status.card[1], rs.stream->Counters());
   if (failed) {
     // The render side alone does not end the run; the title says what happened.
     engine_status.render_title.store(static_cast<int>(Engine_End::Render_Error));

@@ -161,6 +161,7 @@ int Wav_Render_Thread_Body(Engine_Run& run) {
       if (end != Wav_Run_End::Device_Error) rs.stream->Stop();
     }
   }
+  if (rs.stream) Publish_Card_Counters(engine_status.card[1], rs.stream->Counters());
   rs.stream.reset();
 
   wav_run_status.end.store(static_cast<int>(end), std::memory_order_release);
