@@ -18,6 +18,7 @@
 #include "records/project_record.h"
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
+#include "support/scoped_global.h"
 #include "support/test_card.h"
 
 namespace journey {
@@ -49,6 +50,11 @@ bool Choose_By_Hand(Journey& j, Window preferences, int list, int position, cons
 TEST(TestCardJourney, TheCardChosenInThePreferencesPlaysThroughAlsa) {
   if (!Use_Test_Card()) GTEST_SKIP() << "no test card configuration";
   Sim_Audio_Set_Hardware_Listed(true);
+  // The choice lives on in this process's settings; the journeys after this one start
+  // from the simulated card again.
+  Scoped_Globals keep_choice{capture_device_index, render_device_index};
+  Scoped_Global<std::string> keep_capture_id{pwszID_Delta_Capture};
+  Scoped_Global<std::string> keep_render_id{pwszID_Delta_Render};
   Test_Card_State played(CARD, false);
   ASSERT_TRUE(played.Mapped());
   Journey j;
