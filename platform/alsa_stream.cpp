@@ -301,9 +301,7 @@ class Alsa_Stream final : public Audio_Stream {
     return text;
   }
 
-  std::uint32_t Xrun_Count() const override {
-    return underruns_.load(std::memory_order_relaxed) + overruns_.load(std::memory_order_relaxed);
-  }
+  std::uint32_t Xrun_Count() const override { return Counters().Recoveries(); }
 
   Audio_Stream_Counters Counters() const override {
     Audio_Stream_Counters c;

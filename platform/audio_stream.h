@@ -124,7 +124,8 @@ class Audio_Stream {
 
   // Diagnostics. What the device takes (channels, rates, sample formats), one line.
   virtual std::string Supported_Formats_Text() = 0;
-  // Over- and underruns the stream recovered from since Initialize.
+  // Over- and underruns (and, on a real card, suspends) the stream recovered from since
+  // Initialize.
   virtual std::uint32_t Xrun_Count() const = 0;
   // Everything it recovered from since Initialize.
   virtual Audio_Stream_Counters Counters() const = 0;

@@ -67,7 +67,7 @@ enum class Test_Card_Event : std::int64_t {
   Resume,
   Gone,            // value: the error the device answers from now on
   Pollerr,
-  Late_Injected,   // value: the injected delay, ns
+  Late_Injected,   // period: the late one; value: the injected delay, ns
   Late_Wake,       // a wake-up more than a quarter period after its due time; value: ns
   Refused_Params,  // value: the refused rate, or the format when the rate was fine
 };

@@ -77,6 +77,9 @@ std::shared_ptr<Test_Card_Loop> Test_Card_Loop::Named(const std::string& name) {
   std::shared_ptr<Test_Card_Loop> loop = loops[name].lock();
   if (!loop) {
     loop = std::make_shared<Test_Card_Loop>();
+    // Taken here, at open: zeroing it on a stream's first write would make that write late.
+    loop->samples_.assign(std::size_t(LOOP_FRAMES) * CHANNELS, 0);
+    loop->tags_.assign(std::size_t(LOOP_FRAMES), -1);
     loops[name] = loop;
   }
   return loop;
@@ -85,10 +88,6 @@ std::shared_ptr<Test_Card_Loop> Test_Card_Loop::Named(const std::string& name) {
 void Test_Card_Loop::Put(std::int64_t card_frame, const std::int32_t* samples, std::int64_t frames,
                          int channels) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (tags_.empty()) {
-    samples_.assign(std::size_t(LOOP_FRAMES) * CHANNELS, 0);
-    tags_.assign(std::size_t(LOOP_FRAMES), -1);
-  }
   for (std::int64_t i = 0; i < frames; ++i) {
     const std::int64_t at = card_frame + i;
     const std::size_t slot = std::size_t(at % LOOP_FRAMES);
@@ -104,7 +103,7 @@ void Test_Card_Loop::Get(std::int64_t card_frame, std::int32_t* samples, std::in
   for (std::int64_t i = 0; i < frames; ++i) {
     const std::int64_t at = card_frame + i;
     std::int32_t* out = samples + i * channels;
-    if (at < 0 || tags_.empty() || tags_[std::size_t(at % LOOP_FRAMES)] != at) {
+    if (at < 0 || tags_[std::size_t(at % LOOP_FRAMES)] != at) {
       std::memset(out, 0, sizeof(std::int32_t) * std::size_t(channels));
       continue;
     }

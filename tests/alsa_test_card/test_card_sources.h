@@ -23,7 +23,7 @@ bool Test_Card_Read_Wav(const std::string& path, Test_Card_Wav* wav, std::string
 // LOOP_FRAMES frames, and a frame that never played (or was overwritten) reads as zeros.
 class Test_Card_Loop {
  public:
-  static constexpr std::int64_t LOOP_FRAMES = 1 << 18;
+  static constexpr std::int64_t LOOP_FRAMES = 1 << 17;  // 1.3 s at 96 kHz
   static constexpr int CHANNELS = 16;
 
   static std::shared_ptr<Test_Card_Loop> Named(const std::string& name);
@@ -35,6 +35,6 @@ class Test_Card_Loop {
 
  private:
   std::mutex mutex_;
-  std::vector<std::int32_t> samples_;  // LOOP_FRAMES x CHANNELS, allocated on first use
+  std::vector<std::int32_t> samples_;  // LOOP_FRAMES x CHANNELS
   std::vector<std::int64_t> tags_;     // the card frame each slot holds; -1: none
 };

@@ -232,10 +232,12 @@ TEST_P(Engine_Fault_Table, FaultEndsAsItShouldAndTheSoundStaysRight) {
     case Outcome::Render_Fails:  // the capture side plays on; the title says it at once
       EXPECT_EQ(end, Engine_End::Stopped);
       EXPECT_TRUE(gone);
-      EXPECT_NE(title.find("RENDERING ERROR - RESTART - tq_engine is gone"), std::string::npos) << title;
+      EXPECT_EQ(title.rfind("RENDERING ERROR - RESTART - ", 0), 0u) << title;
+      EXPECT_NE(title.find("tq_engine is gone"), std::string::npos) << title;
       break;
     case Outcome::Run_Ends:
       EXPECT_TRUE(gone);
+      EXPECT_EQ(title.rfind("CAPTURING ERROR - RESTART - ", 0), 0u) << title;
       EXPECT_NE(title.find(f.shown), std::string::npos) << title;
       break;
     case Outcome::Never_Starts:
@@ -286,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Outcome::Render_Fails, "", nullptr},
         Fault_Case{"CaptureDeviceGone", Side::Capture,
                    [](Test_Card_Control& c) { c.gone_at = FAULT_PERIOD; c.gone_error = EIO; },
-                   Outcome::Run_Ends, "CAPTURING ERROR - RESTART - tq_engine is gone", nullptr},
+                   Outcome::Run_Ends, "tq_engine is gone", nullptr},
         Fault_Case{"RefusedRate", Side::Render, [](Test_Card_Control& c) { c.refuse_rate = 48000; },
                    Outcome::Never_Starts, "RENDERING ERROR - RESTART", nullptr}),
     [](const ::testing::TestParamInfo<Fault_Case>& info) { return std::string(info.param.name); });
@@ -333,8 +335,10 @@ TEST_F(Engine_Test_Card_1024_Test, TwentySecondsAt96kHzRecoverOnlyFromWakeUpsThe
       // A late wake-up on either side within the buffer's two periods before the xrun.
       for (const Test_Card_State* other : {&capture, &render}) {
         for (const Test_Card_State::Event& e : other->Events()) {
+          // (the buffer's two periods, and as many again for a wake-up that came late
+          // while the owner was still busy with the block before)
           if (e.kind == Test_Card_Event::Late_Wake && e.time_ns <= events[i].time_ns + period_ns &&
-              e.time_ns >= events[i].time_ns - 3 * period_ns) {
+              e.time_ns >= events[i].time_ns - 5 * period_ns) {
             lateness = std::max(lateness, e.value);
           }
         }

@@ -212,3 +212,91 @@ TEST(Test_Card_Refusals_Test, Refuses_What_It_Does_Not_Offer) {
     EXPECT_TRUE(Audio_Failed(stream->Initialize(f, duration, duration)));
   }
 }
+
+// An xrun or a suspend the card injects mid-run: our stream recovers, counts it, and every
+// packet after it goes on as before.
+TEST(Test_Card_Recovery_Test, Recovers_And_Counts_An_Injected_Fault) {
+  ASSERT_TRUE(Use_Test_Card());
+  struct Fault {
+    const char* what;
+    Audio_Direction direction;
+    Test_Card_Word Test_Card_Control::*at;
+  };
+  const Fault faults[] = {
+      {"render xrun", Audio_Direction::Render, &Test_Card_Control::xrun_at},
+      {"capture xrun", Audio_Direction::Capture, &Test_Card_Control::xrun_at},
+      {"render suspend", Audio_Direction::Render, &Test_Card_Control::suspend_at},
+      {"capture suspend", Audio_Direction::Capture, &Test_Card_Control::suspend_at},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.what);
+    const bool capture = f.direction == Audio_Direction::Capture;
+    Test_Card_State card(CARD, capture);
+    (card.Control().*f.at).store(10);
+    std::unique_ptr<Audio_Stream> stream;
+    ASSERT_EQ(Open_Audio_Stream(f.direction, CARD, &stream), S_OK);
+    Audio_Format format;
+    const std::int64_t duration = Audio_Frames_To_Duration(1024, format.sample_rate);
+    ASSERT_EQ(stream->Initialize(format, duration, duration), S_OK);
+    Auto_Reset_Event event;
+    ASSERT_EQ(stream->Set_Event_Handle(&event), S_OK);
+    ASSERT_EQ(stream->Start(), S_OK);
+    for (int packet = 0; packet < 25; ++packet) {
+      ASSERT_EQ(stream->Wait_Packet(2000), Wait_Result::Signalled) << "packet " << packet;
+      std::uint8_t* data = nullptr;
+      if (capture) {
+        std::uint32_t got = 0, flags = 0;
+        const Audio_Result r = stream->Get_Capture_Buffer(&data, &got, &flags);
+        ASSERT_TRUE(Audio_Succeeded(r)) << Audio_Result_Name(r) << " packet " << packet;
+        if (r != AUDCLNT_S_BUFFER_EMPTY) ASSERT_EQ(stream->Release_Capture_Buffer(got), S_OK);
+      } else {
+        const Audio_Result r = stream->Get_Render_Buffer(1024, &data);
+        ASSERT_EQ(r, S_OK) << Audio_Result_Name(r) << " packet " << packet;
+        ASSERT_EQ(stream->Release_Render_Buffer(1024, AUDCLNT_BUFFERFLAGS_SILENT), S_OK);
+      }
+    }
+    EXPECT_GE(stream->Xrun_Count(), 1u);
+    EXPECT_EQ(card.Status().injected_xruns.load() + card.Status().suspends.load(), 1);
+    EXPECT_EQ(stream->Stop(), S_OK);
+  }
+}
+
+// A device gone mid-run: a packet call says the device is invalidated, in both directions
+// and with either error a gone card answers.
+TEST(Test_Card_Recovery_Test, A_Device_Gone_Is_Reported_As_Invalidated) {
+  ASSERT_TRUE(Use_Test_Card());
+  for (Audio_Direction direction : {Audio_Direction::Render, Audio_Direction::Capture}) {
+    for (int error : {ENODEV, EIO}) {
+      SCOPED_TRACE(std::string(direction == Audio_Direction::Render ? "render " : "capture ") +
+                   (error == EIO ? "EIO" : "ENODEV"));
+      const bool capture = direction == Audio_Direction::Capture;
+      Test_Card_State card(CARD, capture);
+      card.Control().gone_at = 5;
+      card.Control().gone_error = error;
+      std::unique_ptr<Audio_Stream> stream;
+      ASSERT_EQ(Open_Audio_Stream(direction, CARD, &stream), S_OK);
+      Audio_Format format;
+      const std::int64_t duration = Audio_Frames_To_Duration(1024, format.sample_rate);
+      ASSERT_EQ(stream->Initialize(format, duration, duration), S_OK);
+      Auto_Reset_Event event;
+      ASSERT_EQ(stream->Set_Event_Handle(&event), S_OK);
+      ASSERT_EQ(stream->Start(), S_OK);
+      Audio_Result failed = S_OK;
+      for (int packet = 0; packet < 20 && failed == S_OK; ++packet) {
+        ASSERT_EQ(stream->Wait_Packet(2000), Wait_Result::Signalled) << "packet " << packet;
+        std::uint8_t* data = nullptr;
+        if (capture) {
+          std::uint32_t got = 0, flags = 0;
+          const Audio_Result r = stream->Get_Capture_Buffer(&data, &got, &flags);
+          if (Audio_Failed(r)) failed = r;
+          else if (r != AUDCLNT_S_BUFFER_EMPTY) failed = stream->Release_Capture_Buffer(got);
+        } else {
+          failed = stream->Get_Render_Buffer(1024, &data);
+          if (failed == S_OK) failed = stream->Release_Render_Buffer(1024, AUDCLNT_BUFFERFLAGS_SILENT);
+        }
+      }
+      EXPECT_EQ(failed, AUDCLNT_E_DEVICE_INVALIDATED) << Audio_Result_Name(failed);
+      EXPECT_EQ(card.Status().gone.load(), 1);
+    }
+  }
+}

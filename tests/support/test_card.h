@@ -8,7 +8,10 @@
 //   render.Status().underruns, render.Frames(0, n), render.Events() ...
 //
 // Use_Test_Card points ALSA_CONFIG_PATH at the build's private configuration (the
-// system's own plus the card's type and the test pcms tq_card, tq_loop, tq_drift, ...)
+// system's own plus the card's type and the test pcms: tq_card plays a sine, tq_loop loops
+// render back to capture 480 frames later, tq_wav plays source.wav from the state folder,
+// tq_fast runs 5% fast, tq_drift 200 ppm slow and silent, tq_late50 wakes every 50th
+// period 5 ms late, tq_no96k refuses 96 kHz; see tests/alsa_test_card/asound.conf.in)
 // and gives this process its own state folder (TQ_TEST_CARD_DIR), so test programs
 // running side by side never share a card's record. alsa-lib reads its configuration
 // again when the path changes, so a process that already used ALSA may still switch.
