@@ -261,8 +261,9 @@ TEST_P(Engine_Fault_Table, FaultEndsAsItShouldAndTheSoundStaysRight) {
                       s.poll_errors.load());
   }
   // Without a queue the render side takes the newest block at its own period: where the
-  // two clocks' periods fall close together a block may go twice or be passed over.
-  EXPECT_LE(sound.excepted, 4 + 2 * recoveries) << lines;
+  // two clocks' periods fall close together a block may go twice or be passed over, and
+  // while capture restarts the last block goes again until a new one is made.
+  EXPECT_LE(sound.excepted, 4 + 4 * recoveries) << lines;
   EXPECT_LE(sound.silent, 2 + 2 * recoveries) << lines;
 }
 
