@@ -27,6 +27,7 @@
 #include "app/shutdown.h"
 #include "records/window_placement.h"
 #include "design/channel_store.h"
+#include "engine/engine_run.h"
 #include "records/design_curves.h"
 #include "design/edit_tool.h"
 #include "design/solver.h"
@@ -195,6 +196,8 @@ void Finish_Tessaline() {
 int Tessaline_Main(int argc, char** argv) {
   if (Platform_Initialise(argc, argv))
     std::printf("No display found: running on Qt's offscreen platform.\n");
+  // The program itself (not a test that starts it) keeps its audio path out of swap.
+  Allow_Engine_Memory_Lock();
   if (Start_Tessaline(Startup_Options{}) != 0) {
     Finish_Tessaline();
     return 1;

@@ -105,6 +105,7 @@ int Engine_Capture_Thread_Body(Engine_Run& run) {
   const bool debug = s.debug_lines;
   const Audio_Format format = Capture_Stream_Format(s.input_layout, s.capture_24_bit, s.sample_rate);
 
+  Note_Thread_Priority();
   Engine_Stream cs;
   Audio_Result r = Set_Up_Engine_Stream(Audio_Direction::Capture, s.capture_id, format,
                                         s.block_frames, &run.capture_packet_event, debug, cs);
@@ -144,7 +145,7 @@ int Engine_Capture_Thread_Body(Engine_Run& run) {
   Engine_End end = Engine_End::Stopped;
 
   while (Playing()) {
-    if (run.capture_packet_event.Wait(PACKET_WAIT_MS) != Wait_Result::Signalled) {
+    if (cs.stream->Wait_Packet(PACKET_WAIT_MS) != Wait_Result::Signalled) {
       if (Playing()) end = Engine_End::Capture_Timeout;
       break;
     }
@@ -155,7 +156,7 @@ int Engine_Capture_Thread_Body(Engine_Run& run) {
     while (keep_going) {
       std::uint8_t* data = nullptr;
       std::uint32_t frames = 0, flags = 0;
-      r = cs.stream->Get_Capture_Buffer(&data, &frames, &flags);
+      r = Note_Packet_Result(cs, engine_status.card[0], cs.stream->Get_Capture_Buffer(&data, &frames, &flags));
       if (Audio_Failed(r)) {
         end = Engine_End::Capture_Error;
         break;
@@ -177,6 +178,7 @@ int Engine_Capture_Thread_Body(Engine_Run& run) {
     if (!keep_going || end == Engine_End::Capture_Error) break;
   }
 
+  Publish_Card_Counters(engine_status.card[0], cs.stream->Counters());
   // A failed packet call ends without stopping the stream, as the device may be gone.
   if (end != Engine_End::Capture_Error) cs.stream->Stop();
   End_Engine_Run(run, end, 0);

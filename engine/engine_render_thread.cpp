@@ -27,6 +27,7 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
   if (!Playing()) return kNoPartnerExitCode;
 
   const Audio_Format format = Render_Stream_Format(s.output_layout, s.sample_rate);
+  Note_Thread_Priority();
   Engine_Stream rs;
   Audio_Result r = Set_Up_Engine_Stream(Audio_Direction::Render, s.render_id, format,
                                         s.block_frames, &run.render_packet_event, debug, rs);
@@ -71,7 +72,7 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
   for (std::int64_t packet = 0; packet < ENGINE_BLOCK_LIMIT; ++packet) {
     if (packet > 0) {
       if (!Playing()) break;
-      if (run.render_packet_event.Wait(PACKET_WAIT_MS) != Wait_Result::Signalled) {
+      if (rs.stream->Wait_Packet(PACKET_WAIT_MS) != Wait_Result::Signalled) {
         if (Playing()) End_Engine_Run(run, Engine_End::Render_Timeout, 1);
         break;
       }
@@ -86,9 +87,9 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
     d1_control = d1_control == 5030 ? 5031 : 5030;
 
     std::uint8_t* data = nullptr;
-    r = rs.stream->Get_Render_Buffer(rs.buffer_frames, &data);
-    // The card has no room for a whole block yet (the packet came early): nothing is
-    // written, the block waits for the next packet.
+    r = Note_Packet_Result(rs, engine_status.card[1], rs.stream->Get_Render_Buffer(rs.buffer_frames, &data));
+    // The card has no room for a whole block yet (woken early): nothing is written, the
+    // block waits for the next packet.
     if (r == AUDCLNT_E_BUFFER_TOO_LARGE) continue;
     if (Audio_Failed(r) || data == nullptr) {
       failed = true;
@@ -111,7 +112,7 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
         return kExitCode;
       }
     }
-    r = rs.stream->Release_Render_Buffer(rs.buffer_frames, flags);
+    r = Note_Packet_Result(rs, engine_status.card[1], rs.stream->Release_Render_Buffer(rs.buffer_frames, flags));
     if (Audio_Failed(r)) {
       failed = true;
       break;
@@ -121,6 +122,7 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
     run.render_packets.store(packet + 1, std::memory_order_relaxed);
   }
 
+  Publish_Card_Counters(engine_status.card[1], rs.stream->Counters());
   if (failed) {
     // The render side alone does not end the run; the title says what happened.
     engine_status.render_title.store(static_cast<int>(Engine_End::Render_Error));

@@ -37,6 +37,16 @@ void Wake_All(Engine_Run& run) {
   run.render_packet_event.Signal();
 }
 
+bool memory_lock_allowed = false;
+bool memory_lock_tried = false;
+
+// Once per process: the audio path should take no page faults.
+void Lock_Memory_Once() {
+  if (!memory_lock_allowed || memory_lock_tried) return;
+  memory_lock_tried = true;
+  engine_status.memory_lock_refused.store(Lock_Process_Memory() ? 0 : 1);
+}
+
 int Join(Platform_Thread& t) { return t.Joinable() ? t.Join() : -1; }
 
 // A WAV song's end leaves playing_flag set (clear_playing false): the run's own flag tells
@@ -190,6 +200,8 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
   }
   capture_block_end_count.store(0);
   Clear_Status_Lines();
+  Lock_Memory_Once();
+  Reset_Card_Status(engine_status, wav ? std::string() : settings.capture_id, settings.render_id);
   engine_status.end.store(static_cast<int>(Engine_End::Running));
   engine_status.capture_title.store(0);
   engine_status.render_title.store(0);
@@ -253,6 +265,8 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
 }
 
 }  // namespace
+
+void Allow_Engine_Memory_Lock() { memory_lock_allowed = true; }
 
 Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings) {
   std::lock_guard<std::mutex> lock(run_mutex);

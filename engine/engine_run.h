@@ -40,6 +40,11 @@ enum class Engine_Start_Result {
   Not_Playing,       // a WAV run asked for while playing_flag is 0 (STOP came first)
 };
 
+// Lets the first run lock the process's memory (the application allows it at start-up;
+// tests do not, as the lock would last for the whole test process). Whether the lock was
+// refused is reported in the debug status lines of every run.
+void Allow_Engine_Memory_Lock();
+
 // Sets playing_flag and the busy flags, makes the events and starts the six threads in the
 // order convolution A, B, stage-1 A, B, capture, render.
 Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings);

@@ -88,3 +88,103 @@ void Post_Status_Line(int thread_index, int step, const std::string& text) {
   std::snprintf(slot.text, sizeof slot.text, "%s", text.c_str());
   slot.ready.store(1, std::memory_order_release);
 }
+
+namespace {
+
+void Copy_Text(char* to, std::size_t size, const std::string& from) {
+  std::snprintf(to, size, "%s", from.c_str());
+}
+
+std::string Plural(std::uint32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string Card_Side_Text(const Card_Side_Status& side) {
+  const std::uint32_t under = side.underruns.load(std::memory_order_relaxed);
+  const std::uint32_t over = side.overruns.load(std::memory_order_relaxed);
+  const std::uint32_t suspends = side.suspends.load(std::memory_order_relaxed);
+  const std::uint32_t dropped = side.frames_dropped.load(std::memory_order_relaxed);
+  const std::uint32_t refused = side.frames_refused.load(std::memory_order_relaxed);
+  const std::uint32_t late = side.late_wakeups.load(std::memory_order_relaxed);
+  const std::uint32_t poll_errors = side.poll_errors.load(std::memory_order_relaxed);
+  const bool gone = side.device_gone.load(std::memory_order_relaxed) != 0;
+  if (!gone && under + over + suspends + dropped + refused + late + poll_errors == 0) return "";
+  std::string text = std::string(side.endpoint) + (gone ? " is gone: " : ": ");
+  text += Plural(under, "underrun", "underruns") + ", " + Plural(over, "overrun", "overruns") + ", " +
+          Plural(suspends, "suspend", "suspends") + ", " + std::to_string(dropped) +
+          " frames dropped, " + std::to_string(refused) + " refused, " +
+          Plural(late, "late wake-up", "late wake-ups");
+  if (late > 0) {
+    text += " (worst " + Format_Milliseconds(side.worst_late_us.load(std::memory_order_relaxed) / 1000.0) +
+            " ms)";
+  }
+  if (poll_errors > 0) text += ", " + Plural(poll_errors, "error report", "error reports");
+  return text;
+}
+
+std::string Card_Report_Text(const Engine_Status& s) {
+  std::string text;
+  for (const Card_Side_Status& side : s.card) {
+    const std::string one = Card_Side_Text(side);
+    if (one.empty()) continue;
+    if (!text.empty()) text += "; ";
+    text += one;
+  }
+  return text;
+}
+
+std::string Engine_Status_Title_With_Card(const Engine_Status& s) {
+  const std::string title = Engine_Status_Title(s);
+  if (title.empty()) return title;
+  const Engine_End capture = static_cast<Engine_End>(s.capture_title.load());
+  const Engine_End end = capture != Engine_End::Running ? capture
+                                                        : static_cast<Engine_End>(s.render_title.load());
+  // Only an end the card can cause carries the card's report.
+  const bool card_end = end == Engine_End::Capture_Error || end == Engine_End::Render_Error ||
+                        end == Engine_End::Capture_Timeout || end == Engine_End::Render_Timeout;
+  const std::string report = card_end ? Card_Report_Text(s) : "";
+  return report.empty() ? title : title + " - " + report;
+}
+
+void Publish_Card_Counters(Card_Side_Status& side, const Audio_Stream_Counters& c) {
+  side.underruns.store(c.underruns, std::memory_order_relaxed);
+  side.overruns.store(c.overruns, std::memory_order_relaxed);
+  side.suspends.store(c.suspends, std::memory_order_relaxed);
+  side.frames_dropped.store(c.frames_dropped, std::memory_order_relaxed);
+  side.frames_refused.store(c.frames_refused, std::memory_order_relaxed);
+  side.late_wakeups.store(c.late_wakeups, std::memory_order_relaxed);
+  side.worst_late_us.store(c.worst_late_us, std::memory_order_relaxed);
+  side.poll_errors.store(c.poll_errors, std::memory_order_relaxed);
+}
+
+void Reset_Card_Status(Engine_Status& s, const std::string& capture_id, const std::string& render_id) {
+  Publish_Card_Counters(s.card[0], Audio_Stream_Counters{});
+  Publish_Card_Counters(s.card[1], Audio_Stream_Counters{});
+  s.card[0].device_gone.store(0);
+  s.card[1].device_gone.store(0);
+  Copy_Text(s.card[0].endpoint, sizeof s.card[0].endpoint, capture_id);
+  Copy_Text(s.card[1].endpoint, sizeof s.card[1].endpoint, render_id);
+  s.priority_refused.store(0);
+}
+
+std::vector<Status_Line> Card_Status_Lines(const Engine_Status& s) {
+  std::vector<Status_Line> lines;
+  int y = 10 + 20 * STATUS_LINE_STEPS;
+  if (s.priority_refused.load(std::memory_order_relaxed)) {
+    lines.push_back({2, y, "Real-Time Priority Refused: the audio threads run at normal priority"});
+    y += 20;
+  }
+  if (s.memory_lock_refused.load(std::memory_order_relaxed)) {
+    lines.push_back({2, y, "Memory Lock Refused: pages of the audio path may be swapped out"});
+    y += 20;
+  }
+  for (const Card_Side_Status& side : s.card) {
+    const std::string text = Card_Side_Text(side);
+    if (text.empty()) continue;
+    lines.push_back({2, y, text});
+    y += 20;
+  }
+  return lines;
+}

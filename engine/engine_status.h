@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_stream.h"
+
 // How a run ended. Normal ends show no title; the others name the title they show.
 enum class Engine_End : int {
   Running = 0,
@@ -29,6 +31,19 @@ const char* Engine_End_Title(Engine_End end);
 // a leading zero (3.0625 gives "3.6").
 std::string Format_Milliseconds(double ms);
 
+// What one side's stream recovered from during the run, copied from its counters after
+// every packet by the thread that owns it.
+struct Card_Side_Status {
+  std::atomic<std::uint32_t> underruns{0}, overruns{0}, suspends{0};
+  std::atomic<std::uint32_t> frames_dropped{0}, frames_refused{0};
+  std::atomic<std::uint32_t> late_wakeups{0}, worst_late_us{0}, poll_errors{0};
+  std::atomic<int> device_gone{0};  // 1 once a packet call found the device gone
+  char endpoint[96] = {};           // written before the run's threads start
+};
+
+// How the start's requests for real-time service went, reported once per run.
+enum class Service_Refusal : int { None = 0, Refused = 1 };
+
 struct Engine_Status {
   std::atomic<float> pt_ms{0.0f};   // processing time of the last capture block
   std::atomic<float> worst_pt_ms{0.0f};  // the longest of the run
@@ -43,6 +58,9 @@ struct Engine_Status {
   std::atomic<std::uint32_t> updates{0};  // bumped by every publication
   std::atomic<int> record_chunks{-1};     // Re-Record chunks stored (-1: not recording)
   std::atomic<int> record_full{0};        // 1 once a block found no room
+  Card_Side_Status card[2];               // [0] capture, [1] render
+  std::atomic<int> priority_refused{0};   // 1 when a device thread was refused real time
+  std::atomic<int> memory_lock_refused{0};  // 1 when locking the process's memory was refused
 };
 extern Engine_Status engine_status;
 
@@ -61,6 +79,23 @@ std::string Re_Record_Title(const Engine_Status& status);
 // of either side.
 std::string Engine_Status_Title(const Engine_Status& status);
 
+// The card's side of a run in one line: "<endpoint>: 2 underruns, 0 overruns, 0 suspends,
+// 1024 frames dropped, 0 refused, 3 late wake-ups (worst 4.2 ms)"; "<endpoint> is gone, ..."
+// once the device went away. Empty while nothing happened on that side.
+std::string Card_Side_Text(const Card_Side_Status& side);
+// Every side's text that is not empty, joined by "; ".
+std::string Card_Report_Text(const Engine_Status& status);
+// The dialog title for the last run with the card's report behind it, when the card ended
+// the run (a device gone or any recovery on the side that failed); else as
+// Engine_Status_Title.
+std::string Engine_Status_Title_With_Card(const Engine_Status& status);
+
+// Audio thread: copies a stream's counters into its side.
+void Publish_Card_Counters(Card_Side_Status& side, const Audio_Stream_Counters& counters);
+// UI thread, before a run: clears the counters and names the endpoints.
+void Reset_Card_Status(Engine_Status& status, const std::string& capture_id,
+                       const std::string& render_id);
+
 // Set-up status lines of "WASAPI De-Bug Mode": one slot per (thread, step). A slot is
 // written once per run by its audio thread before it sets its ready flag; the UI draws the
 // ready ones at x 2 (capture) or 300 (render) and the slot's y.
@@ -76,6 +111,11 @@ struct Status_Line {
   int x, y;
   std::string text;
 };
+// Debug lines about the card and the real-time service, below the set-up lines (from
+// y = 10 + 20 * STATUS_LINE_STEPS): the priority and memory-lock refusals, then each
+// side's counters in its column.
+std::vector<Status_Line> Card_Status_Lines(const Engine_Status& status);
+
 // UI thread: the lines written so far.
 std::vector<Status_Line> Ready_Status_Lines();
 // UI thread, before a run starts: forget the lines of the previous run.

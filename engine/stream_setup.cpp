@@ -116,3 +116,21 @@ Audio_Result Start_Engine_Stream(Engine_Stream& s, bool debug) {
   if (debug && s.stream) Post(debug, s.stream->Direction(), STEP_START, r);
   return r;
 }
+
+Audio_Result Note_Packet_Result(Engine_Stream& s, Card_Side_Status& side, Audio_Result result) {
+  // Recoveries happen in the packet calls and report nothing unusual: the counters are
+  // read again every few packets (and on every failure), which keeps the simulated card's
+  // lock out of most packets.
+  constexpr std::uint32_t EVERY = 8;
+  if (s.stream && (Audio_Failed(result) || s.packets_noted++ % EVERY == 0)) {
+    Publish_Card_Counters(side, s.stream->Counters());
+  }
+  if (result == AUDCLNT_E_DEVICE_INVALIDATED) side.device_gone.store(1, std::memory_order_relaxed);
+  return result;
+}
+
+void Note_Thread_Priority() {
+  if (Last_Priority_Outcome() == Priority_Outcome::Refused) {
+    engine_status.priority_refused.store(1, std::memory_order_relaxed);
+  }
+}

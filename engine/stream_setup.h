@@ -32,6 +32,7 @@ struct Engine_Stream {
   std::unique_ptr<Audio_Stream> stream;
   std::uint32_t buffer_frames = 0;
   std::int64_t duration = 0;
+  std::uint32_t packets_noted = 0;  // packet calls seen by Note_Packet_Result
 };
 
 // Runs the set-up up to and without Start. Returns the first failing result (the stream is
@@ -39,6 +40,15 @@ struct Engine_Stream {
 Audio_Result Set_Up_Engine_Stream(Audio_Direction direction, const std::string& endpoint_id,
                                   const Audio_Format& format, int block_frames,
                                   Auto_Reset_Event* packet_event, bool debug, Engine_Stream& out);
+
+// After a packet call: copies the stream's counters into `side` (every few calls, and after
+// every failure) and notes a device that is gone. Returns `result`. The thread ends by
+// calling Publish_Card_Counters once more, so the last counts are always shown.
+struct Card_Side_Status;
+Audio_Result Note_Packet_Result(Engine_Stream& s, Card_Side_Status& side, Audio_Result result);
+
+// A device thread refused real-time priority says so once in the run's status.
+void Note_Thread_Priority();
 
 // Starts the stream and posts its line.
 Audio_Result Start_Engine_Stream(Engine_Stream& s, bool debug);

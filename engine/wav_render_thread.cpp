@@ -27,10 +27,11 @@ bool Playing() { return playing_flag.load(std::memory_order_acquire) != 0; }
 // Writes one block of output frames into the card's buffer.
 Audio_Result Hand_Over(Engine_Stream& rs, const void* frames, std::size_t bytes) {
   std::uint8_t* data = nullptr;
-  Audio_Result r = rs.stream->Get_Render_Buffer(rs.buffer_frames, &data);
+  Card_Side_Status& side = engine_status.card[1];
+  Audio_Result r = Note_Packet_Result(rs, side, rs.stream->Get_Render_Buffer(rs.buffer_frames, &data));
   if (Audio_Failed(r) || data == nullptr) return Audio_Failed(r) ? r : E_POINTER;
   std::memcpy(data, frames, bytes);
-  return rs.stream->Release_Render_Buffer(rs.buffer_frames, 0);
+  return Note_Packet_Result(rs, side, rs.stream->Release_Render_Buffer(rs.buffer_frames, 0));
 }
 
 // Converts the block at `position`, forms the bass sums, runs both stages. False when a
@@ -57,10 +58,10 @@ bool Process_Block(Engine_Run& run, std::size_t position) {
 
 // Waits for the card's next period signal and hands it `frames`. Running when handed over;
 // `now` is the time of the signal.
-Wav_Run_End Hand_Over_At_Signal(Engine_Run& run, Engine_Stream& rs, const void* frames,
+Wav_Run_End Hand_Over_At_Signal(Engine_Stream& rs, const void* frames,
                                 std::size_t bytes, std::uint32_t& now) {
   for (;;) {
-    if (run.render_packet_event.Wait(PACKET_WAIT_MS) != Wait_Result::Signalled) {
+    if (rs.stream->Wait_Packet(PACKET_WAIT_MS) != Wait_Result::Signalled) {
       return Playing() ? Wav_Run_End::Device_Timeout : Wav_Run_End::Stopped;
     }
     if (!Playing()) return Wav_Run_End::Stopped;
@@ -80,9 +81,9 @@ Wav_Run_End Play_Out(Engine_Run& run, Engine_Stream& rs) {
   const std::size_t block_bytes = static_cast<std::size_t>(run.block_bytes);
   std::memset(output_frames, 0, block_bytes);
   std::uint32_t now = 0;
-  Wav_Run_End end = Hand_Over_At_Signal(run, rs, output_frames, block_bytes, now);
+  Wav_Run_End end = Hand_Over_At_Signal(rs, output_frames, block_bytes, now);
   if (end != Wav_Run_End::Running) return end;
-  if (run.render_packet_event.Wait(PACKET_WAIT_MS) != Wait_Result::Signalled) {
+  if (rs.stream->Wait_Packet(PACKET_WAIT_MS) != Wait_Result::Signalled) {
     return Playing() ? Wav_Run_End::Device_Timeout : Wav_Run_End::Stopped;
   }
   return Playing() ? Wav_Run_End::Song_End : Wav_Run_End::Stopped;
@@ -126,7 +127,7 @@ Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
       if (Audio_Failed(Hand_Over(rs, output_frames, block_bytes))) return Wav_Run_End::Device_Error;
       if (Audio_Failed(Start_Engine_Stream(rs, s.debug_lines))) return Wav_Run_End::Setup_Failed;
     } else {
-      const Wav_Run_End end = Hand_Over_At_Signal(run, rs, output_frames, block_bytes, now);
+      const Wav_Run_End end = Hand_Over_At_Signal(rs, output_frames, block_bytes, now);
       if (end != Wav_Run_End::Running) return end;
     }
     wav_run_status.lt_ms.store(Counter_Difference_Ms(now, previous_event), std::memory_order_relaxed);
@@ -142,6 +143,7 @@ Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
 int Wav_Render_Thread_Body(Engine_Run& run) {
   const Engine_Start_Settings& s = run.settings;
   const Audio_Format format = Render_Stream_Format(s.output_layout, s.sample_rate);
+  Note_Thread_Priority();
   Engine_Stream rs;
   Audio_Result r = Set_Up_Engine_Stream(Audio_Direction::Render, s.render_id, format, s.block_frames,
                                         &run.render_packet_event, s.debug_lines, rs);
@@ -159,6 +161,7 @@ int Wav_Render_Thread_Body(Engine_Run& run) {
       if (end != Wav_Run_End::Device_Error) rs.stream->Stop();
     }
   }
+  if (rs.stream) Publish_Card_Counters(engine_status.card[1], rs.stream->Counters());
   rs.stream.reset();
 
   wav_run_status.end.store(static_cast<int>(end), std::memory_order_release);

@@ -69,6 +69,9 @@ extern std::atomic<int> new_song_request;
 std::vector<Control_Text> Wav_Status_Texts(const Wav_Run_Status& status);
 // The dialog title after a run that ended with a device or worker failure, else "".
 std::string Wav_Run_Title(Wav_Run_End end);
+// The same with the card's report behind it when the card ended the song (an error or a
+// packet that never came and any recovery or a device gone was counted).
+std::string Wav_Run_Title_With_Card(Wav_Run_End end, const Engine_Status& status);
 
 // Starts the workers and the WAV render thread. playing_flag must already be 1 (the
 // player sets it at Play) and stays as it is. A previous run that has ended is joined

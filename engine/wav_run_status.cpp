@@ -30,3 +30,11 @@ std::string Wav_Run_Title(Wav_Run_End end) {
       return "";
   }
 }
+
+std::string Wav_Run_Title_With_Card(Wav_Run_End end, const Engine_Status& status) {
+  std::string title = Wav_Run_Title(end);
+  if (end != Wav_Run_End::Device_Error && end != Wav_Run_End::Device_Timeout) return title;
+  const std::string report = Card_Report_Text(status);
+  if (report.empty()) return title;
+  return title.empty() ? report : title + " - " + report;
+}

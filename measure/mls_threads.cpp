@@ -197,7 +197,7 @@ int MLS_Capture_Thread(const MLS_Thread_Settings& settings) {
     int packet = 0;
     mls_capture_start_count.store(Counter_Low());
     while (stored < total && Audio_Succeeded(r)) {
-      if (packet_event.Wait(PACKET_WAIT_MS) == Wait_Result::Timed_Out) break;
+      if (s.stream->Wait_Packet(PACKET_WAIT_MS) == Wait_Result::Timed_Out) break;
       // Take every packet waiting; a short packet is stored as it came, so the capture stays
       // contiguous whatever the device delivers.
       for (;;) {
@@ -251,6 +251,12 @@ int MLS_Render_Thread(const MLS_Thread_Settings& settings) {
       const std::uint32_t frames = s.buffer_frames;
       std::uint8_t* data = nullptr;
       r = s.stream->Get_Render_Buffer(frames, &data);
+      if (r == AUDCLNT_E_BUFFER_TOO_LARGE) {
+        // No room for a whole packet yet (woken early): wait for it again.
+        r = S_OK;
+        if (s.stream->Wait_Packet(PACKET_WAIT_MS) == Wait_Result::Timed_Out) break;
+        continue;
+      }
       if (Audio_Failed(r)) break;
       const std::size_t take = std::min<std::size_t>(frames, total - played);
       std::memcpy(data, settings.render + played * frame_bytes, take * frame_bytes);
@@ -258,7 +264,7 @@ int MLS_Render_Thread(const MLS_Thread_Settings& settings) {
       played += take;
       r = s.stream->Release_Render_Buffer(frames, 0);
       if (Audio_Failed(r)) break;
-      if (packet_event.Wait(PACKET_WAIT_MS) == Wait_Result::Timed_Out) break;
+      if (s.stream->Wait_Packet(PACKET_WAIT_MS) == Wait_Result::Timed_Out) break;
       mls_run_status.render_packets.store(packet++);
     }
     s.stream->Stop();

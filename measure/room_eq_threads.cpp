@@ -132,9 +132,9 @@ void Store_Capture_Packet(int i, const std::uint8_t* data, std::uint32_t frames,
 
 Audio_Result Capture_Loop(Side& side) {
   const int block_align = Format().Block_Align();
-  for (int i = 0; i < MLS_CAPTURE_PACKETS; ++i) {
+  for (int i = 0; i < MLS_CAPTURE_PACKETS;) {
     if (i == 0) mls_capture_start_count.store(Read_Performance_Counter());
-    if (side.packet_event.Wait(PACKET_WAIT_MS) == Wait_Result::Timed_Out) {
+    if (side.stream->Wait_Packet(PACKET_WAIT_MS) == Wait_Result::Timed_Out) {
       side.stream->Stop();
       return S_OK;  // a device that stopped delivering ends the run without an error title
     }
@@ -142,10 +142,12 @@ Audio_Result Capture_Loop(Side& side) {
     std::uint32_t frames = 0, flags = 0;
     Audio_Result r = side.stream->Get_Capture_Buffer(&data, &frames, &flags);
     if (Audio_Failed(r)) return r;
+    if (r == AUDCLNT_S_BUFFER_EMPTY) continue;  // nothing yet (a restarted device): wait again
     Store_Capture_Packet(i, data, frames, flags, block_align);
     r = side.stream->Release_Capture_Buffer(frames);
     if (Audio_Failed(r)) return r;
-    room_eq_capture_packets.store(i + 1, std::memory_order_release);
+    ++i;
+    room_eq_capture_packets.store(i, std::memory_order_release);
   }
   side.stream->Stop();
   return S_OK;
@@ -154,22 +156,26 @@ Audio_Result Capture_Loop(Side& side) {
 Audio_Result Render_Loop(Side& side) {
   const std::size_t slot_bytes = Packet_Bytes();
   const std::size_t want = static_cast<std::size_t>(side.frames) * Format().Block_Align();
-  for (int i = 0; i < MLS_RENDER_PACKETS; ++i) {
+  for (int i = 0; i < MLS_RENDER_PACKETS;) {
     if (i == 0) mls_render_start_count.store(Read_Performance_Counter());
     std::uint8_t* data = nullptr;
     Audio_Result r = side.stream->Get_Render_Buffer(side.frames, &data);
-    if (Audio_Failed(r)) return r;
-    const std::size_t at = static_cast<std::size_t>(i) * slot_bytes;
-    const std::size_t n = std::min(want, slot_bytes);
-    if (data && mls_render_buffer && at + n <= MLS_RENDER_BYTES) std::memcpy(data, mls_render_buffer + at, n);
-    if (data && want > n) std::memset(data + n, 0, want - n);
-    r = side.stream->Release_Render_Buffer(side.frames, 0);
-    if (Audio_Failed(r)) return r;
-    if (side.packet_event.Wait(PACKET_WAIT_MS) == Wait_Result::Timed_Out) {
+    if (Audio_Failed(r) && r != AUDCLNT_E_BUFFER_TOO_LARGE) return r;
+    if (r == S_OK) {
+      const std::size_t at = static_cast<std::size_t>(i) * slot_bytes;
+      const std::size_t n = std::min(want, slot_bytes);
+      if (data && mls_render_buffer && at + n <= MLS_RENDER_BYTES) std::memcpy(data, mls_render_buffer + at, n);
+      if (data && want > n) std::memset(data + n, 0, want - n);
+      r = side.stream->Release_Render_Buffer(side.frames, 0);
+      if (Audio_Failed(r)) return r;
+      ++i;
+    }
+    // No room for a whole packet yet (woken early): the same packet waits for the next one.
+    if (side.stream->Wait_Packet(PACKET_WAIT_MS) == Wait_Result::Timed_Out) {
       side.stream->Stop();
       return S_OK;
     }
-    room_eq_render_packets.store(i + 1, std::memory_order_release);
+    room_eq_render_packets.store(i, std::memory_order_release);
   }
   side.stream->Stop();
   return S_OK;

@@ -5,6 +5,8 @@
 #include <alsa/asoundlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 Audio_Result Alsa_List_Endpoints(Audio_Direction direction, std::vector<Audio_Endpoint>& endpoints) {
   const snd_pcm_stream_t stream =
@@ -46,4 +48,33 @@ Audio_Result Alsa_List_Endpoints(Audio_Direction direction, std::vector<Audio_En
   snd_pcm_info_free(pcm_info);
   snd_ctl_card_info_free(card_info);
   return S_OK;
+}
+
+bool Alsa_Is_Card_Family_Name(const std::string& name) {
+  const std::string family = name.substr(0, name.find(':'));
+  return family == "hw" || family == "plughw" || family == "default" || family == "sysdefault";
+}
+
+void Alsa_List_Configured_Pcms(Audio_Direction direction, std::vector<Audio_Endpoint>& endpoints) {
+  void** hints = nullptr;
+  if (snd_device_name_hint(-1, "pcm", &hints) < 0 || !hints) return;
+  const char* wanted = direction == Audio_Direction::Capture ? "Input" : "Output";
+  // The hint fields are allocated by alsa-lib and freed by us.
+  auto field = [](void* hint, const char* id) {
+    char* text = snd_device_name_get_hint(hint, id);
+    std::string value = text ? text : "";
+    std::free(text);
+    return value;
+  };
+  for (void** hint = hints; *hint; ++hint) {
+    const std::string name = field(*hint, "NAME");
+    if (name.empty() || Alsa_Is_Card_Family_Name(name)) continue;
+    const std::string ioid = field(*hint, "IOID");  // empty: both directions
+    if (!ioid.empty() && ioid != wanted) continue;
+    std::string description = field(*hint, "DESC");
+    description = description.substr(0, description.find('\n'));
+    if (description.empty()) description = name;
+    endpoints.push_back({name, description + " (" + name + ")"});
+  }
+  snd_device_name_free_hint(hints);
 }

@@ -2,11 +2,14 @@
 //
 // The device is opened non-blocking with every automatic conversion off, so "hw" devices
 // are used as they are: the format must match exactly (no resampling, no mixing). The
-// period is the packet; the buffer holds two periods. A small poll thread watches the
-// device and signals the owner's event once per period of room (render) or data
-// (capture); it then waits until the owner has taken that packet, so the device is never
-// touched by two threads at a time except for Stop. All reading, writing and xrun
-// recovery happens on the owner's thread, in the packet calls.
+// period is the packet; the buffer holds two periods. The owner's thread does everything:
+// it sleeps in Wait_Packet on the pcm's own poll descriptors and on its event's descriptor
+// (which a stop signals), and reads, writes and recovers in the packet calls. No second
+// thread touches the device, so no hand-over state can be lost between them.
+//
+// Recovery: an underrun, an overrun or a suspend restarts the stream (render re-primed
+// with one period of silence), is counted, and the run goes on; any other error means the
+// device is gone and the packet call reports AUDCLNT_E_DEVICE_INVALIDATED.
 #include "platform/alsa_stream.h"
 #include "platform/device_reservation.h"
 
@@ -15,11 +18,11 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
+#include <chrono>
 #include <cstring>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -30,6 +33,8 @@ namespace {
 // Shortest period we answer when the device cannot be asked (busy): 3 ms.
 constexpr std::int64_t DEFAULT_MINIMUM_PERIOD = 30'000;
 constexpr unsigned BUFFER_PERIODS = 2;
+// Error reports in a row from a device whose state is healthy before it counts as broken.
+constexpr int POLL_ERRORS_TOLERATED = 8;
 constexpr int OPEN_MODE = SND_PCM_NONBLOCK | SND_PCM_NO_AUTO_RESAMPLE | SND_PCM_NO_AUTO_CHANNELS |
                           SND_PCM_NO_AUTO_FORMAT | SND_PCM_NO_SOFTVOL;
 
@@ -149,6 +154,7 @@ class Alsa_Stream final : public Audio_Stream {
   Audio_Result Set_Event_Handle(Auto_Reset_Event* event) override {
     if (!initialized_) return AUDCLNT_E_NOT_INITIALIZED;
     if (!event) return E_INVALIDARG;
+    if (event->Poll_Descriptor() < 0) return E_OUTOFMEMORY;
     event_ = event;
     return S_OK;
   }
@@ -177,16 +183,17 @@ class Alsa_Stream final : public Audio_Stream {
       // latency, and room left for the first packet.
       if (Audio_Result r = Prime_Render(); Audio_Failed(r)) return r;
     }
+    if (Audio_Result r = Gather_Descriptors(); r != S_OK) return r;
     if (int err = snd_pcm_start(pcm_); err < 0) return Device_Error(err);
     running_ = true;
-    Start_Poller();
+    pending_error_ = 0;
+    last_wake_ = 0;
     return S_OK;
   }
 
   Audio_Result Stop() override {
     if (!initialized_) return AUDCLNT_E_NOT_INITIALIZED;
     if (!running_) return S_FALSE;
-    Stop_Poller();
     snd_pcm_drop(pcm_);
     snd_pcm_prepare(pcm_);
     running_ = false;
@@ -204,6 +211,7 @@ class Alsa_Stream final : public Audio_Stream {
     *data = staging_.data();
     *flags = 0;
     if (held_frames_ == 0) {
+      if (Audio_Result r = Take_Pending_Error(); Audio_Failed(r)) return r;
       snd_pcm_sframes_t got = snd_pcm_readi(pcm_, staging_.data(), period_);
       if (got < 0 && got != -EAGAIN) {
         if (Audio_Result r = Recover(int(got)); Audio_Failed(r)) return r;
@@ -211,7 +219,6 @@ class Alsa_Stream final : public Audio_Stream {
       }
       if (got == -EAGAIN || got == 0) {
         *frames = 0;
-        Rearm();
         return AUDCLNT_S_BUFFER_EMPTY;
       }
       held_frames_ = std::uint32_t(got);
@@ -233,7 +240,6 @@ class Alsa_Stream final : public Audio_Stream {
       held_frames_ = 0;
       discontinuity_ = false;
     }
-    Rearm();
     return S_OK;
   }
 
@@ -244,22 +250,14 @@ class Alsa_Stream final : public Audio_Stream {
     if (outstanding_) return AUDCLNT_E_OUT_OF_ORDER;
     if (frames > period_) return AUDCLNT_E_BUFFER_TOO_LARGE;
     if (running_) {
+      if (Audio_Result r = Take_Pending_Error(); Audio_Failed(r)) return r;
       snd_pcm_sframes_t room = snd_pcm_avail_update(pcm_);
       if (room < 0) {
         if (Audio_Result r = Recover(int(room)); Audio_Failed(r)) return r;
         room = snd_pcm_avail_update(pcm_);
       }
-      if (room >= 0 && room < snd_pcm_sframes_t(frames)) {
-        // The event that woke the owner was for room it has already filled (its first
-        // packet after the start, say): wait, at most two periods, for the real room.
-        snd_pcm_wait(pcm_, int(2 * 1000 * std::int64_t(period_) / format_.sample_rate) + 1);
-        room = snd_pcm_avail_update(pcm_);
-        if (room < 0) {
-          if (Audio_Result r = Recover(int(room)); Audio_Failed(r)) return r;
-          room = snd_pcm_avail_update(pcm_);
-        }
-        if (room < snd_pcm_sframes_t(frames)) return AUDCLNT_E_BUFFER_TOO_LARGE;
-      }
+      // Not yet room for it (woken early, or by a stop): the owner waits again.
+      if (room < snd_pcm_sframes_t(frames)) return AUDCLNT_E_BUFFER_TOO_LARGE;
     } else if (written_since_prepare_ + frames > buffer_) {
       return AUDCLNT_E_BUFFER_TOO_LARGE;
     }
@@ -280,12 +278,7 @@ class Alsa_Stream final : public Audio_Stream {
     } else if (low_aligned_24_) {
       Shift_Samples(frames, false);
     }
-    const Audio_Result r = Write_All(staging_.data(), frames);
-    // A signal still pending from before this write would announce room that no longer
-    // exists; the poll thread signals afresh once a period has played.
-    if (running_ && snd_pcm_avail_update(pcm_) < snd_pcm_sframes_t(period_)) event_->Reset();
-    Rearm();
-    return r;
+    return Write_All(staging_.data(), frames);
   }
 
   std::string Supported_Formats_Text() override {
@@ -308,7 +301,64 @@ class Alsa_Stream final : public Audio_Stream {
     return text;
   }
 
-  std::uint32_t Xrun_Count() const override { return xruns_.load(); }
+  std::uint32_t Xrun_Count() const override { return Counters().Recoveries(); }
+
+  Audio_Stream_Counters Counters() const override {
+    Audio_Stream_Counters c;
+    c.underruns = underruns_.load(std::memory_order_relaxed);
+    c.overruns = overruns_.load(std::memory_order_relaxed);
+    c.suspends = suspends_.load(std::memory_order_relaxed);
+    c.frames_dropped = frames_dropped_.load(std::memory_order_relaxed);
+    c.frames_refused = frames_refused_.load(std::memory_order_relaxed);
+    c.late_wakeups = late_wakeups_.load(std::memory_order_relaxed);
+    c.worst_late_us = worst_late_us_.load(std::memory_order_relaxed);
+    c.poll_errors = poll_errors_.load(std::memory_order_relaxed);
+    return c;
+  }
+
+  Wait_Result Wait_Packet(std::uint32_t timeout_ms) override {
+    if (!event_) return Wait_Result::Timed_Out;
+    if (!running_) return event_->Wait(timeout_ms);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      if (event_->Wait(0) == Wait_Result::Signalled) return Wait_Result::Signalled;
+      if (pending_error_ != 0) return Wait_Result::Signalled;
+      const snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
+      if (avail < 0) return Wait_Result::Signalled;  // the packet call recovers or reports it
+      if (avail >= snd_pcm_sframes_t(period_)) {
+        Note_Wake(std::uint32_t(avail));
+        return Wait_Result::Signalled;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return Wait_Result::Timed_Out;
+      for (pollfd& p : fds_) p.revents = 0;
+      const int n = poll(fds_.data(), nfds_t(fds_.size()), int(left.count()) + 1);
+      if (n < 0 && errno != EINTR) {
+        pending_error_ = -errno;
+        return Wait_Result::Signalled;
+      }
+      if (n <= 0) continue;
+      unsigned short revents = 0;
+      if (snd_pcm_poll_descriptors_revents(pcm_, fds_.data(), pcm_fds_, &revents) < 0) {
+        revents = POLLERR;
+      }
+      if (revents & (POLLERR | POLLNVAL)) {
+        // The state says which fault. A healthy state is given a few chances (a passing
+        // error report is counted and the wait goes on); one that keeps reporting errors
+        // is a broken device, as alsa-lib's own wait reads it.
+        const int err = State_Error();
+        if (err != -EIO || ++poll_errors_in_row_ > POLL_ERRORS_TOLERATED) {
+          poll_errors_in_row_ = 0;
+          pending_error_ = err;
+          return Wait_Result::Signalled;
+        }
+        poll_errors_.fetch_add(1, std::memory_order_relaxed);
+        continue;
+      }
+      poll_errors_in_row_ = 0;
+    }
+  }
 
  private:
   int Open_Device() {
@@ -366,7 +416,11 @@ class Alsa_Stream final : public Audio_Stream {
     int attempts = 0;
     while (done < frames && attempts++ < 4) {
       const snd_pcm_sframes_t n = snd_pcm_writei(pcm_, data + done * align, frames - done);
-      if (n == -EAGAIN) break;  // no room: the rest is dropped rather than waited for
+      if (n == -EAGAIN) {
+        // No room: the rest is dropped rather than waited for, and counted.
+        frames_refused_.fetch_add(frames - done, std::memory_order_relaxed);
+        break;
+      }
       if (n < 0) {
         if (Audio_Result r = Recover(int(n)); Audio_Failed(r)) return r;
         continue;
@@ -377,107 +431,99 @@ class Alsa_Stream final : public Audio_Stream {
     return S_OK;
   }
 
-  // Recovers from an xrun or a suspend; a lost device is reported.
+  // Recovers from an xrun or a suspend, counting it; a lost device is reported.
   Audio_Result Recover(int err) {
     if (err == -EPIPE) {
-      ++xruns_;
+      if (direction_ == Audio_Direction::Render) {
+        underruns_.fetch_add(1, std::memory_order_relaxed);
+      } else {
+        overruns_.fetch_add(1, std::memory_order_relaxed);
+        // What the full ring held is gone, and whatever came while it was full.
+        frames_dropped_.fetch_add(buffer_, std::memory_order_relaxed);
+      }
       discontinuity_ = true;
-      if (snd_pcm_prepare(pcm_) < 0) return AUDCLNT_E_DEVICE_INVALIDATED;
+      if (snd_pcm_recover(pcm_, err, 1) < 0) return Device_Gone();
       return Restart_After_Prepare();
     }
     if (err == -ESTRPIPE) {
-      ++xruns_;
+      suspends_.fetch_add(1, std::memory_order_relaxed);
       discontinuity_ = true;
+      // Our own bounded resume: snd_pcm_recover would sleep whole seconds on this thread.
       int r = -EAGAIN;
       for (int tries = 0; tries < 100 && r == -EAGAIN; ++tries) {
         r = snd_pcm_resume(pcm_);
         if (r == -EAGAIN) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       if (r < 0) {
-        if (snd_pcm_prepare(pcm_) < 0) return AUDCLNT_E_DEVICE_INVALIDATED;
+        if (snd_pcm_prepare(pcm_) < 0) return Device_Gone();
         return Restart_After_Prepare();
       }
       return S_OK;
     }
-    return Device_Error(err);
+    if (err == -EINTR) return S_OK;
+    return Device_Gone();
+  }
+
+  Audio_Result Device_Gone() { return AUDCLNT_E_DEVICE_INVALIDATED; }
+
+  // A fault the wait found, met by the next packet call.
+  Audio_Result Take_Pending_Error() {
+    const int err = pending_error_;
+    if (err == 0) return S_OK;
+    pending_error_ = 0;
+    return Recover(err);
+  }
+
+  int State_Error() {
+    switch (snd_pcm_state(pcm_)) {
+      case SND_PCM_STATE_XRUN: return -EPIPE;
+      case SND_PCM_STATE_SUSPENDED: return -ESTRPIPE;
+      case SND_PCM_STATE_DISCONNECTED: return -ENODEV;
+      default: return -EIO;
+    }
+  }
+
+  // A wake-up is late by the frames ready beyond one period, or, where the device's
+  // pointer moves a whole period at a time, by the time beyond one period since the last
+  // wake-up; more than half a period of either is counted.
+  void Note_Wake(std::uint32_t avail) {
+    const std::int64_t now = std::int64_t(Read_Performance_Counter());
+    const std::int64_t period_ticks = std::int64_t(period_) * std::int64_t(PERFORMANCE_COUNTER_FREQUENCY) /
+                                      format_.sample_rate;
+    std::int64_t late = std::int64_t(avail - period_) * std::int64_t(PERFORMANCE_COUNTER_FREQUENCY) /
+                        format_.sample_rate;
+    if (last_wake_ > 0) late = std::max(late, now - last_wake_ - period_ticks);
+    last_wake_ = now;
+    if (late <= period_ticks / 2) return;
+    late_wakeups_.fetch_add(1, std::memory_order_relaxed);
+    const std::uint32_t us = std::uint32_t(late / 10);
+    if (us > worst_late_us_.load(std::memory_order_relaxed)) worst_late_us_.store(us, std::memory_order_relaxed);
+  }
+
+  // The pcm's descriptors and then the event's, for Wait_Packet (taken before the start, as
+  // the layer allocates nothing during the run).
+  Audio_Result Gather_Descriptors() {
+    const int count = snd_pcm_poll_descriptors_count(pcm_);
+    if (count < 0) return Device_Error(count);
+    fds_.assign(std::size_t(count) + 1, pollfd{});
+    if (count > 0 && snd_pcm_poll_descriptors(pcm_, fds_.data(), unsigned(count)) < 0) {
+      return AUDCLNT_E_DEVICE_INVALIDATED;
+    }
+    pcm_fds_ = unsigned(count);
+    fds_.back() = {event_->Poll_Descriptor(), POLLIN, 0};
+    return S_OK;
   }
 
   // After a prepare in a running stream: refill render to one period and start again.
   Audio_Result Restart_After_Prepare() {
     if (!running_) return S_OK;
+    last_wake_ = 0;  // the restarted clock owes us nothing from before
     if (direction_ == Audio_Direction::Render) {
       const snd_pcm_sframes_t n = snd_pcm_writei(pcm_, silence_.data(), period_);
-      if (n < 0 && n != -EAGAIN) return AUDCLNT_E_DEVICE_INVALIDATED;
+      if (n < 0 && n != -EAGAIN) return Device_Gone();
     }
-    if (snd_pcm_start(pcm_) < 0) return AUDCLNT_E_DEVICE_INVALIDATED;
+    if (snd_pcm_start(pcm_) < 0) return Device_Gone();
     return S_OK;
-  }
-
-  // ---- the poll thread ----------------------------------------------------------------
-
-  void Start_Poller() {
-    wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    quit_ = false;
-    armed_ = true;
-    poller_ = std::thread([this] { Poll_Loop(); });
-  }
-
-  void Stop_Poller() {
-    if (!poller_.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
-    }
-    armed_changed_.notify_all();
-    const std::uint64_t one = 1;
-    if (wake_fd_ >= 0) (void)!write(wake_fd_, &one, sizeof one);
-    poller_.join();
-    if (wake_fd_ >= 0) close(wake_fd_);
-    wake_fd_ = -1;
-  }
-
-  void Rearm() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      armed_ = true;
-    }
-    armed_changed_.notify_one();
-  }
-
-  void Poll_Loop() {
-    Set_Current_Thread_Name("alsa poll");
-    Request_Thread_Priority(Thread_Priority::Time_Critical);
-    const int count = snd_pcm_poll_descriptors_count(pcm_);
-    std::vector<pollfd> fds(std::size_t(count > 0 ? count : 0) + 1);
-    if (count > 0) snd_pcm_poll_descriptors(pcm_, fds.data(), unsigned(count));
-    fds[std::size_t(count > 0 ? count : 0)] = {wake_fd_, POLLIN, 0};
-    const unsigned pcm_fds = unsigned(count > 0 ? count : 0);
-    for (;;) {
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        armed_changed_.wait(lock, [this] { return quit_ || armed_; });
-        if (quit_) return;
-      }
-      bool ready = false;
-      for (pollfd& p : fds) p.revents = 0;
-      const int n = poll(fds.data(), fds.size(), 100);
-      if (n < 0 && errno != EINTR) {
-        ready = true;  // let the owner find the error
-      } else if (n > 0) {
-        if (fds.back().revents) return;  // woken to quit
-        unsigned short revents = 0;
-        snd_pcm_poll_descriptors_revents(pcm_, fds.data(), pcm_fds, &revents);
-        const snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
-        ready = (revents & POLLERR) || avail < 0 || avail >= snd_pcm_sframes_t(period_);
-      }
-      if (!ready) continue;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (quit_) return;
-        armed_ = false;
-      }
-      event_->Signal();
-    }
   }
 
   Audio_Direction direction_;
@@ -497,14 +543,15 @@ class Alsa_Stream final : public Audio_Stream {
   std::uint32_t requested_frames_ = 0;
   std::uint32_t written_since_prepare_ = 0;
   bool discontinuity_ = false;
-  std::atomic<std::uint32_t> xruns_{0};
+  int pending_error_ = 0;  // a fault Wait_Packet saw, for the next packet call
+  std::vector<pollfd> fds_;
+  unsigned pcm_fds_ = 0;
 
-  std::thread poller_;
-  std::mutex mutex_;
-  std::condition_variable armed_changed_;
-  bool armed_ = false;
-  bool quit_ = false;
-  int wake_fd_ = -1;
+  std::atomic<std::uint32_t> underruns_{0}, overruns_{0}, suspends_{0};
+  std::atomic<std::uint32_t> frames_dropped_{0}, frames_refused_{0};
+  std::atomic<std::uint32_t> late_wakeups_{0}, worst_late_us_{0}, poll_errors_{0};
+  int poll_errors_in_row_ = 0;
+  std::int64_t last_wake_ = 0;  // counter ticks of the last packet wake-up; 0: none yet
 };
 
 }  // namespace

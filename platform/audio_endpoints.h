@@ -3,12 +3,15 @@
 //
 // Each direction lists its active endpoints in a stable order: the hardware devices
 // (ALSA "hw" devices, opened directly, no mixing or resampling) in card and device
-// order, then the simulated card, so a machine without a card still has one endpoint
-// to play through. An endpoint is stored by its id string and shown by its friendly
+// order, then the simulated card and the simulated measuring set-up (so a machine without
+// a card still has endpoints to play and measure through, the first of them chosen by
+// default), then the pcms the ALSA configuration shows for that direction (a user's own
+// "multi" joining two cards, say) in the configuration's order. An endpoint is stored by its id string and shown by its friendly
 // name; the id is looked up again when a stream opens ("is it still connected?").
 //
-// Ids: hardware "hw:CARD=<card id>,DEV=<device>"; the simulated card "sim:<name>".
-// Any other ALSA pcm name (e.g. "null") may also be opened as an id, though not listed.
+// Ids: hardware "hw:CARD=<card id>,DEV=<device>"; a configured pcm its name; the
+// simulated card "sim:<name>". Any other ALSA pcm name (e.g. "null") may also be opened as
+// an id, though not listed.
 //
 // UI thread or any thread; no call blocks on a busy device (nothing is opened here).
 #include <string>
@@ -33,3 +36,7 @@ bool Find_Audio_Endpoint(Audio_Direction direction, const std::string& id,
 // The id and name of the simulated card (listed in both directions).
 inline constexpr const char* SIM_AUDIO_ENDPOINT_ID = "sim:card";
 inline constexpr const char* SIM_AUDIO_ENDPOINT_NAME = "Simulated Sound Card";
+// The simulated card with a loudspeaker, a room and a reference loop wired to it (listed
+// in both directions after the card): measurements through it measure the model.
+inline constexpr const char* SIM_MEASURE_ENDPOINT_ID = "sim:measure";
+inline constexpr const char* SIM_MEASURE_ENDPOINT_NAME = "Simulated Measuring Set-Up";

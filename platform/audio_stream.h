@@ -14,6 +14,12 @@
 //   stream->Get_Service(direction)               -- checks the direction
 //   stream->Start() ... packets ... stream->Stop()
 //
+// The owner waits for each packet with stream->Wait_Packet: on a real card it sleeps on the
+// device's own descriptors and on the event at once, so a Signal of the event (a stop)
+// wakes it as well; on the simulated card it waits on the event the card signals. A wake-up
+// without a whole packet (a stop, an early signal) is harmless: a render get then answers
+// AUDCLNT_E_BUFFER_TOO_LARGE and the owner simply waits again.
+//
 // The period is the buffer duration converted to frames at the format's rate (rounded to
 // the nearest frame): 213,334 at 48 kHz is 1,024 frames. Every period the stream signals
 // its event once; the owner then takes one packet:
@@ -36,8 +42,7 @@
 #include <string>
 
 #include "platform/audio_results.h"
-
-class Auto_Reset_Event;
+#include "platform/threads.h"
 
 struct Audio_Format {
   int channels = 2;
@@ -53,6 +58,20 @@ struct Audio_Format {
 // Packet flags.
 inline constexpr std::uint32_t AUDCLNT_BUFFERFLAGS_DATA_DISCONTINUITY = 0x1;  // frames were lost before this packet
 inline constexpr std::uint32_t AUDCLNT_BUFFERFLAGS_SILENT = 0x2;
+
+// What a stream recovered from since Initialize (each field counts up only). Read by any
+// thread while the owner runs: the fields are copied from atomics one by one.
+struct Audio_Stream_Counters {
+  std::uint32_t underruns = 0;       // render ran dry and was restarted
+  std::uint32_t overruns = 0;        // capture overflowed and was restarted
+  std::uint32_t suspends = 0;        // the device was suspended and resumed
+  std::uint32_t frames_dropped = 0;  // capture frames lost to overruns, render zeros played
+  std::uint32_t frames_refused = 0;  // render frames the device would not take
+  std::uint32_t late_wakeups = 0;    // the owner woke more than half a period after its packet
+  std::uint32_t worst_late_us = 0;   // the latest of those wake-ups, microseconds
+  std::uint32_t poll_errors = 0;     // passing error reports of a device that went on
+  std::uint32_t Recoveries() const { return underruns + overruns + suspends; }
+};
 
 // Converts between buffer durations in 100-ns units and frames.
 // Duration of n frames, rounded up (512 frames at 44,100 Hz: 116,100).
@@ -85,6 +104,11 @@ class Audio_Stream {
   // S_OK when the stream is of `direction`, else AUDCLNT_E_WRONG_ENDPOINT_TYPE.
   virtual Audio_Result Get_Service(Audio_Direction direction) = 0;
 
+  // Waits at most timeout_ms for the next packet: capture data or a period of render room,
+  // a device fault (the next packet call meets it), or a Signal of the event. Signalled or
+  // Timed_Out. The owner's thread only, while the stream runs.
+  virtual Wait_Result Wait_Packet(std::uint32_t timeout_ms) = 0;
+
   virtual Audio_Result Start() = 0;
   // Stops the stream (S_FALSE when it was not running); it may be started again.
   virtual Audio_Result Stop() = 0;
@@ -100,8 +124,11 @@ class Audio_Stream {
 
   // Diagnostics. What the device takes (channels, rates, sample formats), one line.
   virtual std::string Supported_Formats_Text() = 0;
-  // Over- and underruns the stream recovered from since Initialize.
+  // Over- and underruns (and, on a real card, suspends) the stream recovered from since
+  // Initialize.
   virtual std::uint32_t Xrun_Count() const = 0;
+  // Everything it recovered from since Initialize.
+  virtual Audio_Stream_Counters Counters() const = 0;
 };
 
 // Opens the endpoint `id` for `direction`. S_OK with *stream set; E_NOTFOUND when no such

@@ -87,6 +87,18 @@ void Sim_Audio_Add_Loopback(int render_channel, int capture_channel, std::int64_
                             const std::vector<double>& response = {1.0});
 void Sim_Audio_Clear_Loopbacks();
 
+// ---- the simulated measuring set-up ------------------------------------------------------
+// Streams opened by SIM_MEASURE_ENDPOINT_ID run on this card with a measuring set-up wired
+// to it while any of them is open: capture channel 0 (Ref) is render channel 0 as played,
+// capture channel 1 (In) is render channel 0 through Sim_Measuring_Model_Response after
+// SIM_MEASURE_LATENCY_FRAMES, plus white noise of SIM_MEASURE_NOISE of full scale (peak);
+// the other capture channels are silent (their sources still play).
+inline constexpr std::int64_t SIM_MEASURE_LATENCY_FRAMES = 96;
+inline constexpr double SIM_MEASURE_NOISE = 1e-4;
+// The In path at `sample_rate` after its latency: a band-pass driver (200 Hz to 10 kHz,
+// second order each side, gain 0.5) and one reflection 3 ms later at -0.35 of it.
+std::vector<double> Sim_Measuring_Model_Response(int sample_rate);
+
 // ---- render sink ------------------------------------------------------------------------
 struct Sim_Sink_Recording {
   int channels = 0;

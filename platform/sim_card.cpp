@@ -161,6 +161,7 @@ void Record_Frames(Sim_Card& card, Sim_Side& side, std::uint32_t frames) {
     for (int c = 0; c < channels; ++c) {
       double v = c < SIM_MAX_CHANNELS ? Source_Value(card.sources[c], q, side.format.sample_rate, full_scale) : 0.0;
       if (!card.loopbacks.empty()) v += Loopback_Value(card, side, c, q, full_scale);
+      if (c == card.model_noise_channel) v += Sim_Model_Noise(card, full_scale);
       const double clamped = std::clamp(std::nearbyint(v), -full_scale - 1.0, full_scale);
       Write_Sample(p + c * bits / 8, std::int64_t(clamped), bits, valid);
     }
@@ -387,7 +388,10 @@ void Sim_Audio_Reset() {
     side.stats.running = running;
   }
   for (Sim_Loaded_Source& s : card.sources) s = Sim_Loaded_Source{};
-  card.loopbacks.clear();
+  // The measuring set-up's routes belong to its open streams and stay with them.
+  card.loopbacks.erase(std::remove_if(card.loopbacks.begin(), card.loopbacks.end(),
+                                      [](const Sim_Loopback& l) { return !l.measuring_model; }),
+                       card.loopbacks.end());
   Sim_Size_History(card);
   card.played = Sim_Sink_Recording{};
   card.written = Sim_Sink_Recording{};
@@ -658,11 +662,12 @@ void Sim_List_Endpoints(Audio_Direction direction, std::vector<Audio_Endpoint>& 
   Sim_Card& card = Sim_The_Card();
   std::lock_guard<std::mutex> lock(card.mutex);
   endpoints.push_back({SIM_AUDIO_ENDPOINT_ID, SIM_AUDIO_ENDPOINT_NAME});
+  endpoints.push_back({SIM_MEASURE_ENDPOINT_ID, SIM_MEASURE_ENDPOINT_NAME});
   for (const Audio_Endpoint& e : card.extra_endpoints[int(direction)]) endpoints.push_back(e);
 }
 
 bool Sim_Is_Endpoint(Audio_Direction direction, const std::string& id) {
-  if (id == SIM_AUDIO_ENDPOINT_ID) return true;
+  if (id == SIM_AUDIO_ENDPOINT_ID || id == SIM_MEASURE_ENDPOINT_ID) return true;
   Sim_Card& card = Sim_The_Card();
   std::lock_guard<std::mutex> lock(card.mutex);
   for (const Audio_Endpoint& e : card.extra_endpoints[int(direction)]) {

@@ -75,6 +75,7 @@ struct Sim_Loopback {
   int capture_channel = 0;
   std::int64_t latency = 0;
   std::vector<double> response;
+  bool measuring_model = false;  // a route of the simulated measuring set-up
 };
 
 // Source with its file data loaded.
@@ -110,6 +111,12 @@ struct Sim_Card {
   std::int64_t silent_from = -1;
   std::int64_t silent_count = 0;
 
+  // The simulated measuring set-up: streams opened by its id, the channel its noise
+  // is added to (-1: none) and the noise sequence.
+  int measuring_streams = 0;
+  int model_noise_channel = -1;
+  std::uint32_t model_noise_state = 1;
+
   Sim_Side& Side(Audio_Direction direction) { return sides[int(direction)]; }
 };
 
@@ -123,6 +130,12 @@ Audio_Result Sim_Take_Failure(Sim_Side& side, Sim_Call call);
 void Sim_Clock_Side_Started(Sim_Card& card);
 // Sizes the loopback history for the current render format and loopbacks. Mutex held.
 void Sim_Size_History(Sim_Card& card);
+
+// The measuring set-up's routes and noise on the card (replacing an earlier model), and
+// their removal; one noise sample in valid-bit units. Card mutex held.
+void Sim_Install_Measuring_Model(Sim_Card& card, int sample_rate);
+void Sim_Remove_Measuring_Model(Sim_Card& card);
+double Sim_Model_Noise(Sim_Card& card, double full_scale);
 
 // The simulated endpoints of a direction, and whether `id` is one of them.
 void Sim_List_Endpoints(Audio_Direction direction, std::vector<Audio_Endpoint>& endpoints);

@@ -41,6 +41,7 @@ class Sim_Stream final : public Audio_Stream {
       side.outstanding = false;
       side.packets.clear();
     }
+    if (measuring_ && --card.measuring_streams == 0) Sim_Remove_Measuring_Model(card);
     card.changed.notify_all();
   }
 
@@ -90,6 +91,12 @@ class Sim_Stream final : public Audio_Stream {
     side.stats.open = open;
     staging_.assign(std::size_t(side.ring_frames) * format.Block_Align(), 0);
     if (direction_ == Audio_Direction::Render) Sim_Size_History(l.card);
+    if (id_ == SIM_MEASURE_ENDPOINT_ID) {
+      // Wired up at this stream's rate (both sides of a measurement share it).
+      ++l.card.measuring_streams;
+      measuring_ = true;
+      Sim_Install_Measuring_Model(l.card, format.sample_rate);
+    }
     format_ = format;
     period_ = period;
     initialized_ = true;
@@ -102,6 +109,7 @@ class Sim_Stream final : public Audio_Stream {
     if (!initialized_) return AUDCLNT_E_NOT_INITIALIZED;
     if (!event) return E_INVALIDARG;
     l.side.event = event;
+    event_ = event;
     return S_OK;
   }
 
@@ -278,6 +286,21 @@ class Sim_Stream final : public Audio_Stream {
     return std::uint32_t(l.side.owner == this ? l.side.stats.xruns : 0);
   }
 
+  Audio_Stream_Counters Counters() const override {
+    Locked l(direction_);
+    Audio_Stream_Counters c;
+    if (l.side.owner != this) return c;
+    const std::uint32_t xruns = std::uint32_t(l.side.stats.xruns);
+    (direction_ == Audio_Direction::Render ? c.underruns : c.overruns) = xruns;
+    c.frames_dropped = std::uint32_t(l.side.stats.underrun_frames);
+    return c;
+  }
+
+  // The card signals the event once per period; nothing else to watch.
+  Wait_Result Wait_Packet(std::uint32_t timeout_ms) override {
+    return event_ ? event_->Wait(timeout_ms) : Wait_Result::Timed_Out;
+  }
+
  private:
   // The card's lock and this stream's side of it.
   struct Locked {
@@ -303,6 +326,8 @@ class Sim_Stream final : public Audio_Stream {
   std::uint32_t period_ = 0;
   std::uint32_t outstanding_frames_ = 0;
   std::vector<std::uint8_t> staging_;
+  Auto_Reset_Event* event_ = nullptr;
+  bool measuring_ = false;  // counted among the measuring set-up's streams
 };
 
 }  // namespace

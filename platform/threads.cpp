@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <linux/futex.h>
 #include <sys/mman.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -38,10 +39,50 @@ std::uint32_t* Futex_Word(std::atomic<std::uint32_t>& a) {
 void Auto_Reset_Event::Signal() {
   if (state_.exchange(1, std::memory_order_acq_rel) == 0) {
     syscall(SYS_futex, Futex_Word(state_), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    // The descriptor is written after the word is set: a poller that wakes on it always
+    // finds the signal (or a later waiter already took it).
+    const int fd = descriptor_.load(std::memory_order_acquire);
+    if (fd >= 0) {
+      const std::uint64_t one = 1;
+      (void)!write(fd, &one, sizeof one);  // non-blocking; a full counter is readable anyway
+    }
   }
 }
 
-void Auto_Reset_Event::Reset() { state_.store(0, std::memory_order_release); }
+void Auto_Reset_Event::Reset() {
+  state_.store(0, std::memory_order_release);
+  Drain_Descriptor();
+}
+
+Auto_Reset_Event::~Auto_Reset_Event() {
+  const int fd = descriptor_.load();
+  if (fd >= 0) close(fd);
+}
+
+int Auto_Reset_Event::Poll_Descriptor() {
+  int fd = descriptor_.load(std::memory_order_acquire);
+  if (fd >= 0) return fd;
+  const int made = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (made < 0) return -1;
+  int expected = -1;
+  if (!descriptor_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+    close(made);
+    return expected;
+  }
+  // A signal that came before the descriptor existed is announced now.
+  if (state_.load(std::memory_order_acquire) != 0) {
+    const std::uint64_t one = 1;
+    (void)!write(made, &one, sizeof one);
+  }
+  return made;
+}
+
+void Auto_Reset_Event::Drain_Descriptor() {
+  const int fd = descriptor_.load(std::memory_order_acquire);
+  if (fd < 0) return;
+  std::uint64_t count = 0;
+  (void)!read(fd, &count, sizeof count);
+}
 
 bool Auto_Reset_Event::Is_Set() const { return state_.load(std::memory_order_acquire) != 0; }
 
@@ -55,6 +96,9 @@ Wait_Result Auto_Reset_Event::Wait(std::uint32_t timeout_ms) {
     deadline.tv_nsec -= 1'000'000'000L;
   }
   for (;;) {
+    // The descriptor is emptied before the word is tested: a signal set after the test
+    // writes it again, so a poller never sleeps over a pending signal.
+    Drain_Descriptor();
     std::uint32_t expected = 1;
     if (state_.compare_exchange_strong(expected, 0, std::memory_order_acq_rel)) {
       return Wait_Result::Signalled;
@@ -96,7 +140,10 @@ int Fifo_Priority(Thread_Priority priority) {
 
 }  // namespace
 
-Priority_Outcome Request_Thread_Priority(Thread_Priority priority) {
+namespace {
+thread_local Priority_Outcome last_priority_outcome = Priority_Outcome::Not_Requested;
+
+Priority_Outcome Ask_For_Priority(Thread_Priority priority) {
   int fifo = Fifo_Priority(priority);
   if (fifo == 0) {
     // Above_Normal asks only for a nicer time share; refusal is harmless and silent.
@@ -109,6 +156,14 @@ Priority_Outcome Request_Thread_Priority(Thread_Priority priority) {
   }
   return Priority_Outcome::Granted;
 }
+}  // namespace
+
+Priority_Outcome Request_Thread_Priority(Thread_Priority priority) {
+  last_priority_outcome = Ask_For_Priority(priority);
+  return last_priority_outcome;
+}
+
+Priority_Outcome Last_Priority_Outcome() { return last_priority_outcome; }
 
 void Drop_Thread_Priority() {
   sched_param param{};

@@ -47,8 +47,20 @@ class Auto_Reset_Event {
   // True when a signal is pending (for tests and diagnostics; does not consume it).
   bool Is_Set() const;
 
+  // A descriptor poll() finds readable while a signal may be pending, so one wait can
+  // watch the event beside other descriptors (a sound card's own). Made on the first call,
+  // which therefore belongs to set-up, not to an audio path; -1 when the system gives none.
+  // After poll() reports it readable, Wait(0) says whether a signal was really there (a
+  // readable descriptor may outlast the signal it announced, never the other way round).
+  int Poll_Descriptor();
+
+  ~Auto_Reset_Event();
+
  private:
+  void Drain_Descriptor();
+
   std::atomic<std::uint32_t> state_{0};  // 1 = signalled; waited on as a futex
+  std::atomic<int> descriptor_{-1};      // eventfd, once asked for
 };
 
 // ---------------------------------------------------------------------------------------
@@ -67,6 +79,9 @@ enum class Priority_Outcome {
 // Asks for the calling thread's priority. Never fatal: on refusal the thread stays
 // at normal priority and Refused is returned.
 Priority_Outcome Request_Thread_Priority(Thread_Priority priority);
+// What the calling thread's last request came to (Not_Requested before any), so a thread
+// started at a priority can report a refusal itself.
+Priority_Outcome Last_Priority_Outcome();
 // Returns the calling thread to normal time sharing (at the end of a run).
 void Drop_Thread_Priority();
 // Locks the process's pages in memory as they are touched, where no lock limit applies,

@@ -19,6 +19,8 @@ struct Display_State {
   std::uint32_t texts_seen = 0;      // engine_status.updates at the last text refresh
   std::string record_title;          // last Re-Record title shown
   int status_lines_drawn = 0;
+  std::string card_lines_drawn;  // the card's lines as last drawn, joined
+  bool render_title_shown = false;  // the failed render side's title is up
 };
 Display_State state;
 
@@ -71,17 +73,29 @@ void Refresh_Engine_Texts(Window dialog) {
       Set_Dialog_Item_Text(dialog, t.control, t.text.c_str());
 }
 
-// The set-up steps of the audio threads, drawn on the frame window (over its MDI client)
-// side by side, capture at x = 2 and render at x = 300.
-void Draw_Status_Lines() {
-  if (wasapi_debug != 1 || !frame_window) return;
-  const std::vector<Status_Line> lines = Ready_Status_Lines();
-  if (static_cast<int>(lines.size()) == state.status_lines_drawn) return;
-  state.status_lines_drawn = static_cast<int>(lines.size());
+// The set-up steps of the audio threads and the card's counters, drawn on the frame window
+// (over its MDI client) side by side, capture at x = 2 and render at x = 300.
+void Draw_Lines_Of(const std::vector<Status_Line>& lines) {
   Drawing_Context* dc = Get_DC(frame_window);
   if (!dc) return;
   for (const Status_Line& line : lines) dc->Text_Out(line.x, line.y, line.text);
   Release_DC(frame_window, dc);
+}
+
+void Draw_Status_Lines() {
+  if (wasapi_debug != 1 || !frame_window) return;
+  const std::vector<Status_Line> lines = Ready_Status_Lines();
+  if (static_cast<int>(lines.size()) != state.status_lines_drawn) {
+    state.status_lines_drawn = static_cast<int>(lines.size());
+    Draw_Lines_Of(lines);
+  }
+  // The card's counters change while it plays: drawn again whenever their text does.
+  const std::vector<Status_Line> card = Card_Status_Lines(engine_status);
+  std::string joined;
+  for (const Status_Line& line : card) joined += line.text + "\n";
+  if (joined == state.card_lines_drawn) return;
+  state.card_lines_drawn = joined;
+  Draw_Lines_Of(card);
 }
 
 }  // namespace
@@ -90,6 +104,8 @@ void Note_Run_Started(Window dialog) {
   state.run_dialog = dialog;
   state.record_title.clear();
   state.status_lines_drawn = 0;
+  state.card_lines_drawn.clear();
+  state.render_title_shown = false;
   state.texts_seen = engine_status.updates.load();
 }
 
@@ -112,13 +128,19 @@ void Player_Display_Tick(Player_Dialog_Kind kind, Window dialog) {
       Set_Window_Text(dialog, title.c_str());
     }
   }
+  // A failed render side does not end the run (capture goes on until STOP): its title,
+  // with what the card did, shows at once.
+  if (!state.render_title_shown && engine_status.render_title.load() != 0) {
+    state.render_title_shown = true;
+    Set_Window_Text(dialog, Engine_Status_Title_With_Card(engine_status).c_str());
+  }
   if (playing_flag.load(std::memory_order_acquire) != 0) return;
   // Not playing, yet neither STOP nor a recall is on its way: the engine ended the run.
   const Player_Dialog_Traits& traits = Player_Traits(kind);
   if (Timer_Exists(dialog, static_cast<std::uintptr_t>(traits.cleanup_timer)) ||
       Timer_Exists(dialog, static_cast<std::uintptr_t>(traits.recall_timer)))
     return;
-  const std::string title = Engine_Status_Title(engine_status);
+  const std::string title = Engine_Status_Title_With_Card(engine_status);
   if (!title.empty()) Set_Window_Text(dialog, title.c_str());
   Finish_Stop(kind, dialog);
 }

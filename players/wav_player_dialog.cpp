@@ -160,7 +160,7 @@ void On_Run_Ended(Window dialog, Wav_Run_End end) {
   // A run STOP ended is cleaned up by STOP; an end whose run was joined already (the
   // player was closed or stopped meanwhile) has nothing left to do.
   if (end == Wav_Run_End::Stopped || !Engine_Threads_Exist()) return;
-  const std::string title = Wav_Run_Title(end);
+  const std::string title = Wav_Run_Title_With_Card(end, engine_status);
   if (!title.empty()) Set_Window_Text(dialog, title.c_str());
   if (end == Wav_Run_End::Setup_Failed || end == Wav_Run_End::Worker_Failed) {
     // The engine has ended playback; the clean-up runs as after STOP.

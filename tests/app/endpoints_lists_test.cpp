@@ -144,3 +144,63 @@ TEST_F(Endpoint_Lists_In_Window, ListEntriesShowTheSlotsAndTheChoice) {
 }
 
 }  // namespace
+
+#include <filesystem>
+
+#include "platform/sim_audio.h"
+#include "records/preferences_file.h"
+#include "support/test_card.h"
+
+namespace {
+
+// The tests' private ALSA configuration in the real enumeration: the test card's pcms are
+// listed in both directions, a chosen one goes into the preferences file by its position,
+// and after a restart (the file read back, the lists made again) the same pcm is chosen.
+class Configured_Pcm_Choice : public windows_test::Records_Fixture {
+ protected:
+  void SetUp() override {
+    Records_Fixture::SetUp();
+    if (!Use_Test_Card()) GTEST_SKIP() << "no test card configuration";
+    Sim_Audio_Set_Hardware_Listed(true);
+    Set_Endpoint_Enumerator(nullptr);
+    Default_Preferences(*pref_data);
+  }
+  static int Position_Of(const char (&names)[ENDPOINT_SLOTS][ENDPOINT_NAME_BYTES], int count, const char* pcm) {
+    const std::string wanted = std::string("(") + pcm + ")";
+    for (int i = 0; i < count; ++i)
+      if (std::string(names[i]).find(wanted) != std::string::npos) return i;
+    return -1;
+  }
+  Scoped_Globals saved_{capture_device_index, render_device_index};
+};
+
+TEST_F(Configured_Pcm_Choice, ListedChosenStoredAndFoundAgainAfterARestart) {
+  List_Capture_Endpoints();
+  List_Render_Endpoints();
+  const int capture_at = Position_Of(capture_device_names, capture_device_count, "tq_loop");
+  const int render_at = Position_Of(render_device_names, render_device_count, "tq_card");
+  ASSERT_GE(capture_at, 0) << "the capture list lacks the test card";
+  ASSERT_GE(render_at, 0) << "the render list lacks the test card";
+  capture_device_index = capture_at;
+  render_device_index = render_at;
+  List_Capture_Endpoints();
+  List_Render_Endpoints();
+  EXPECT_EQ(pwszID_Delta_Capture, "tq_loop");
+  EXPECT_EQ(pwszID_Delta_Render, "tq_card");
+
+  const std::string path = Test_Card_Dir() + "/TQ_Preferences.pre";
+  Pack_Preferences();
+  ASSERT_EQ(Write_Preferences_File(nullptr, path.c_str()), 1);
+  // A restart: nothing of the choice is left but the file.
+  capture_device_index = render_device_index = 0;
+  pwszID_Delta_Capture.clear();
+  pwszID_Delta_Render.clear();
+  ASSERT_EQ(Read_Preferences_File(path.c_str()), 1);
+  List_Capture_Endpoints();
+  List_Render_Endpoints();
+  EXPECT_EQ(pwszID_Delta_Capture, "tq_loop");
+  EXPECT_EQ(pwszID_Delta_Render, "tq_card");
+  std::filesystem::remove(path);
+}
+
+}  // namespace

@@ -65,6 +65,56 @@ TEST(StreamTexts, NameTheStepAndTheResult) {
 
 // A capture endpoint that does not exist: the debug line at y 50 says so, the title says
 // "CAPTURING ERROR - RESTART", and without the debug mode no line is drawn at all.
+// What the card did during a run, as the debug lines and the end title say it: nothing
+// while nothing happened, every count once something did, the device named when it went.
+TEST(CardTexts, CountsNameTheEndpointAndOnlyACardEndCarriesThem) {
+  Engine_Status status;
+  Reset_Card_Status(status, "hw:CARD=Delta,DEV=0", "tq_card");
+  EXPECT_EQ(Card_Side_Text(status.card[0]), "");
+  EXPECT_TRUE(Card_Status_Lines(status).empty());
+
+  Audio_Stream_Counters c;
+  c.underruns = 2;
+  c.frames_refused = 512;
+  c.late_wakeups = 1;
+  c.worst_late_us = 4250;
+  Publish_Card_Counters(status.card[1], c);
+  EXPECT_EQ(Card_Side_Text(status.card[1]),
+            "tq_card: 2 underruns, 0 overruns, 0 suspends, 0 frames dropped, 512 refused, 1 late wake-up "
+            "(worst 4.25 ms)");
+  status.card[0].device_gone.store(1);
+  EXPECT_EQ(Card_Side_Text(status.card[0]),
+            "hw:CARD=Delta,DEV=0 is gone: 0 underruns, 0 overruns, 0 suspends, 0 frames dropped, 0 refused, "
+            "0 late wake-ups");
+  EXPECT_EQ(Card_Report_Text(status), Card_Side_Text(status.card[0]) + "; " + Card_Side_Text(status.card[1]));
+
+  // Refusals of the real-time service come first, then one line per side, below the set-up.
+  status.priority_refused.store(1);
+  status.memory_lock_refused.store(1);
+  const std::vector<Status_Line> lines = Card_Status_Lines(status);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].y, 10 + 20 * STATUS_LINE_STEPS);
+  EXPECT_NE(lines[0].text.find("Real-Time Priority Refused"), std::string::npos);
+  EXPECT_NE(lines[1].text.find("Memory Lock Refused"), std::string::npos);
+  EXPECT_EQ(lines[3].y, lines[2].y + 20);
+
+  struct End_Case {
+    Engine_End end;
+    int side;
+    bool carries_report;
+  };
+  for (const End_Case e : {End_Case{Engine_End::Capture_Error, 0, true}, End_Case{Engine_End::Render_Timeout, 1, true},
+                           End_Case{Engine_End::Queue_Full, 0, false}, End_Case{Engine_End::Worker_Failed, 0, false}}) {
+    status.capture_title.store(e.side == 0 ? int(e.end) : 0);
+    status.render_title.store(e.side == 1 ? int(e.end) : 0);
+    const std::string title = Engine_Status_Title_With_Card(status);
+    EXPECT_EQ(title, std::string(Engine_End_Title(e.end)) + (e.carries_report ? " - " + Card_Report_Text(status) : ""));
+  }
+  status.capture_title.store(0);
+  status.render_title.store(0);
+  EXPECT_EQ(Engine_Status_Title_With_Card(status), "");  // a normal end shows no title
+}
+
 TEST_F(Engine_Run_Test, MissingCaptureEndpointShowsItsStatusLineAndTitle) {
   for (bool debug : {true, false}) {
     settings.capture_id = "sim:no-such-card";

@@ -4,6 +4,7 @@
 
 #include "engine/wav_run.h"
 #include "engine_run_fixture.h"
+#include "support/test_card.h"
 
 namespace {
 
@@ -83,6 +84,39 @@ TEST_F(Wav_Run_Test, A_Song_Plays_Convolved_To_Its_End_And_Playing_Stays_Set) {
       if (k >= 0 && k < frames) want += h[j] * left[k] * 256.0;
     }
     ASSERT_NEAR(out[t], want * 256.0, 256.0) << t;
+  }
+}
+
+// Through the ALSA test card in real time: the card keeps the block of silence ahead and
+// then the song through the filter, every frame of it, with no underrun.
+TEST_F(Wav_Run_Test, A_Song_Plays_Through_The_Alsa_Test_Card_Whole_And_Convolved) {
+  if (!Use_Test_Card()) GTEST_SKIP() << "no test card configuration";
+  Test_Card_State card("tq_card", false);
+  ASSERT_TRUE(card.Mapped());
+  settings.render_id = "tq_card";
+  Set_FIR(2, Test_FIR(kN));
+  route_matrix[0][1] = 1;
+  const int frames = 40 * kN + 100;
+  Make_Song(frames);
+  ASSERT_EQ(Start_Wav_Engine_Threads(wav), Engine_Start_Result::Ok);
+  ASSERT_TRUE(Eventually([] { return End() != Wav_Run_End::Running; }, 10000));
+  EXPECT_EQ(End(), Wav_Run_End::Song_End) << Wav_Run_Title_With_Card(End(), engine_status);
+  Join_Ended_Engine_Run();
+  EXPECT_EQ(card.Status().underruns.load(), 0)
+      << "latest wake " << card.Status().wake_late_max_ns.load() / 1000 << " us late";
+
+  const std::int64_t kept = card.Status().frames.load();
+  ASSERT_GE(kept, std::int64_t(42) * kN);
+  const std::vector<std::int32_t> ring = card.Frames(0, kept);
+  const std::vector<double> h = Test_FIR(kN);
+  for (std::int64_t t = 0; t < 42 * kN; ++t) {
+    double want = 0.0;
+    const long s = static_cast<long>(t) - kN;
+    for (int j : {0, 3, kN + 1}) {
+      const long k = s - j;
+      if (k >= 0 && k < frames) want += h[j] * left[k] * 256.0;
+    }
+    ASSERT_NEAR(ring[std::size_t(t) * TEST_CARD_RING_CHANNELS + 1], want * 256.0, 256.0) << t;
   }
 }
 

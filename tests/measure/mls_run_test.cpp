@@ -2,6 +2,7 @@
 // loopback of known latency and response, and the deconvolution must return that response.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "records/engine_globals.h"
 #include "records/record_settings.h"
 #include "support/eventually.h"
+#include "support/test_card.h"
 
 namespace {
 
@@ -129,6 +131,86 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Run_Case{1, 1, float((MLS_LEVEL_STEP_24 * 10) >> 8) / MLS_LIVE_DIVISOR, 0.01f},
                       Run_Case{1, 2, float((MLS_LEVEL_STEP_24 * 10) >> 8) / MLS_LIVE_DIVISOR, 0.01f},
                       Run_Case{0, 0, float(MLS_LEVEL_STEP_16 * 10), 0.02f}));
+
+// Without a card: the simulated measuring set-up's Ref is the excitation as played, its In
+// the loudspeaker-and-room model after its latency, and the run measures exactly that.
+TEST_F(Mls_Run_Test, MeasuringSetUpGivesBackTheModelOfLoudspeakerAndRoom) {
+  settings_.capture_id = SIM_MEASURE_ENDPOINT_ID;
+  settings_.render_id = SIM_MEASURE_ENDPOINT_ID;
+  MLS_Excitation_Settings excitation;
+  excitation.order = ORDER;
+  excitation.output_level = 10;
+  excitation.capture_24_bit = 1;
+  Generate_MLS_Sequence(ORDER);
+  Write_MLS_Excitation(excitation, mls_bits, nullptr, mls_render_buffer, MLS_RENDER_BYTES);
+
+  Run();
+  EXPECT_EQ(MLS_Run_Error_Title(), "");
+  Split_MLS_Capture(capture_.data(), 1, MLS_LIVE_DIVISOR, 0, 1, -1, ref_.data(), in_.data());
+  float first = 0.0f;
+  const int p_ref = Deconvolve_MLS_Channel(ORDER, ref_.data(), -1, copy_.data(), scratch_.data(), &first);
+  const int p_in = Deconvolve_MLS_Channel(ORDER, in_.data(), p_ref, copy_.data(), scratch_.data(), &first);
+  const float amplitude = float((MLS_LEVEL_STEP_24 * 10) >> 8) / MLS_LIVE_DIVISOR;
+  const std::vector<double> model = Sim_Measuring_Model_Response(48000);
+  ASSERT_GT(model.size(), 1000u);
+  double peak = 0.0;
+  int peak_at = 0;
+  for (std::size_t k = 0; k < model.size(); ++k) {
+    if (std::fabs(model[k]) > peak) {
+      peak = std::fabs(model[k]);
+      peak_at = int(k);
+    }
+  }
+  // In's peak lies the set-up's latency and the driver's own delay behind Ref's.
+  EXPECT_EQ(p_in - p_ref, int(SIM_MEASURE_LATENCY_FRAMES) + peak_at);
+  const float tolerance = 0.01f * amplitude;
+  EXPECT_NEAR(ref_[60], amplitude, tolerance);
+  for (int j = 0; j < 2000; ++j) {
+    const int tap = j - 60 - int(SIM_MEASURE_LATENCY_FRAMES);
+    const double expected = tap >= 0 && tap < int(model.size()) ? -model[std::size_t(tap)] : 0.0;
+    ASSERT_NEAR(in_[j], float(expected) * amplitude, tolerance) << j;
+  }
+  // The model is no plain delay: the driver's peak and its reflection both come back.
+  const int reflection = 60 + int(SIM_MEASURE_LATENCY_FRAMES) + 144;
+  float near_peak = 0.0f;
+  for (int j = 60 + int(SIM_MEASURE_LATENCY_FRAMES); j < reflection; ++j)
+    near_peak = std::max(near_peak, std::fabs(in_[j]));
+  EXPECT_NEAR(near_peak, float(peak) * amplitude, tolerance);
+  EXPECT_GT(near_peak, 0.1f * amplitude);
+}
+
+// Through the ALSA test card in real time: its loopback pcm hears what was played 480
+// frames later on the same channel, so both responses come back as one tap, together.
+TEST_F(Mls_Run_Test, RunThroughTheAlsaTestCardsLoopbackGivesBackBothTaps) {
+  if (!Use_Test_Card()) GTEST_SKIP() << "no test card configuration";
+  Test_Card_State capture("tq_loop", true), render("tq_loop", false);
+  settings_.capture_id = "tq_loop";
+  settings_.render_id = "tq_loop";
+  MLS_Excitation_Settings excitation;
+  excitation.order = ORDER;
+  excitation.output_level = 10;
+  excitation.capture_24_bit = 1;
+  Generate_MLS_Sequence(ORDER);
+  Write_MLS_Excitation(excitation, mls_bits, nullptr, mls_render_buffer, MLS_RENDER_BYTES);
+
+  ASSERT_TRUE(Start_MLS_Run(settings_));
+  Wait_MLS_Run();  // the threads end by themselves after their packets
+  EXPECT_EQ(MLS_Run_Error_Title(), "");
+  EXPECT_EQ(mls_run_status.capture_packets.load(), MLS_CAPTURE_PACKETS - 1);
+  EXPECT_EQ(render.Status().underruns.load() + capture.Status().overruns.load(), 0)
+      << "latest wake " << render.Status().wake_late_max_ns.load() / 1000 << " us late";
+
+  Split_MLS_Capture(capture_.data(), 1, MLS_LIVE_DIVISOR, 0, 1, -1, ref_.data(), in_.data());
+  float first = 0.0f;
+  const int p_ref = Deconvolve_MLS_Channel(ORDER, ref_.data(), -1, copy_.data(), scratch_.data(), &first);
+  const int p_in = Deconvolve_MLS_Channel(ORDER, in_.data(), p_ref, copy_.data(), scratch_.data(), &first);
+  EXPECT_EQ(p_in, p_ref);
+  const float amplitude = float((MLS_LEVEL_STEP_24 * 10) >> 8) / MLS_LIVE_DIVISOR;
+  for (int j = 0; j < 2000; ++j) {
+    ASSERT_NEAR(ref_[j], j == 60 ? amplitude : 0.0f, 0.01f * amplitude) << j;
+    ASSERT_NEAR(in_[j], j == 60 ? -amplitude : 0.0f, 0.01f * amplitude) << j;
+  }
+}
 
 TEST_F(Mls_Run_Test, StreamsAreTwoChannelPacketsOfTheChosenFormat) {
   settings_.sampling_index = 1;

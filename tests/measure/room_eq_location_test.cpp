@@ -10,6 +10,7 @@
 #include "measure/room_eq_threads.h"
 #include "records/frame_handles.h"
 #include "room_eq_dialog_fixture.h"
+#include "support/test_card.h"
 
 namespace {
 
@@ -94,6 +95,27 @@ TEST_P(Measured_Location, KeepsTheInDelayRelativeToTheRef) {
 
 // 24 valid bits in 32, and 16-bit samples (whose location file has the same size).
 INSTANTIATE_TEST_SUITE_P(Room_EQ, Measured_Location, ::testing::Values(1, 0));
+
+// A location measured through the ALSA test card in real time: its loopback pcm hears
+// each channel 480 frames after it played, so In and Ref come back as the same tap.
+TEST_F(Room_EQ_Location, MeasuredThroughTheAlsaTestCardsLoopback) {
+  if (!Use_Test_Card()) GTEST_SKIP() << "no test card configuration";
+  Test_Card_State capture("tq_loop", true), render("tq_loop", false);
+  pwszID_Delta_Capture = "tq_loop";
+  pwszID_Delta_Render = "tq_loop";
+  Command(ID_RQ_LOCATION_1);
+  EXPECT_EQ(room_eq_location, 0);
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_TRUE(modals.boxes.empty()) << (modals.boxes.empty() ? "" : modals.boxes[0].text);
+  EXPECT_GE(render.Status().starts.load(), 1);
+  EXPECT_EQ(Peak(RQ_REF_IMPULSE), 60);
+  EXPECT_EQ(Peak(RQ_IN_IMPULSE), 60);
+  const float ratio = (*room_eq_curves[RQ_IN_IMPULSE])[60] / (*room_eq_curves[RQ_REF_IMPULSE])[60];
+  EXPECT_NEAR(ratio, 1.0f, 0.02f);
+  // Equal paths: the level is flat over the band.
+  const int k50 = static_cast<int>(50 / bin_freq_grid[1]), k150 = static_cast<int>(150 / bin_freq_grid[1]);
+  EXPECT_NEAR(Curve(RQ_LOCATION_LEVEL)[k50], Curve(RQ_LOCATION_LEVEL)[k150], 0.1f);
+}
 
 TEST_F(Room_EQ_Location, AWindowLongerThanTheSequenceIsRefusedAfterTheResponsesAreShown) {
   Sim_Audio_Add_Loopback(0, 0, 100);

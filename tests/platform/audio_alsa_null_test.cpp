@@ -72,7 +72,7 @@ TEST_P(Alsa_Null_Test, Opens_Configures_And_Streams) {
 
   int packets = 0;
   for (int i = 0; i < 6; ++i) {
-    ASSERT_EQ(event.Wait(2000), Wait_Result::Signalled) << "packet " << i;
+    ASSERT_EQ(stream->Wait_Packet(2000), Wait_Result::Signalled) << "packet " << i;
     if (c.direction == Audio_Direction::Render) {
       const Audio_Result r = stream->Get_Render_Buffer(frames, &data);
       ASSERT_EQ(r, S_OK) << Audio_Result_Name(r);
@@ -93,7 +93,7 @@ TEST_P(Alsa_Null_Test, Opens_Configures_And_Streams) {
   EXPECT_EQ(stream->Stop(), S_FALSE);
   // A stopped stream starts again.
   ASSERT_EQ(stream->Start(), S_OK);
-  ASSERT_EQ(event.Wait(2000), Wait_Result::Signalled);
+  ASSERT_EQ(stream->Wait_Packet(2000), Wait_Result::Signalled);
   EXPECT_EQ(stream->Stop(), S_OK);
 }
 
@@ -132,14 +132,22 @@ TEST(Alsa_Backend_Test, Set_Up_Errors_Map_To_Our_Results) {
   EXPECT_EQ(stream->Get_Render_Buffer(4096, &data), AUDCLNT_E_BUFFER_TOO_LARGE);
 }
 
-TEST(Alsa_Backend_Test, Listing_With_Hardware_Ends_With_The_Simulated_Card) {
+TEST(Alsa_Backend_Test, Listing_Has_Cards_Then_The_Simulated_Endpoints_Then_Configured_Pcms) {
   for (Audio_Direction direction : {Audio_Direction::Capture, Audio_Direction::Render}) {
     std::vector<Audio_Endpoint> list;
     ASSERT_EQ(Enumerate_Audio_Endpoints(direction, list), S_OK);
-    ASSERT_FALSE(list.empty());
-    EXPECT_EQ(list.back().id, SIM_AUDIO_ENDPOINT_ID);
-    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-      EXPECT_EQ(list[i].id.rfind("hw:CARD=", 0), 0u) << list[i].id;
+    std::size_t sim = 0;
+    while (sim < list.size() && list[sim].id != SIM_AUDIO_ENDPOINT_ID) ++sim;
+    ASSERT_LT(sim + 1, list.size());
+    EXPECT_EQ(list[sim + 1].id, SIM_MEASURE_ENDPOINT_ID);
+    EXPECT_EQ(list[sim + 1].friendly_name, SIM_MEASURE_ENDPOINT_NAME);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i == sim || i == sim + 1) continue;
+      const bool card = list[i].id.rfind("hw:CARD=", 0) == 0;
+      EXPECT_EQ(card, i < sim) << list[i].id << ": cards first, configured pcms after the simulated card";
+      // The cards' rows stand for these families; they are not listed again.
+      for (const char* family : {"plughw:", "default", "sysdefault"})
+        EXPECT_NE(list[i].id.rfind(family, 0), 0u) << list[i].id;
       EXPECT_FALSE(list[i].friendly_name.empty());
     }
   }

@@ -106,12 +106,14 @@ TEST_F(Sim_Audio_Test, The_Card_Is_Listed_In_Both_Directions_And_Found_By_Id) {
   Sim_Audio_Add_Endpoint(Audio_Direction::Capture, "sim:second", "Second Simulated Input");
   std::vector<Audio_Endpoint> list;
   ASSERT_EQ(Enumerate_Audio_Endpoints(Audio_Direction::Capture, list), S_OK);
-  ASSERT_EQ(list.size(), 2u);
+  ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].id, SIM_AUDIO_ENDPOINT_ID);
   EXPECT_EQ(list[0].friendly_name, SIM_AUDIO_ENDPOINT_NAME);
-  EXPECT_EQ(list[1].id, "sim:second");
+  EXPECT_EQ(list[1].id, SIM_MEASURE_ENDPOINT_ID);  // the measuring set-up, beside the card
+  EXPECT_EQ(list[1].friendly_name, SIM_MEASURE_ENDPOINT_NAME);
+  EXPECT_EQ(list[2].id, "sim:second");
   ASSERT_EQ(Enumerate_Audio_Endpoints(Audio_Direction::Render, list), S_OK);
-  EXPECT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.size(), 2u);
 
   Audio_Endpoint found;
   EXPECT_TRUE(Find_Audio_Endpoint(Audio_Direction::Capture, "sim:second", &found));

@@ -110,7 +110,7 @@ TEST_P(Test_Card_Stream_Test, Streams_A_Second_Paced_By_The_Card) {
   ASSERT_EQ(stream->Start(), S_OK);
   const std::int64_t second = c.rate;
   while ((capture ? std::int64_t(read.size()) / c.channels : written) < second) {
-    ASSERT_EQ(event.Wait(2000), Wait_Result::Signalled);
+    ASSERT_EQ(stream->Wait_Packet(2000), Wait_Result::Signalled);
     if (!capture) {
       const Audio_Result r = stream->Get_Render_Buffer(frames, &data);
       ASSERT_EQ(r, S_OK) << Audio_Result_Name(r);
@@ -242,7 +242,7 @@ TEST(Test_Card_Recovery_Test, Recovers_And_Counts_An_Injected_Fault) {
     ASSERT_EQ(stream->Set_Event_Handle(&event), S_OK);
     ASSERT_EQ(stream->Start(), S_OK);
     for (int packet = 0; packet < 25; ++packet) {
-      ASSERT_EQ(event.Wait(2000), Wait_Result::Signalled) << "packet " << packet;
+      ASSERT_EQ(stream->Wait_Packet(2000), Wait_Result::Signalled) << "packet " << packet;
       std::uint8_t* data = nullptr;
       if (capture) {
         std::uint32_t got = 0, flags = 0;
@@ -283,7 +283,7 @@ TEST(Test_Card_Recovery_Test, A_Device_Gone_Is_Reported_As_Invalidated) {
       ASSERT_EQ(stream->Start(), S_OK);
       Audio_Result failed = S_OK;
       for (int packet = 0; packet < 20 && failed == S_OK; ++packet) {
-        ASSERT_EQ(event.Wait(2000), Wait_Result::Signalled) << "packet " << packet;
+        ASSERT_EQ(stream->Wait_Packet(2000), Wait_Result::Signalled) << "packet " << packet;
         std::uint8_t* data = nullptr;
         if (capture) {
           std::uint32_t got = 0, flags = 0;

@@ -232,12 +232,18 @@ TEST(Device_Reservation_Without_Bus, OpensAsItIsWhenThereIsNoBusOrNoCard) {
   EXPECT_EQ(Only_State(Reserve_Audio_Devices({"hw:3,0"})), Reservation_State::Not_Needed);
   EXPECT_FALSE(Is_Audio_Device_Refused("hw:3,0"));
   Use_Session_Bus_For_Reservation();
-  // Ids that name no card never reach the bus.
-  for (const char* id : {"sim:card", "default", "plughw:0,0", "hw:", "hw:CARD=,DEV=0", ""}) {
+  // Ids that name no card never reach the bus: the simulated endpoints, and the pcms of the
+  // ALSA configuration (a user's "multi", the test card, the cards' other families), which
+  // are opened as they are.
+  for (const char* id : {"sim:card", "sim:measure", "default", "plughw:0,0", "hw:", "hw:CARD=,DEV=0", "",
+                         "tq_card", "multi16", "front:CARD=0,DEV=0", "dmix:CARD=1", "sysdefault:CARD=0",
+                         "surround71:CARD=Delta,DEV=0"}) {
     EXPECT_EQ(Alsa_Card_Of_Endpoint(id), -1) << id;
     EXPECT_EQ(Only_State(Reserve_Audio_Devices({id})), Reservation_State::Not_Needed) << id;
   }
+  // Only hw: names name a card.
   EXPECT_EQ(Alsa_Card_Of_Endpoint("hw:CARD=12,DEV=0"), 12);
+  EXPECT_EQ(Alsa_Card_Of_Endpoint("hw:3,0"), 3);
   Release_Audio_Devices();
 }
 

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +24,46 @@ TEST(Auto_Reset_Event_Test, A_Signal_Is_Consumed_By_One_Wait_And_Signals_Coalesc
   event.Signal();
   event.Reset();
   EXPECT_EQ(event.Wait(0), Wait_Result::Timed_Out);
+}
+
+// The descriptor a sound-card wait polls beside the card's own: readable while a signal
+// waits, and a wait that polls it never sleeps over a signal given from another thread.
+TEST(Auto_Reset_Event_Test, Its_Poll_Descriptor_Announces_Every_Signal) {
+  auto readable = [](int fd, int timeout_ms) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, timeout_ms) == 1 && (p.revents & POLLIN);
+  };
+  Auto_Reset_Event event;
+  event.Signal();  // before the descriptor exists
+  const int fd = event.Poll_Descriptor();
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(event.Poll_Descriptor(), fd);
+  EXPECT_TRUE(readable(fd, 0));
+  EXPECT_EQ(event.Wait(0), Wait_Result::Signalled);
+  EXPECT_FALSE(readable(fd, 0));
+  event.Signal();
+  event.Reset();
+  EXPECT_FALSE(readable(fd, 0));
+
+  constexpr int ROUNDS = 2000;
+  Auto_Reset_Event done;
+  std::atomic<int> woken{0};
+  std::thread poller([&] {
+    for (int i = 0; i < ROUNDS; ++i) {
+      // A readable descriptor may outlast its signal: poll again until a signal is taken.
+      while (event.Wait(0) != Wait_Result::Signalled) {
+        if (!readable(fd, 5000)) return;
+      }
+      ++woken;
+      done.Signal();
+    }
+  });
+  for (int i = 0; i < ROUNDS; ++i) {
+    event.Signal();
+    ASSERT_EQ(done.Wait(5000), Wait_Result::Signalled) << "round " << i;
+  }
+  poller.join();
+  EXPECT_EQ(woken.load(), ROUNDS);
 }
 
 // Ping-pong between two threads: a lost wake-up would stall one round for ever.
