@@ -79,7 +79,8 @@ Memory_Image* Create_Memory_Image(std::size_t bytes, const std::function<void(vo
     close(fd);
     return nullptr;
   }
-  void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  // Populated at once: the image is filled whole, and one call beats a fault per page.
+  void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (at == MAP_FAILED) {
     close(fd);
     return nullptr;
