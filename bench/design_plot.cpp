@@ -93,9 +93,11 @@ void Paint(benchmark::State& state, bool all) {
   state.counters["slots"] = 8.0 * block_size + 1;
 }
 
-// Gathers the lines a painter draws into one polyline per run, with its pen.
+// Gathers the lines a painter draws into one polyline per run, with its pen: every point it
+// is given (one per value slot), or only those that move the pen.
 class Polyline_Gatherer final : public Drawing_Context {
  public:
+  explicit Polyline_Gatherer(bool every_point) : every_point_(every_point) {}
   struct Run {
     Pen pen;
     std::vector<Point> points;
@@ -122,7 +124,7 @@ class Polyline_Gatherer final : public Drawing_Context {
     if (runs.empty()) runs.push_back({pen_, {}});
     std::vector<Point>& points = runs.back().points;
     if (points.empty()) points.push_back(at_);
-    if (x != at_.x || y != at_.y) points.push_back({x, y});
+    if (every_point_ || x != at_.x || y != at_.y) points.push_back({x, y});
     at_ = {x, y};
   }
   void Polyline(std::span<const Point>) override {}
@@ -139,14 +141,15 @@ class Polyline_Gatherer final : public Drawing_Context {
   Size Get_Size() override { return {kWidth, kHeight}; }
 
  private:
+  bool every_point_;
   Pen pen_;
   Point at_;
 };
 
-void Paint_Polylines(benchmark::State& state, bool all) {
+void Paint_Polylines(benchmark::State& state, bool all, bool every_point) {
   Window window = Prepare();
   Show_Families(all);
-  Polyline_Gatherer gathered;
+  Polyline_Gatherer gathered(every_point);
   Draw_SPL_Curves(gathered);
   std::size_t points = 0;
   for (const auto& run : gathered.runs) points += run.points.size();
@@ -167,11 +170,15 @@ void Paint_Polylines(benchmark::State& state, bool all) {
 
 void BM_Design_Plot_Filter_SPL(benchmark::State& state) { Paint(state, false); }
 void BM_Design_Plot_All_Families(benchmark::State& state) { Paint(state, true); }
-void BM_Polyline_Yardstick_Filter_SPL(benchmark::State& state) { Paint_Polylines(state, false); }
-void BM_Polyline_Yardstick_All_Families(benchmark::State& state) { Paint_Polylines(state, true); }
+void BM_Polyline_Yardstick_Filter_SPL(benchmark::State& state) { Paint_Polylines(state, false, false); }
+void BM_Polyline_Yardstick_All_Families(benchmark::State& state) { Paint_Polylines(state, true, false); }
+void BM_Polyline_Every_Slot_Filter_SPL(benchmark::State& state) { Paint_Polylines(state, false, true); }
+void BM_Polyline_Every_Slot_All_Families(benchmark::State& state) { Paint_Polylines(state, true, true); }
 BENCHMARK(BM_Design_Plot_Filter_SPL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Polyline_Yardstick_Filter_SPL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Polyline_Every_Slot_Filter_SPL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Design_Plot_All_Families)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Polyline_Yardstick_All_Families)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Polyline_Every_Slot_All_Families)->Unit(benchmark::kMillisecond);
 
 }  // namespace

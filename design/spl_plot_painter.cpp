@@ -34,11 +34,11 @@ int To_Pixel(double v, int fallback = 0) {
 
 double Division(int height) { return (height - 40) / static_cast<double>(kDivisions); }
 
+// Written as selects, not branches, so that a loop over many values runs without stalls.
 int Clamp_Y(double y, int height) {
-  const int bottom = height - 21;
-  if (std::isnan(y) || y > bottom) return bottom;
-  if (y < 19) return 19;
-  return static_cast<int>(y);
+  const double bottom = height - 21;
+  const double below_top = y < 19 ? 19.0 : y;
+  return static_cast<int>(!(y <= bottom) ? bottom : below_top);  // a NaN goes to the bottom
 }
 
 // The pixel rows of a level and a phase, for a division of `d` pixels.

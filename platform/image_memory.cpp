@@ -41,8 +41,9 @@ std::size_t Page_Size() {
 // Which pages of [at, at + pages) the process owns privately, from the kernel's page map:
 // a page that was never touched, or that is still mapped from the image, reads as the
 // image; a page that is anonymous (present or swapped out) was written. When the map
-// cannot be read every page counts as owned, which only costs a full copy.
-std::vector<bool> Owned_Pages(const void* at, std::size_t pages) {
+// cannot be read, or does not tell a written page from an untouched one, every page counts
+// as owned, which only costs a full copy.
+std::vector<bool> Read_Owned_Pages(const void* at, std::size_t pages) {
   std::vector<bool> owned(pages, true);
   const int fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return owned;
@@ -65,6 +66,37 @@ std::vector<bool> Owned_Pages(const void* at, std::size_t pages) {
     owned[i] = !image;
   }
   return owned;
+}
+
+// Whether the page map tells a written page of a copy from an untouched one: tried once on
+// a copy of two pages, one of them written. (A system may hide the map or fill it with zeros,
+// and a copy that trusted it then would lose what was written.)
+bool Page_Map_Answers_Truly() {
+  static const bool truthful = [] {
+    const std::size_t page = Page_Size();
+    const int fd = memfd_create("tq-image-probe", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = false;
+    if (ftruncate(fd, static_cast<off_t>(2 * page)) == 0) {
+      void* at = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+      if (at != MAP_FAILED) {
+        auto* bytes = static_cast<volatile unsigned char*>(at);
+        bytes[0] = 1;
+        (void)bytes[page];
+        const std::vector<bool> owned = Read_Owned_Pages(at, 2);
+        ok = owned[0] && !owned[1];
+        munmap(at, 2 * page);
+      }
+    }
+    close(fd);
+    return ok;
+  }();
+  return truthful;
+}
+
+std::vector<bool> Owned_Pages(const void* at, std::size_t pages) {
+  if (!Page_Map_Answers_Truly()) return std::vector<bool>(pages, true);
+  return Read_Owned_Pages(at, pages);
 }
 
 }  // namespace
