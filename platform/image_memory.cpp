@@ -143,10 +143,9 @@ bool Is_Image_Copy(const void* memory) { return memory && Find_Copy(memory); }
 bool Restore_Image_Copy(void* memory) {
   Live_Copy* c = Find_Copy(memory);
   if (!c || !c->image) return false;
-  // Mapping the image again over the copy replaces it in one step, private pages and all.
-  void* at = mmap(memory, c->image->mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED,
-                  c->image->fd, 0);
-  return at == memory;
+  // Dropping the copy's private pages shows the image's own pages there again; the mapping
+  // itself stays, so a failure cannot leave the memory unmapped.
+  return madvise(memory, c->mapped, MADV_DONTNEED) == 0;
 }
 
 bool Copy_Image_Copy(void* destination, const void* source) {
