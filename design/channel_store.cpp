@@ -11,63 +11,17 @@ int edit_tool = TOOL_NONE;
 
 int Allocate_Work_Channel() {
   if (work_channel) return 0;
-  // calloc: the 33 MB come lazily from the allocator and start zeroed.
-  work_channel = static_cast<Channel_Record*>(std::calloc(1, sizeof(Channel_Record)));
+  work_channel = Take_Channel_Record();
   if (!work_channel) return 1;
   Reset_Work_Channel();
   return 0;
 }
 
-void Free_Work_Channel() {
-  std::free(work_channel);
-  work_channel = nullptr;
-}
+void Free_Work_Channel() { Release_Channel_Record(work_channel); }
 
 Channel_Record* Channel_Record_Of(int channel) {
   if (channel < 1 || channel > CHANNEL_COUNT) return nullptr;
   return channel_records[channel - 1];
-}
-
-void Reset_Channel_Slot(Channel_Record* r, int slot, int channel) {
-  if (!r || slot < 0 || slot >= MAX_ELEMENTS) return;
-  const bool working = channel == 0;
-  Element_Params& p = r->Params[slot];
-  for (float& s : p.slot) s = 0.0f;
-  p[P_F1] = working ? 20.0f : 100.0f;
-  p[P_F2] = working ? 200.0f : 10000.0f;
-  p[P_FILTER_FREQUENCY] = 1000.0f;
-  p[P_PLOT_FLAG] = 1.0f;
-  if (working) p[P_FILTER_GAIN_DB] = 10.0f;
-  p[P_PHASE_SIGN] = 1.0f;
-  Element_Geometry& g = r->Geometry[slot];
-  std::memset(&g, 0, sizeof g);
-  g.Node1 = g.Node2 = g.Node3 = -1;
-  float* spectrum = r->Correction_Spectra[slot];
-  for (int k = 0; k < SPECTRUM_BINS; ++k) {
-    spectrum[2 * k] = 1.0f;
-    spectrum[2 * k + 1] = 0.0f;
-  }
-  Driver_Response& d = r->Responses[slot];
-  for (float& v : d.re) v = 1.0f;
-  for (float& v : d.im) v = 0.0f;
-  d.Driver_Efficiency = 90.0f;
-  // The rear-left channel has always carried its own spelling of the default title.
-  const char* title = channel == CHANNEL_RL ? "No  File Loaded" : "No File Loaded";
-  std::memset(r->Driver_Titles[slot], 0, DRIVER_TEXT_BYTES);
-  std::memset(r->Driver_Paths[slot], 0, DRIVER_TEXT_BYTES);
-  std::strcpy(r->Driver_Titles[slot], title);
-}
-
-void Reset_Channel_Record(Channel_Record* r, int channel) {
-  if (!r) return;
-  r->Net_Count = 0;
-  r->Wire_Count = 0;
-  r->Edit_Tool = 0;
-  r->Element_Count = 0;
-  std::memset(r->Wires, 0, sizeof r->Wires);
-  std::memset(r->Reserved_Block, 0, sizeof r->Reserved_Block);
-  std::memset(r->Nets, 0, sizeof r->Nets);
-  for (int slot = 0; slot < MAX_ELEMENTS; ++slot) Reset_Channel_Slot(r, slot, channel);
 }
 
 int Reset_Channel(int channel) {
@@ -78,7 +32,7 @@ int Reset_Channel(int channel) {
 int Store_Channel(int channel) {
   Channel_Record* r = Channel_Record_Of(channel);
   if (!r || !work_channel || r == work_channel) return 0;
-  std::memcpy(r, work_channel, sizeof(Channel_Record));
+  Copy_Channel_Record(r, work_channel);
   r->Edit_Tool = edit_tool;
   return 0;
 }
@@ -86,7 +40,7 @@ int Store_Channel(int channel) {
 int Load_Channel(int channel) {
   Channel_Record* r = Channel_Record_Of(channel);
   if (!r || !work_channel || r == work_channel) return 0;
-  std::memcpy(work_channel, r, sizeof(Channel_Record));
+  Copy_Channel_Record(work_channel, r);
   edit_tool = r->Edit_Tool;
   return 0;
 }

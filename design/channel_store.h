@@ -4,25 +4,20 @@
 // loaded from and stored back into. All of it runs on the UI thread.
 #include <string>
 
+#include "records/channel_defaults.h"
 #include "records/channel_record.h"
 
 // The working copy. Its Edit_Tool field is not used: the global `edit_tool` stands in for it.
 extern Channel_Record* work_channel;
 
-// Allocates the working copy once (zeroed, then set to the working defaults); 0 on success,
-// 1 when the memory is not available. Free_Work_Channel releases it (safe to call twice).
+// Allocates the working copy once (a record of the defaults, then set to the working
+// defaults); 0 on success, 1 when the memory is not available. Free_Work_Channel releases it
+// (safe to call twice).
 int Allocate_Work_Channel();
 void Free_Work_Channel();
 
 // The record of channel 1..9, or nullptr for any other number or an unallocated record.
 Channel_Record* Channel_Record_Of(int channel);
-
-// The defaults: `channel` 1..9 selects the channel defaults (whose driver title differs for
-// channel 4), 0 the working defaults. Writes every byte of the record.
-void Reset_Channel_Record(Channel_Record* record, int channel);
-// The same defaults for one element slot (0..31): parameters, geometry, correction
-// spectrum, driver response, title and path. Other slots and the wires are untouched.
-void Reset_Channel_Slot(Channel_Record* record, int slot, int channel);
 
 // Each returns 0 (and does nothing for a channel outside 1..9 or an unallocated record).
 int Reset_Channel(int channel);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "design/frequency_grids.h"
 #include "design/param_values.h"
@@ -32,6 +33,23 @@ int To_Pixel(double v, int fallback = 0) {
 }
 
 double Division(int height) { return (height - 40) / static_cast<double>(kDivisions); }
+
+// Written as selects, not branches, so that a loop over many values runs without stalls.
+int Clamp_Y(double y, int height) {
+  const double bottom = height - 21;
+  const double below_top = y < 19 ? 19.0 : y;
+  return static_cast<int>(!(y <= bottom) ? bottom : below_top);  // a NaN goes to the bottom
+}
+
+// The pixel rows of a level and a phase, for a division of `d` pixels.
+int Level_Y(double level_db, double d, int height) {
+  // 5 dB per division, +20 dB on the top edge (written so that the edges come out exact).
+  return Clamp_Y(SPL_PLOT_TOP + d * (4 - level_db / 5), height);
+}
+int Phase_Y(double phase_deg, double d, int height) {
+  // 20 degrees per division, 0 on the middle line.
+  return Clamp_Y(SPL_PLOT_TOP + d * (9 - phase_deg / 20), height);
+}
 
 struct Plot_Range {
   double fmin, fmax;
@@ -158,20 +176,43 @@ void Draw_Legend(Drawing_Context& dc, int w, const Family& family, int n) {
   dc.Line_To(c.line_to, 30 + 9 * row);
 }
 
-// The trace over value slots 0 .. 8N: slot j goes to the first plot column whose frequency
-// is above the slot's, found by walking the plot grid alongside the ascending bin grid.
-void Draw_Trace(Drawing_Context& dc, const Curve_Buffer& curve, bool phase, int w, int h) {
+// The plot column of every value slot 0 .. 8N, the same for every curve: slot j goes to the
+// first plot column whose frequency is above the slot's, found by walking the plot grid
+// alongside the ascending bin grid; -1 where no column is above it.
+const std::vector<int>& Slot_Columns() {
+  static std::vector<int> columns;
   const int slots = std::min(8 * std::max(block_size, 0) + 1, std::min(FFT_BINS, CURVE_BINS));
-  const double column_width = 0.0005 * (w - 80);
+  columns.resize(static_cast<std::size_t>(std::max(slots, 0)));
   int k = 0;
   for (int j = 0; j < slots; ++j) {
     const float f = bin_freq_grid[j];
     if (j > 0 && !(f >= bin_freq_grid[j - 1])) k = 0;  // not ascending: search afresh
     while (k < PLOT_GRID_POINTS && !(plot_freq_grid[k] > f)) ++k;
-    if (k == PLOT_GRID_POINTS) continue;
-    const int x = To_Pixel(SPL_PLOT_LEFT + k * column_width);
-    const float v = curve.values[j];
-    const int y = phase ? SPL_Plot_Phase_Y(v, h) : SPL_Plot_Level_Y(v, h);
+    columns[j] = k == PLOT_GRID_POINTS ? -1 : k;
+  }
+  return columns;
+}
+
+// The trace over the value slots.
+void Draw_Trace(Drawing_Context& dc, const Curve_Buffer& curve, bool phase, int w, int h,
+                const std::vector<int>& columns) {
+  const int slots = static_cast<int>(columns.size());
+  const double column_width = 0.0005 * (w - 80);
+  // The rows first, in a loop of arithmetic alone (fast: nothing in it waits on a call).
+  static std::vector<int> rows;
+  rows.resize(columns.size());
+  const double d = Division(h);
+  for (int j = 0; j < slots; ++j)
+    rows[j] = phase ? Phase_Y(curve.values[j], d, h) : Level_Y(curve.values[j], d, h);
+  int x = 0, x_column = -1;  // the pixel of plot column x_column, kept while slots share it
+  for (int j = 0; j < slots; ++j) {
+    const int k = columns[j];
+    if (k < 0) continue;
+    if (k != x_column) {
+      x = To_Pixel(SPL_PLOT_LEFT + k * column_width);
+      x_column = k;
+    }
+    const int y = rows[j];
     if (k == 0) dc.Move_To(x, y);
     dc.Line_To(x, y);
   }
@@ -213,25 +254,12 @@ double SPL_Plot_X(double f, double fmin, double fmax, int width) {
   return o + s * std::log10(f);
 }
 
-namespace {
-int Clamp_Y(double y, int height) {
-  const int bottom = height - 21;
-  if (std::isnan(y) || y > bottom) return bottom;
-  if (y < 19) return 19;
-  return static_cast<int>(y);
-}
-}  // namespace
-
 int SPL_Plot_Level_Y(double level_db, int height) {
-  const double d = Division(height);
-  // 5 dB per division, +20 dB on the top edge (written so that the edges come out exact).
-  return Clamp_Y(SPL_PLOT_TOP + d * (4 - level_db / 5), height);
+  return Level_Y(level_db, Division(height), height);
 }
 
 int SPL_Plot_Phase_Y(double phase_deg, int height) {
-  const double d = Division(height);
-  // 20 degrees per division, 0 on the middle line.
-  return Clamp_Y(SPL_PLOT_TOP + d * (9 - phase_deg / 20), height);
+  return Phase_Y(phase_deg, Division(height), height);
 }
 
 int Paint_SPL_Plot(Drawing_Context& dc) {
@@ -254,13 +282,15 @@ int Draw_SPL_Curves(Drawing_Context& dc) {
   const int h = spl_plot_height;
   dc.Set_Background_Mode(Background_Mode::Transparent);
   const Font previous_font = dc.Select_Font(medium_font);
+  const std::vector<int>* columns = nullptr;  // found with the first curve drawn
   for (const Family& family : kFamilies) {
     for (int n = 1; n <= family.count; ++n) {
       const Curve_Buffer* curve = spl_curves[family.first + n - 1];
       if (!curve || curve->Visible != 1.0f) continue;
       const Pen previous_pen = dc.Select_Pen(Curve_Pen(*curve));
       Draw_Legend(dc, w, family, n);
-      Draw_Trace(dc, *curve, family.phase, w, h);
+      if (!columns) columns = &Slot_Columns();
+      Draw_Trace(dc, *curve, family.phase, w, h, *columns);
       dc.Select_Pen(previous_pen);
     }
   }

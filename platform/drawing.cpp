@@ -1,5 +1,11 @@
 // The drawing context over a window's surface image. Each call paints with a short-lived
 // QPainter, so a paint context and an immediate one may be open on one window at once.
+//
+// A curve arrives as thousands of Line_To calls, and opening a painter costs far more than
+// drawing a short line. So the lines of a run of Line_To calls wait in their context and are
+// drawn together, each by its own drawLine as before, with one painter: before the context
+// does anything else, before any context draws, and before the surface is shown, read,
+// resized or dropped (Flush_Pending_Lines). At most one context has lines waiting.
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,63 +20,101 @@ namespace {
 
 QColor To_Q(Colour c) { return QColor(Colour_Red(c), Colour_Green(c), Colour_Blue(c)); }
 
+class Image_Context;
+Image_Context* waiting_context = nullptr;  // the one context whose lines are not drawn yet
 
 class Image_Context final : public Drawing_Context {
  public:
   Image_Context(QImage* image, Window) : image_(image) {}
+  ~Image_Context() override { Draw_Waiting_Lines(); }
 
-  void Set_Clip(const QRegion& region) { clip_ = region; }
+  void Set_Clip(const QRegion& region) {
+    Flush_Pending_Lines();
+    clip_ = region;
+  }
   Colour Text_Colour() const { return text_colour_; }
 
-  Pen Select_Pen(const Pen& p) override { return std::exchange(pen_, p); }
+  // The waiting lines are drawn with the objects and modes they were given under.
+  Pen Select_Pen(const Pen& p) override {
+    Flush_Pending_Lines();
+    return std::exchange(pen_, p);
+  }
   Brush Select_Brush(const Brush& b) override { return std::exchange(brush_, b); }
   Font Select_Font(const Font& f) override { return std::exchange(font_, f); }
   Colour Set_Text_Colour(Colour c) override { return std::exchange(text_colour_, c); }
-  Colour Set_Background_Colour(Colour c) override { return std::exchange(bk_colour_, c); }
-  Background_Mode Set_Background_Mode(Background_Mode m) override { return std::exchange(bk_mode_, m); }
-  Raster_Op Set_Raster_Op(Raster_Op op) override { return std::exchange(rop_, op); }
+  Colour Set_Background_Colour(Colour c) override {
+    Flush_Pending_Lines();
+    return std::exchange(bk_colour_, c);
+  }
+  Background_Mode Set_Background_Mode(Background_Mode m) override {
+    Flush_Pending_Lines();
+    return std::exchange(bk_mode_, m);
+  }
+  Raster_Op Set_Raster_Op(Raster_Op op) override {
+    Flush_Pending_Lines();
+    return std::exchange(rop_, op);
+  }
 
   void Move_To(int x, int y) override { position_ = {x, y}; }
   void Line_To(int x, int y) override {
-    if (Ok() && (x != position_.x || y != position_.y)) {
-      QPainter p(image_);
-      Setup(p, false);
-      // A cosmetic pen with flat caps leaves out the last pixel, as the painters expect.
-      p.drawLine(position_.x, position_.y, x, y);
+    if ((x != position_.x || y != position_.y) && Ok()) {
+      if (waiting_context != this) Flush_Pending_Lines();  // another context's lines come first
+      waiting_lines_.emplace_back(position_.x, position_.y, x, y);
+      waiting_context = this;
+      if (waiting_lines_.size() >= MAX_WAITING_LINES) Draw_Waiting_Lines();
     }
     position_ = {x, y};
   }
+  void Draw_Waiting_Lines() {
+    if (waiting_context == this) waiting_context = nullptr;
+    if (waiting_lines_.empty()) return;
+    if (Ok()) {
+      QPainter p(image_);
+      Setup(p, false);
+      // Line by line, so a patterned pen starts afresh on each as it always has; a cosmetic
+      // pen with flat caps leaves out each line's last pixel, as the painters expect. (A
+      // batch of lines in one call is stroked differently where lines meet.)
+      for (const QLine& line : waiting_lines_) p.drawLine(line);
+    }
+    waiting_lines_.clear();
+  }
   void Polyline(std::span<const Point> points) override {
+    Flush_Pending_Lines();
     if (!Ok() || points.size() < 2) return;
     QPainter p(image_);
     Setup(p, false);
     p.drawPolyline(To_Polygon(points));
   }
   void Polygon(std::span<const Point> points) override {
+    Flush_Pending_Lines();
     if (!Ok() || points.size() < 2) return;
     QPainter p(image_);
     Setup(p, true);
     p.drawPolygon(To_Polygon(points));
   }
   void Rectangle(int l, int t, int r, int b) override {
+    Flush_Pending_Lines();
     if (!Ok()) return;
     QPainter p(image_);
     Setup(p, true);
     p.drawRect(QRect(l, t, std::max(r - l - 1, 0), std::max(b - t - 1, 0)));
   }
   void Round_Rect(int l, int t, int r, int b, int cw, int ch) override {
+    Flush_Pending_Lines();
     if (!Ok()) return;
     QPainter p(image_);
     Setup(p, true);
     p.drawRoundedRect(QRect(l, t, std::max(r - l - 1, 0), std::max(b - t - 1, 0)), cw / 2.0, ch / 2.0);
   }
   void Ellipse(int l, int t, int r, int b) override {
+    Flush_Pending_Lines();
     if (!Ok()) return;
     QPainter p(image_);
     Setup(p, true);
     p.drawEllipse(QRect(l, t, std::max(r - l - 1, 0), std::max(b - t - 1, 0)));
   }
   void Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) override {
+    Flush_Pending_Lines();
     if (!Ok()) return;
     const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
     const double a0 = std::atan2(-(ys - cy), xs - cx) * 180.0 / M_PI;
@@ -83,17 +127,20 @@ class Image_Context final : public Drawing_Context {
               static_cast<int>(std::lround(a0 * 16)), static_cast<int>(std::lround(span * 16)));
   }
   void Fill_Rect(const Rect& rect, const Brush& b) override {
+    Flush_Pending_Lines();
     if (!Ok() || b.hollow) return;
     QPainter p(image_);
     if (!clip_.isEmpty()) p.setClipRegion(clip_);
     p.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), To_Q(b.colour));
   }
   void Set_Pixel(int x, int y, Colour c) override {
+    Flush_Pending_Lines();
     if (!Ok() || x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
     if (!clip_.isEmpty() && !clip_.contains(QPoint(x, y))) return;
     image_->setPixel(x, y, qRgb(Colour_Red(c), Colour_Green(c), Colour_Blue(c)));
   }
   void Text_Out(int x, int y, std::string_view text) override {
+    Flush_Pending_Lines();
     if (!Ok() || text.empty()) return;
     QPainter p(image_);
     if (!clip_.isEmpty()) p.setClipRegion(clip_);
@@ -112,6 +159,7 @@ class Image_Context final : public Drawing_Context {
     return {m.horizontalAdvance(s), m.height()};
   }
   void Draw_Bitmap(const Rect& d, const Bitmap& bitmap, const Rect& s) override {
+    Flush_Pending_Lines();
     if (!Ok() || bitmap.width <= 0 || bitmap.height <= 0) return;
     const QImage source(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width,
                         bitmap.height, bitmap.width * 4, QImage::Format_RGB32);
@@ -160,7 +208,11 @@ class Image_Context final : public Drawing_Context {
     else p.setBrush(Qt::NoBrush);
   }
 
+  // Enough for a curve or two; a longer run is drawn in parts, which looks the same.
+  static constexpr std::size_t MAX_WAITING_LINES = 16384;
+
   QImage* image_;
+  std::vector<QLine> waiting_lines_;
   QRegion clip_;
   Pen pen_;
   Brush brush_;
@@ -173,6 +225,10 @@ class Image_Context final : public Drawing_Context {
 };
 
 }  // namespace
+
+void Flush_Pending_Lines() {
+  if (waiting_context) waiting_context->Draw_Waiting_Lines();
+}
 
 QFont To_Q_Font(const Font& f) {
   if (f.system || f.face.empty()) {

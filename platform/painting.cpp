@@ -21,6 +21,7 @@ void Fit_Surface(Window window) {
   const Size client = Client_Size(window);
   const QSize size(std::max(client.width, 1), std::max(client.height, 1));
   if (o->surface.size() == size) return;
+  Flush_Pending_Lines();
   QImage fresh(size, QImage::Format_RGB32);
   fresh.fill(QColor(Colour_Red(o->background), Colour_Green(o->background), Colour_Blue(o->background)));
   if (!o->surface.isNull()) {
@@ -68,6 +69,7 @@ class Over_Children_Widget final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    Flush_Pending_Lines();
     if (Window_Object* o = Live(window_)) QPainter(this).drawImage(0, 0, o->over_children_image);
   }
 
@@ -114,6 +116,7 @@ void Paint_Surface_Window(Window window, QWidget* widget, const QRegion& exposed
   Window_Object* o = Live(window);
   if (!o) return;
   o->in_qt_paint = false;
+  Flush_Pending_Lines();
   QPainter p(widget);
   p.drawImage(0, 0, o->surface);
 }
@@ -203,6 +206,7 @@ Bitmap Window_Picture(Window window) {
   Bitmap b;
   Window_Object* o = Live(window);
   if (!o || o->surface.isNull()) return b;
+  Flush_Pending_Lines();
   QImage img = o->surface.convertToFormat(QImage::Format_RGB32);
   if (!o->over_children_image.isNull()) QPainter(&img).drawImage(0, 0, o->over_children_image);
   b.width = img.width();

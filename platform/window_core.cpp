@@ -444,6 +444,7 @@ bool Destroy_Window(Window window) {
     outer->hide();
     outer->deleteLater();
   }
+  Flush_Pending_Lines();
   o->surface = QImage();
   o->words.clear();
   o->words.shrink_to_fit();

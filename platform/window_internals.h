@@ -124,6 +124,9 @@ bool Deliver_Widget_Event(Window window, QWidget* widget, class QEvent* event);
 
 // Drawing context over a QImage (drawing.cpp).
 Drawing_Context* New_Image_Drawing_Context(QImage* image, Window window);
+// Draws the lines a context has gathered and not yet drawn; call before a surface is shown,
+// read, replaced or dropped.
+void Flush_Pending_Lines();
 void Set_Context_Clip(Drawing_Context* dc, const QRegion& region);
 // The Qt font a layer font draws with (drawing.cpp).
 class QFont;

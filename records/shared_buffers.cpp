@@ -1,10 +1,14 @@
 // Allocation of the shared buffers. Memory is taken with calloc: large blocks come straight
 // from fresh zero pages that the kernel maps lazily, so "zeroed" costs nothing at start-up and
-// only the pages a run touches become resident. Buffers whose initial content is not zero are
-// filled right after they are obtained.
+// only the pages a run touches become resident. The large buffers whose initial content is
+// not zero (the channel records, the neutral spectra) are copies of one filled image each,
+// which likewise cost nothing until written.
 #include "records/shared_buffers.h"
 
 #include <cstdlib>
+
+#include "platform/image_memory.h"
+#include "records/channel_defaults.h"
 
 #include "records/driver_record.h"
 #include "records/preferences_record.h"
@@ -141,6 +145,67 @@ void Fill_Complex(float* spectrum, float re) {
   }
 }
 
+// A spectrum whose every point is re + 0j, shared by all spectra of that value until one is
+// written; plainly allocated and filled when no image memory is to be had.
+struct Constant_Spectra {
+  float re;
+  Memory_Image* image = nullptr;
+  int copies = 0;
+};
+Constant_Spectra neutral_targets{1.0f};
+Constant_Spectra reference_floor{1e-7f};
+
+bool Take_Constant(float*& p, Constant_Spectra& kind) {
+  if (p != nullptr) return true;
+  if (!kind.image)
+    kind.image = Create_Memory_Image(kComplexSpectrumFloats * sizeof(float), [&kind](void* at) {
+      Fill_Complex(static_cast<float*>(at), kind.re);
+    });
+  if (void* copy = Map_Image_Copy(kind.image)) {
+    ++kind.copies;
+    p = static_cast<float*>(copy);
+    return true;
+  }
+  if (!Take(p, kComplexSpectrumFloats)) return false;
+  Fill_Complex(p, kind.re);
+  return true;
+}
+
+void Release_Constant(float*& p, Constant_Spectra& kind) {
+  if (p != nullptr && Unmap_Image_Copy(p)) {
+    if (--kind.copies == 0) {
+      Release_Memory_Image(kind.image);
+      kind.image = nullptr;
+    }
+    p = nullptr;
+  }
+  Release(p);
+}
+
+template <std::size_t N>
+bool Take_Constants(float* (&table)[N], Constant_Spectra& kind) {
+  for (float*& p : table)
+    if (!Take_Constant(p, kind)) return false;
+  return true;
+}
+
+template <std::size_t N>
+void Release_Constants(float* (&table)[N], Constant_Spectra& kind) {
+  for (float*& p : table) Release_Constant(p, kind);
+}
+
+template <std::size_t N>
+bool Take_Records(Channel_Record* (&table)[N]) {
+  for (Channel_Record*& r : table)
+    if (r == nullptr && (r = Take_Channel_Record()) == nullptr) return false;
+  return true;
+}
+
+template <std::size_t N>
+void Release_Records(Channel_Record* (&table)[N]) {
+  for (Channel_Record*& r : table) Release_Channel_Record(r);
+}
+
 }  // namespace
 
 int Allocate_Design_Buffers() {
@@ -148,21 +213,11 @@ int Allocate_Design_Buffers() {
   // Each step returns early with its own number, so a failure report says which one.
   if (++code, !Take(pr_file, 1)) return code;
   if (++code, !Take(driver_load_buffer, 1)) return code;
-  if (++code, !Take_All(channel_records, 1)) return code;
-  ++code;
-  for (float*& spectrum : fir_target_spectra) {
-    if (spectrum != nullptr) continue;
-    if (!Take(spectrum, kComplexSpectrumFloats)) return code;
-    Fill_Complex(spectrum, 1.0f);  // a neutral target
-  }
+  if (++code, !Take_Records(channel_records)) return code;
+  if (++code, !Take_Constants(fir_target_spectra, neutral_targets)) return code;
   if (++code, !Take(ir_work_spectrum, kComplexSpectrumFloats)) return code;
   if (++code, !Take(work_spectrum, kComplexSpectrumFloats)) return code;
-  ++code;
-  for (float*& spectrum : final_reference_spectra) {
-    if (spectrum != nullptr) continue;
-    if (!Take(spectrum, kComplexSpectrumFloats)) return code;
-    Fill_Complex(spectrum, 1e-7f);
-  }
+  if (++code, !Take_Constants(final_reference_spectra, reference_floor)) return code;
   if (++code, !Take_All(fir_output_windows, SPECTRUM_POINTS)) return code;
   if (++code, !Take_All(spl_curves, 1)) return code;
   if (++code, !Take_All(incidence_matrix, SOLVER_SIZE)) return code;
@@ -241,11 +296,11 @@ int Allocate_Engine_Buffers() {
 void Free_Design_Buffers() {
   Release(pr_file);
   Release(driver_load_buffer);
-  Release_All(channel_records);
-  Release_All(fir_target_spectra);
+  Release_Records(channel_records);
+  Release_Constants(fir_target_spectra, neutral_targets);
   Release(ir_work_spectrum);
   Release(work_spectrum);
-  Release_All(final_reference_spectra);
+  Release_Constants(final_reference_spectra, reference_floor);
   Release_All(fir_output_windows);
   Release_All(spl_curves);
   Release_All(incidence_matrix);

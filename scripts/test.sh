@@ -15,7 +15,11 @@ cmake --build build -j "$jobs"
 if locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
   LC_ALL=de_DE.UTF-8 ./build/tests/test_platform --gtest_brief=1
 fi
-ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
+# The runs through the test card keep real time: they run one at a time after the rest, so
+# that a machine busy with the parallel tests cannot make them miss their periods.
+realtime='Test_Card|Alsa_'
+ctest --test-dir build -j "$jobs" -E "$realtime" --output-on-failure --timeout 300
+ctest --test-dir build -j 1 -R "$realtime" --output-on-failure --timeout 300
 
 echo "== journeys on a virtual X server"
 (unset QT_QPA_PLATFORM; bash scripts/journeys.sh --gtest_brief=1)
@@ -24,8 +28,10 @@ echo "== address + undefined sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=address,undefined \
       -DTQ_BUILD_BENCH=OFF -DTQ_BUILD_APP=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0 \
-  ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0
+ctest --test-dir build-asan -j "$jobs" -E "$realtime" --output-on-failure --timeout 600
+ctest --test-dir build-asan -j 1 -R "$realtime" --output-on-failure --timeout 600
+unset UBSAN_OPTIONS ASAN_OPTIONS
 
 echo "== fuzzing every reader (clang, libFuzzer)"
 bash scripts/fuzz.sh 20
@@ -35,6 +41,8 @@ if ls tests/engine/*.cpp >/dev/null 2>&1; then
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=thread \
         -DTQ_BUILD_BENCH=OFF -DTQ_BUILD_APP=OFF >/dev/null
   cmake --build build-tsan -j "$jobs" --target test_engine
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j "$jobs" -L engine \
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j "$jobs" -L engine -E "$realtime" \
+    --output-on-failure --timeout 600
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j 1 -L engine -R "$realtime" \
     --output-on-failure --timeout 600
 fi

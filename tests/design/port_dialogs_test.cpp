@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "design/dialog_numbers.h"
 #include "design/driver_element_load.h"
@@ -135,6 +138,7 @@ class Output_Port_Dialog : public Element_Dialog_Test {
   }
   void TearDown() override {
     for (const std::string& f : files_) std::remove(f.c_str());
+    if (!files_.empty()) std::filesystem::remove(std::filesystem::path(files_.front()).parent_path());
     Element_Dialog_Test::TearDown();
   }
   Element_Params& P() { return work_channel->Params[selected_element]; }
@@ -158,7 +162,12 @@ class Output_Port_Dialog : public Element_Dialog_Test {
       }
       std::snprintf(r->Efficiency, sizeof r->Efficiency, "91.5");
     }
-    const std::string path = ::testing::TempDir() + name;
+    // A folder of this process's own: ctest runs the cases side by side, and the file names
+    // (which become the drivers' titles) are the same in several of them.
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("tq-port-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / name).string();
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
     files_.push_back(path);
     return path;

@@ -1,5 +1,6 @@
-// The allocation routines themselves. Their memory comes in lazy zero pages, so only what the
-// initial contents write (about 75 MB) becomes resident.
+// The allocation routines themselves. Their memory comes in lazy zero pages or as copies of a
+// shared image of the initial contents, so only what the initial contents write (a few MB)
+// becomes resident.
 #include <gtest/gtest.h>
 
 #include <cstdint>
