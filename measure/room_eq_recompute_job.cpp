@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "measure/room_eq_computation.h"
 #include "platform/background_job.h"
@@ -15,9 +16,11 @@ namespace {
 constexpr unsigned POLL_MS = 20;
 constexpr const char* CAPTION = "Minimum-Phase Room Equalizer";
 
-// One dialog at a time is modal, so one recompute at a time: its job and its own buffers.
+// One dialog at a time is modal, so one recompute at a time: its job and its own buffers,
+// and the inputs of the one asked for while a cancelled one still winds down.
 Background_Job job;
-Room_EQ_Recompute work;
+Room_EQ_Recompute work, next;
+bool next_pending = false;
 bool completed = false;  // the worker ran to the end (not cancelled)
 int total_bins = 1;      // targets of the integrals the worker counts in done
 bool running = false;
@@ -39,20 +42,27 @@ void Finish(Window dialog) {
   Set_Cursor(cursor_before);
 }
 
-}  // namespace
-
-int Start_Room_EQ_Recompute(Window dialog, bool clear_whole_buffers) {
-  if (running) {
-    job.Cancel();
-    Finish(dialog);
-  }
-  if (!Take_Room_EQ_Inputs(clear_whole_buffers, work)) return 1;
+void Launch() {
   const int n = 16 * work.block_size;
   total_bins = work.params[P_F1] < work.params[P_F2] ? 2 * n : n;
   completed = false;
   job.Start([](Background_Job::Control control) {
     completed = Run_Room_EQ_Recompute(work, Gain_Phase_Control{&control.cancel, &control.done});
   });
+}
+
+}  // namespace
+
+// A recompute asked for while one runs waits, with its inputs taken now, until the cancelled
+// one has stopped: the window never blocks on the worker.
+int Start_Room_EQ_Recompute(Window dialog, bool clear_whole_buffers) {
+  if (running) {
+    job.Cancel();
+    next_pending = Take_Room_EQ_Inputs(clear_whole_buffers, next);
+    return next_pending ? 0 : 1;
+  }
+  if (!Take_Room_EQ_Inputs(clear_whole_buffers, work)) return 1;
+  Launch();
   running = true;
   cursor_before = Set_Cursor(Cursor_Kind::Wait);
   Set_Timer(dialog, ROOM_EQ_RECOMPUTE_TIMER, POLL_MS);
@@ -69,16 +79,27 @@ bool Poll_Room_EQ_Recompute(Window dialog) {
     return false;
   }
   const bool store = completed && !job.Cancelled();
+  if (next_pending) {
+    job.Wait();
+    std::swap(work, next);
+    next_pending = false;
+    Launch();
+    Show_Progress(dialog, 0);
+    return false;
+  }
   Finish(dialog);
   if (store) Store_Room_EQ_Results(work);
   Invalidate_Window(dialog, nullptr, true);
   return true;
 }
 
-void Cancel_Room_EQ_Recompute() { job.Cancel(); }
+void Cancel_Room_EQ_Recompute() {
+  job.Cancel();
+  next_pending = false;
+}
 
 void End_Room_EQ_Recompute(Window dialog) {
   if (!running) return;
-  job.Cancel();
+  Cancel_Room_EQ_Recompute();
   Finish(dialog);
 }

@@ -9,9 +9,9 @@
 
 inline constexpr std::uintptr_t ROOM_EQ_RECOMPUTE_TIMER = 6130;
 
-// Starts a recompute (clear_whole_buffers as Recompute_Room_EQ); one still running is
-// cancelled first and its result dropped. Returns 1, nothing started, when the inputs are
-// unusable; 0 otherwise.
+// Starts a recompute (clear_whole_buffers as Recompute_Room_EQ) on inputs taken now; one
+// still running is cancelled, its result dropped, and the new one starts from the timer once
+// it has stopped. Returns 1, nothing started, when the inputs are unusable; 0 otherwise.
 int Start_Room_EQ_Recompute(Window dialog, bool clear_whole_buffers);
 
 // True from Start until the timer has taken the worker's end.

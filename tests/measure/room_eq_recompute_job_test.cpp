@@ -149,13 +149,25 @@ TEST_F(Room_EQ_Recompute_Job, ShowsItsProgressAndHoldsItsInputsWhileItRuns) {
   EXPECT_TRUE(Enabled(ID_RQ_THRESHOLD_BAR));
 }
 
+// A band click sets an edge and recomputes: the recompute running is dropped and the new
+// one, on inputs taken at the click, starts once the old one has stopped.
 TEST_F(Room_EQ_Recompute_Job, ASecondRecomputeReplacesTheFirst) {
+  eq_threshold_position = 80;  // -10 dB: the whole band is cut
   ASSERT_NE(Open(), nullptr);
+  Params()[P_F1] = 45.0f;
   const Snapshot expected = Synchronous();
+  Params()[P_F1] = 20.0f;
+  ASSERT_FALSE(Synchronous() == expected) << "the edge must change the result";
+
   Command(ID_RQ_RECALCULATE);
+  Params()[P_F1] = 45.0f;
   Command(ID_RQ_RECALCULATE);
+  Params()[P_F1] = 20.0f;  // after its start: not seen by the second recompute
+  EXPECT_TRUE(Room_EQ_Recompute_Running());
+  EXPECT_FALSE(Enabled(ID_RQ_FROM_HZ));
   Wait_Until_Idle();
   EXPECT_TRUE(Take_Snapshot() == expected);
+  EXPECT_TRUE(Enabled(ID_RQ_FROM_HZ));
 }
 
 // Cancel, the close box, a new location or Clear All while it runs: its result never lands.
