@@ -78,17 +78,19 @@ bool Poll_Room_EQ_Recompute(Window dialog) {
     Show_Progress(dialog, job.Done());
     return false;
   }
-  const bool store = completed && !job.Cancelled();
   if (next_pending) {
     job.Wait();
-    std::swap(work, next);
+    work = std::move(next);
+    next = Room_EQ_Recompute{};
     next_pending = false;
     Launch();
     Show_Progress(dialog, 0);
     return false;
   }
+  const bool store = completed && !job.Cancelled();
   Finish(dialog);
   if (store) Store_Room_EQ_Results(work);
+  work = Room_EQ_Recompute{};  // the copies (some 11 MB) are not kept between runs
   Invalidate_Window(dialog, nullptr, true);
   return true;
 }
@@ -102,4 +104,5 @@ void End_Room_EQ_Recompute(Window dialog) {
   if (!running) return;
   Cancel_Room_EQ_Recompute();
   Finish(dialog);
+  work = next = Room_EQ_Recompute{};
 }
