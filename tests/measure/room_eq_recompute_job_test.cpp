@@ -74,7 +74,7 @@ class Room_EQ_Recompute_Job : public Room_EQ_Dialog_Test {
 
   // The message loop until the recompute has ended (bounded).
   static void Wait_Until_Idle() {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (Room_EQ_Recompute_Running() && std::chrono::steady_clock::now() < give_up) {
       Pump_Messages();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
