@@ -15,6 +15,7 @@
 #include "measure/room_eq_dialog_state.h"
 #include "measure/room_eq_location.h"
 #include "measure/room_eq_plots.h"
+#include "measure/room_eq_recompute_job.h"
 #include "measure/room_eq_state.h"
 #include "measure/time_windows.h"
 #include "platform/controls.h"
@@ -43,6 +44,10 @@ namespace {
 
 constexpr const char* CAPTION = "Minimum-Phase Room Equalizer";
 constexpr int THRESHOLD_TOP = 35, THRESHOLD_BOTTOM = 125;
+
+// The end the user asked for while the recompute ran (0: none): the dialog ends once the
+// worker has stopped, Done with its result, Cancel without it.
+int pending_end = 0;
 
 Element_Params& Element() { return work_channel->Params[selected_element]; }
 bool Element_Usable() { return work_channel && selected_element >= 0 && selected_element < MAX_ELEMENTS; }
@@ -189,7 +194,7 @@ void Volume_Scroll(Window dialog, WParam wparam, LParam lparam) {
 
 void Threshold_Scroll(Window dialog, WParam wparam, LParam lparam) {
   Window bar = Get_Dialog_Item(dialog, ID_RQ_THRESHOLD_BAR);
-  if (reinterpret_cast<Window>(lparam) != bar) return;
+  if (reinterpret_cast<Window>(lparam) != bar || Room_EQ_Recompute_Running()) return;
   eq_threshold_position = std::clamp(Scrolled(Low_Word(wparam), eq_threshold_position, High_Word(wparam),
                                               THRESHOLD_TOP, THRESHOLD_BOTTOM), THRESHOLD_TOP, THRESHOLD_BOTTOM);
   Scroll_Set_Position(bar, eq_threshold_position);
@@ -230,6 +235,7 @@ Band Band_At(int y) {
 }
 
 void Mouse_Move(Window dialog, int x, int y) {
+  if (Room_EQ_Recompute_Running()) return;  // the caption shows the progress
   const Band band = Band_At(y);
   if (band == Band::None) {
     Set_Window_Text(dialog, CAPTION);
@@ -251,7 +257,7 @@ void Mouse_Move(Window dialog, int x, int y) {
 
 // Left button sets the band's lower edge, right button its upper edge, then recomputes.
 void Band_Click(Window dialog, int x, int y, bool lower_edge) {
-  if (Band_At(y) != Band::Spl) return;
+  if (Band_At(y) != Band::Spl || pending_end != 0) return;
   const int e = Room_EQ_Plot_Position(x);
   if (x < 60 || e < 0 || e > 782) return;
   const float f = bin_freq_grid[Bin_At(e)];
@@ -268,24 +274,61 @@ void Band_Click(Window dialog, int x, int y, bool lower_edge) {
 void Toggle_Flag(int& flag) { flag = flag != 1 ? 1 : 0; }
 void Toggle_Param(float& slot) { slot = slot == 1.0f ? 0.0f : 1.0f; }
 
+// The controls whose values the recompute reads; they are disabled while it runs.
+constexpr int RECOMPUTE_INPUTS[] = {ID_RQ_THRESHOLD_BAR, ID_RQ_FROM_HZ, ID_RQ_TO_HZ, ID_RQ_SLOPE,
+                                    ID_RQ_SCALAR_AVERAGE, ID_RQ_CORRECT_WITH};
+
+bool Is_Recompute_Input(int id) {
+  return std::find(std::begin(RECOMPUTE_INPUTS), std::end(RECOMPUTE_INPUTS), id) != std::end(RECOMPUTE_INPUTS);
+}
+
+void Enable_Recompute_Inputs(Window dialog, bool enable) {
+  for (int id : RECOMPUTE_INPUTS)
+    if (Window control = Get_Dialog_Item(dialog, id)) Enable_Window(control, enable);
+}
+
+void End_With(Window dialog, int code) {
+  if (code == 1) Transfer_Room_EQ_Correction();
+  End_Dialog(dialog, code);
+}
+
 void Recompute(Window dialog) {
-  const Cursor_Kind previous = Set_Cursor(Cursor_Kind::Wait);
-  Recompute_Room_EQ(true);
-  Set_Cursor(previous);
-  Invalidate_Window(dialog, nullptr, true);
+  if (Start_Room_EQ_Recompute(dialog, true) == 0) Enable_Recompute_Inputs(dialog, false);
+}
+
+void Recompute_Timer(Window dialog) {
+  if (!Poll_Room_EQ_Recompute(dialog)) return;
+  Enable_Recompute_Inputs(dialog, true);
+  const int code = pending_end;
+  pending_end = 0;
+  if (code != 0) End_With(dialog, code);
+}
+
+// Done waits for the running recompute and takes its result; Cancel or the close box stop it.
+void Request_End(Window dialog, int code) {
+  if (!Room_EQ_Recompute_Running()) {
+    End_With(dialog, code);
+    return;
+  }
+  if (code == 2) Cancel_Room_EQ_Recompute();
+  pending_end = std::max(pending_end, code);
 }
 
 int Selected(Window dialog, int id) { return List_Get_Selection(Get_Dialog_Item(dialog, id)); }
 
 bool Command(Window dialog, int id) {
   Element_Params& p = Element();
+  // Once the dialog is ending, and for the recompute's inputs while it runs, nothing is taken.
+  if (pending_end != 0 || (Room_EQ_Recompute_Running() && Is_Recompute_Input(id))) return true;
   switch (id) {
-    case IDOK:
-      Transfer_Room_EQ_Correction();
-      End_Dialog(dialog, 1);
+    case IDOK: Request_End(dialog, 1); return true;
+    case IDCANCEL: Request_End(dialog, 2); return true;
+    case ID_RQ_MEASURE_LOCATION:
+      // A new measurement (or load) replaces what the running recompute started from.
+      Cancel_Room_EQ_Recompute();
+      Measure_Room_EQ_Location(dialog);
+      Enable_Recompute_Inputs(dialog, !Room_EQ_Recompute_Running());
       return true;
-    case IDCANCEL: End_Dialog(dialog, 2); return true;
-    case ID_RQ_MEASURE_LOCATION: Measure_Room_EQ_Location(dialog); return true;
     case ID_RQ_FROM_HZ: p[P_F1] = std::max(Read_Value(dialog, id), 10.1f); return true;
     case ID_RQ_TO_HZ: p[P_F2] = std::min(Read_Value(dialog, id), 250.0f); return true;
     case ID_RQ_SLOPE: p[P_SLOPE_BELOW_10HZ] = Read_Value(dialog, id); return true;
@@ -313,6 +356,7 @@ bool Command(Window dialog, int id) {
       return true;
     }
     case ID_RQ_CLEAR_ALL:
+      Cancel_Room_EQ_Recompute();
       Clear_Curves(ROOM_EQ_CURVE_COUNT - 1);
       room_eq_location = 0;
       playing_flag.store(0);
@@ -357,7 +401,13 @@ LResult Room_EQ_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LP
     return message == MSG_INITDIALOG ? 1 : 0;
   }
   switch (message) {
-    case MSG_INITDIALOG: Open_Dialog(dialog); return 1;
+    case MSG_INITDIALOG:
+      pending_end = 0;
+      Open_Dialog(dialog);
+      return 1;
+    case MSG_TIMER:
+      if (wparam == ROOM_EQ_RECOMPUTE_TIMER) Recompute_Timer(dialog);
+      return 1;
     case MSG_PAINT: Paint(dialog); return 1;
     case MSG_HSCROLL: Volume_Scroll(dialog, wparam, lparam); return 1;
     case MSG_VSCROLL: Threshold_Scroll(dialog, wparam, lparam); return 1;
@@ -365,7 +415,12 @@ LResult Room_EQ_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LP
     case MSG_LBUTTONDOWN: Band_Click(dialog, X_Of(lparam), Y_Of(lparam), true); return 1;
     case MSG_RBUTTONDOWN: Band_Click(dialog, X_Of(lparam), Y_Of(lparam), false); return 1;
     case MSG_COMMAND: return Command(dialog, static_cast<int>(Low_Word(wparam))) ? 1 : 0;
-    case MSG_DESTROY: Free_MLS_Capture_Buffers(); return 0;
+    case MSG_DESTROY:
+      // The worker works on copies of its own; it is joined before anything is freed.
+      End_Room_EQ_Recompute(dialog);
+      pending_end = 0;
+      Free_MLS_Capture_Buffers();
+      return 0;
     default: return 0;
   }
 }

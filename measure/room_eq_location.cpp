@@ -15,7 +15,7 @@
 #include "measure/mls_order.h"
 #include "measure/mls_run_state.h"
 #include "measure/mls_sequence.h"
-#include "measure/room_eq_computation.h"
+#include "measure/room_eq_recompute_job.h"
 #include "measure/room_eq_dialog_state.h"
 #include "measure/room_eq_state.h"
 #include "measure/room_eq_threads.h"
@@ -423,7 +423,7 @@ int Measure_Room_EQ_Location(Window dialog) {
   Apply_Curve_Pen(phase, 2);
   Repaint(dialog, ID_RQ_LOCATION_SQUARES);
 
-  Recompute_Room_EQ(false);
+  Start_Room_EQ_Recompute(dialog, false);
   Invalidate_Window(dialog, nullptr, true);
 
   std::vector<std::uint8_t> file(RQ_FILE_BYTES);

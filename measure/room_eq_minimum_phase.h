@@ -7,7 +7,8 @@
 // work_spectrum[j] = 10^(L_j/20) (cos P_j, sin P_j) for bins 0..n-1. Bins from n upward are
 // left as the caller prepared them (the caller sets every bin to 1 + 0j first).
 //
-// UI thread only. The O(n^2) sum is spread over worker threads by output bin
+// The routines on globals are for the UI thread; those taking a Room_EQ_Phase_Work touch only
+// the buffers it names, so a worker can run them on copies. The O(n^2) sum is spread over worker threads by output bin
 // (gain_phase_sums.h); every bin is computed with the same arithmetic and order whatever
 // the thread count.
 #include "design/gain_phase_sums.h"
@@ -36,3 +37,25 @@ bool Room_EQ_Grid_Usable();
 // `control`, with nothing written.
 bool Room_EQ_Gain_Phase(const float* levels, int n, float low_slope, float* spectrum, int threads = 0,
                         const Gain_Phase_Control& control = {});
+
+// The integral on an explicit frequency grid (freq[0..n-1]) instead of bin_freq_grid.
+bool Room_EQ_Gain_Phase_On(const float* freq, const float* levels, int n, float low_slope, float* spectrum,
+                           int threads = 0, const Gain_Phase_Control& control = {});
+
+// The buffers one minimum-phase run reads and writes: a grid (as bin_freq_grid), the block
+// size and TQ_Buffer_Size index it stands for, the shaped level (CURVE_BINS floats) and the
+// spectrum written for bins 0..16 * block_size - 1.
+struct Room_EQ_Phase_Work {
+  const float* freq;
+  int block_size;
+  int buffer_index;
+  float* levels;
+  float* spectrum;
+  Gain_Phase_Control control;
+};
+
+// Bodies of the two routines above on `work`, without the usability checks (the caller has
+// made them). False when cancelled through work.control.
+bool Room_EQ_Measured_Minimum_Phase(const Room_EQ_Phase_Work& work, const float* average_level, float slope);
+bool Room_EQ_Correction_Minimum_Phase(const Room_EQ_Phase_Work& work, const float* eq_level, float from_hz,
+                                      float to_hz);

@@ -1,11 +1,13 @@
 // A location of the room equaliser measured end to end through the simulated card's
 // loopback, and the location files: their names, their layout, and the files a load refuses.
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <thread>
 
 #include "measure/room_eq_location.h"
+#include "measure/room_eq_recompute_job.h"
 #include "platform/controls.h"
 #include "measure/room_eq_threads.h"
 #include "records/frame_handles.h"
@@ -91,6 +93,14 @@ TEST_P(Measured_Location, KeepsTheInDelayRelativeToTheRef) {
   EXPECT_FLOAT_EQ(Curve(RQ_LOCATION_LEVEL + 2)[CURVE_BINS - 1], -250.0f);
   EXPECT_EQ(std::filesystem::file_size(dir.File("Front_Left_L3.res")), RQ_FILE_BYTES);
   EXPECT_GT(room_eq_in_peak, 0.0f);
+  // The correction is recomputed in the background from the new location, the only one.
+  for (int i = 0; i < 10000 && Room_EQ_Recompute_Running(); ++i) {
+    Pump_Messages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_FALSE(Room_EQ_Recompute_Running());
+  EXPECT_NEAR(Curve(RQ_AVERAGE_LEVEL)[k50], Curve(RQ_LOCATION_LEVEL + 2)[k50], 1e-3);
+  EXPECT_EQ(room_eq_curves[RQ_GROUP_DELAY]->Visible, 1.0f);
 }
 
 // 24 valid bits in 32, and 16-bit samples (whose location file has the same size).
