@@ -55,16 +55,10 @@ class Players_Special_Files
 
 TEST_P(Players_Special_Files, AreRefusedWithAMessageWithinASecond) {
   const auto& [special, loader] = GetParam();
-  hostile::Folder folder;
-  const std::string path =
-      hostile::Make_Special(folder, special.kind, std::string("picked.") + loader.extension);
-  if (path.empty()) GTEST_SKIP() << "this machine cannot make a " << special.name;
   Scripted_Modals modals;
-  bool refused = false;
-  const auto took = hostile::Timed_Load(std::string(loader.name) + " of " + special.name,
-                                        [&] { refused = loader.refuses(path, modals); });
-  EXPECT_TRUE(refused) << (modals.boxes.empty() ? "" : modals.boxes[0].text);
-  EXPECT_LT(took.count(), 1.0);
+  hostile::Expect_Refused_Within_A_Second(
+      special, loader.name, loader.extension,
+      [&](const std::string& picked) { return loader.refuses(picked, modals); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

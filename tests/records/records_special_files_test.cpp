@@ -72,18 +72,13 @@ class Records_Special_Files
 
 TEST_P(Records_Special_Files, AreRefusedWithABoxWithinASecond) {
   const auto& [special, loader] = GetParam();
-  hostile::Folder folder;
-  const std::string path =
-      hostile::Make_Special(folder, special.kind, std::string("picked.") + loader.extension);
-  if (path.empty()) GTEST_SKIP() << "this machine cannot make a " << special.name;
   Scripted_Modals modals;
-  bool refused = false;
-  const auto took = hostile::Timed_Load(std::string(loader.name) + " of " + special.name,
-                                        [&] { refused = loader.refused_unchanged(path); });
-  EXPECT_TRUE(refused);
+  hostile::Expect_Refused_Within_A_Second(
+      special, loader.name, loader.extension,
+      [&](const std::string& picked) { return loader.refused_unchanged(picked); });
+  if (IsSkipped()) return;
   ASSERT_EQ(modals.boxes.size(), 1u);
   EXPECT_FALSE(modals.boxes[0].text.empty());
-  EXPECT_LT(took.count(), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 // What the file tables of the loaders and writers are made of: the special files a user can
 // pick in place of a real one, and small file systems that are full or read-only.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,6 +150,21 @@ std::chrono::duration<double> Timed_Load(const std::string& what, Load&& load) {
   const auto start = std::chrono::steady_clock::now();
   load();
   return std::chrono::steady_clock::now() - start;
+}
+
+// The special file `special`, made as "picked.<extension>" in a fresh folder, handed to
+// `refuses` (path -> true when the loader refused it as it should) under the watchdog: it
+// must be refused within a second. Skips the case where this machine cannot make the file.
+template <class Refuses>
+void Expect_Refused_Within_A_Second(const Special_Case& special, const std::string& loader,
+                                    const std::string& extension, Refuses&& refuses) {
+  Folder folder;
+  const std::string path = Make_Special(folder, special.kind, "picked." + extension);
+  if (path.empty()) GTEST_SKIP() << "this machine cannot make a " << special.name;
+  bool refused = false;
+  const auto took = Timed_Load(loader + " of " + special.name, [&] { refused = refuses(path); });
+  EXPECT_TRUE(refused) << loader << " of " << special.name;
+  EXPECT_LT(took.count(), 1.0);
 }
 
 // A small tmpfs mounted on a folder of its own while alive (root only; else mounted() is

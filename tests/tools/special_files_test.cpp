@@ -47,16 +47,10 @@ class Tools_Special_Files
 
 TEST_P(Tools_Special_Files, AreRefusedWithAMessageWithinASecond) {
   const auto& [special, loader] = GetParam();
-  hostile::Folder folder;
-  const std::string path =
-      hostile::Make_Special(folder, special.kind, std::string("picked.") + loader.extension);
-  if (path.empty()) GTEST_SKIP() << "this machine cannot make a " << special.name;
   Scripted_Modals modals;
-  bool refused = false;
-  const auto took = hostile::Timed_Load(std::string(loader.name) + " of " + special.name,
-                                        [&] { refused = loader.refused_unchanged(path, modals); });
-  EXPECT_TRUE(refused);
-  EXPECT_LT(took.count(), 1.0);
+  hostile::Expect_Refused_Within_A_Second(
+      special, loader.name, loader.extension,
+      [&](const std::string& picked) { return loader.refused_unchanged(picked, modals); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
