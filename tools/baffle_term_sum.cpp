@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/cpu_features.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr double kOmegaPerHz = 6.284;  // as the kernel turns frequency into angular frequency
@@ -68,6 +74,86 @@ void Point_Rotated(const Term_Point& p, const float* f, int b0, int n, const dou
   }
 }
 
+#if defined(__x86_64__)
+// The rotation with four neighbouring bins side by side: each term is seeded at bins
+// b0 .. b0 + 3 and turned by the fourth power of its step; two terms share each pass over the
+// sums. The grid correction is put back once per bin from the sums of z and of c z (c the
+// term's phase per Hz), which is the same first order as term by term.
+__attribute__((target("avx2,fma"))) void Point_Rotated_AVX2(const Term_Point& p, const float* f,
+                                                            int b0, int n, const double* e,
+                                                            double* pr, double* pi) {
+  constexpr int G = 2;
+  const int groups = (n + 3) / 4;
+  alignas(32) double sr[TERM_PIECE_BINS], si[TERM_PIECE_BINS], tr[TERM_PIECE_BINS],
+      ti[TERM_PIECE_BINS];
+  std::fill(sr, sr + 4 * groups, 0.0);
+  std::fill(si, si + 4 * groups, 0.0);
+  std::fill(tr, tr + 4 * groups, 0.0);
+  std::fill(ti, ti + 4 * groups, 0.0);
+  const double w0 = kOmegaPerHz * static_cast<double>(f[b0]);
+  const int terms = static_cast<int>(p.terms.size());
+  for (int t0 = 0; t0 < terms; t0 += G) {
+    __m256d zr[G], zi[G], r4r[G], r4i[G], c[G];
+    for (int q = 0; q < G; ++q) {
+      const int t = t0 + q;
+      double a = 0.0, d = 0.0, rr = 1.0, ri = 0.0;
+      if (t < terms) {
+        a = p.terms[t].amplitude;
+        d = p.terms[t].delay;
+        rr = p.rot_re[t];
+        ri = p.rot_im[t];
+      }
+      alignas(32) double lr[4], li[4];
+      lr[0] = a * std::cos(-w0 * d);
+      li[0] = a * std::sin(-w0 * d);
+      for (int k = 1; k < 4; ++k) {
+        lr[k] = lr[k - 1] * rr - li[k - 1] * ri;
+        li[k] = lr[k - 1] * ri + li[k - 1] * rr;
+      }
+      const double r2r = rr * rr - ri * ri, r2i = 2.0 * rr * ri;
+      zr[q] = _mm256_load_pd(lr);
+      zi[q] = _mm256_load_pd(li);
+      r4r[q] = _mm256_set1_pd(r2r * r2r - r2i * r2i);
+      r4i[q] = _mm256_set1_pd(2.0 * r2r * r2i);
+      c[q] = _mm256_set1_pd(-kOmegaPerHz * d);
+    }
+    for (int g = 0; g < groups; ++g) {
+      double* const at[4] = {sr + 4 * g, si + 4 * g, tr + 4 * g, ti + 4 * g};
+      __m256d asr = _mm256_load_pd(at[0]), asi = _mm256_load_pd(at[1]);
+      __m256d atr = _mm256_load_pd(at[2]), ati = _mm256_load_pd(at[3]);
+      for (int q = 0; q < G; ++q) {
+        asr = _mm256_add_pd(asr, zr[q]);
+        asi = _mm256_add_pd(asi, zi[q]);
+        atr = _mm256_fmadd_pd(c[q], zr[q], atr);
+        ati = _mm256_fmadd_pd(c[q], zi[q], ati);
+        const __m256d next = _mm256_fmsub_pd(zr[q], r4r[q], _mm256_mul_pd(zi[q], r4i[q]));
+        zi[q] = _mm256_fmadd_pd(zr[q], r4i[q], _mm256_mul_pd(zi[q], r4r[q]));
+        zr[q] = next;
+      }
+      _mm256_store_pd(at[0], asr);
+      _mm256_store_pd(at[1], asi);
+      _mm256_store_pd(at[2], atr);
+      _mm256_store_pd(at[3], ati);
+    }
+  }
+  for (int j = 0; j < n; ++j) {
+    pr[j] = sr[j] - e[j] * ti[j];
+    pi[j] = si[j] + e[j] * tr[j];
+  }
+}
+#endif
+
+using Rotated_Fn = void (*)(const Term_Point&, const float*, int, int, const double*, double*,
+                            double*);
+
+Rotated_Fn Choose(Term_Kernel kernel) {
+#if defined(__x86_64__)
+  if (kernel == Term_Kernel::Best && Cpu_Has_AVX2_FMA()) return &Point_Rotated_AVX2;
+#endif
+  (void)kernel;
+  return &Point_Rotated;
+}
+
 }  // namespace
 
 double Even_Grid_Step(const float* freq, int bins) {
@@ -97,7 +183,7 @@ void Term_Piece_Bins(int piece, int bins, int& first, int& count) {
 int Term_Piece_Of(int bin) { return bin <= 0 ? 0 : 1 + (bin - 1) / TERM_PIECE_BINS; }
 
 void Add_Term_Points(std::span<const Term_Point> points, const Term_Grid& grid, int first,
-                     int count, float* re, float* im) {
+                     int count, float* re, float* im, Term_Kernel kernel) {
   const int n = std::clamp(count, 0, TERM_PIECE_BINS);
   if (n == 0) return;
   const float* f = grid.freq;
@@ -111,12 +197,13 @@ void Add_Term_Points(std::span<const Term_Point> points, const Term_Grid& grid, 
   // Bin 0 lies off the even grid, and a single bin has nothing to carry a phase to.
   const bool exact = first == 0 || n == 1 || !(kOmegaPerHz * worst * grid.max_delay <= kMaxCorrection);
   double pr[TERM_PIECE_BINS], pi[TERM_PIECE_BINS];
+  const Rotated_Fn rotated = Choose(kernel);
   for (const Term_Point& p : points) {
     if (p.terms.empty()) continue;
     if (exact)
       Point_Exact(p, f, first, n, pr, pi);
     else
-      Point_Rotated(p, f, first, n, e, pr, pi);
+      rotated(p, f, first, n, e, pr, pi);
     for (int j = 0; j < n; ++j) {
       if (!std::isfinite(pr[j]) || !std::isfinite(pi[j])) continue;
       re[j] += static_cast<float>(pr[j]);

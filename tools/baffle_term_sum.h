@@ -44,5 +44,8 @@ int Term_Piece_Of(int bin);
 // The points' pressures at bins first .. first + count - 1 of one piece, added point by point
 // in order into the float sums re[0..count-1], im[0..count-1] (a point whose pressure is not
 // finite adds nothing), as that many single-bin kernel calls would.
+// Best takes the AVX2/FMA rotation on processors that have it; Portable the plain one (tests
+// hold the two together).
+enum class Term_Kernel { Best, Portable };
 void Add_Term_Points(std::span<const Term_Point> points, const Term_Grid& grid, int first,
-                     int count, float* re, float* im);
+                     int count, float* re, float* im, Term_Kernel kernel = Term_Kernel::Best);
