@@ -76,13 +76,13 @@ void Point_Rotated(const Term_Point& p, const float* f, int b0, int n, const dou
 
 #if defined(__x86_64__)
 // The rotation with four neighbouring bins side by side: each term is seeded at bins
-// b0 .. b0 + 3 and turned by the fourth power of its step; two terms share each pass over the
+// b0 .. b0 + 3 and turned by the fourth power of its step; eight terms share each pass over the
 // sums. The grid correction is put back once per bin from the sums of z and of c z (c the
 // term's phase per Hz), which is the same first order as term by term.
 __attribute__((target("avx2,fma"))) void Point_Rotated_AVX2(const Term_Point& p, const float* f,
                                                             int b0, int n, const double* e,
                                                             double* pr, double* pi) {
-  constexpr int G = 2;
+  constexpr int G = 8;
   const int groups = (n + 3) / 4;
   alignas(32) double sr[TERM_PIECE_BINS], si[TERM_PIECE_BINS], tr[TERM_PIECE_BINS],
       ti[TERM_PIECE_BINS];
