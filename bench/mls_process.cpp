@@ -25,6 +25,7 @@
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
 #include "tools/baffle_model_settings.h"
+#include "tools/baffle_term_sum.h"
 #include "tools/edge_diffraction.h"
 
 namespace {
@@ -74,8 +75,8 @@ BENCHMARK(BM_Diffraction_Round_Piston12_Two_Drivers)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// The same model over 1,024 bins spread through the grid on one thread, for a figure that
-// does not take minutes: the whole sweep costs 128 times this.
+// The same model over four pieces of 256 bins spread through the grid on one thread, for a
+// one-thread figure that does not take minutes: the whole sweep costs 128 times this.
 void BM_Diffraction_Round_Piston12_Two_Drivers_1024_Bins(benchmark::State& state) {
   Prepare();
   piston_model = 12;
@@ -86,8 +87,8 @@ void BM_Diffraction_Round_Piston12_Two_Drivers_1024_Bins(benchmark::State& state
   if (!plan.refusal.empty()) std::abort();
   std::vector<float> re(CURVE_BINS), im(CURVE_BINS);
   for (auto _ : state)
-    for (int bin = 0; bin < CURVE_BINS; bin += 128)
-      Diffraction_Response_Bins(plan, bin, 1, re.data(), im.data());
+    for (int first = 1; first < CURVE_BINS; first += CURVE_BINS / 4)
+      Diffraction_Response_Bins(plan, first, TERM_PIECE_BINS, re.data(), im.data());
   Forget_Baffle_Sources();
 }
 BENCHMARK(BM_Diffraction_Round_Piston12_Two_Drivers_1024_Bins)

@@ -1,5 +1,6 @@
 #include "measure/mls_diffraction_add.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "measure/mls_process_commands.h"
@@ -13,25 +14,46 @@
 #include "tools/baffle_grid.h"
 #include "tools/baffle_model_settings.h"
 #include "tools/baffle_presets.h"
+#include "tools/baffle_term_sum.h"
 #include "tools/diffraction_plot.h"
 
 namespace {
 
 constexpr double kDegPerRad = 57.288;
 constexpr float kTwoDriverWeight = 0.525f;
-// Bins per block of the parallel sweep; a cancel is noticed within one bin.
-constexpr int kBlockBins = 256;
-
 Box_Message Refuse(const char* text) { return Box_Message{text}; }
 
-// Mean pressure of driver `driver` (0 or 1) of the plan at one bin.
-void Driver_Mean(const Diffraction_Add_Plan& plan, int driver, int bin, float& re, float& im) {
-  re = im = 0.0f;
-  Add_Snapshot_Sources(*plan.sources, plan.points_per_driver * static_cast<std::size_t>(driver),
-                       plan.points_per_driver, bin, re, im);
+// Mean pressure of driver `driver` (0 or 1) of the plan at bins first .. first + count - 1 of
+// one piece of the rotation sweep.
+void Driver_Mean(const Diffraction_Add_Plan& plan, int driver, int first, int count, float* re,
+                 float* im) {
+  std::fill(re, re + count, 0.0f);
+  std::fill(im, im + count, 0.0f);
+  Add_Snapshot_Source_Bins(*plan.sources,
+                           plan.points_per_driver * static_cast<std::size_t>(driver),
+                           plan.points_per_driver, first, count, re, im);
   const float n = static_cast<float>(plan.points_per_driver);
-  re /= n;
-  im /= n;
+  for (int j = 0; j < count; ++j) {
+    re[j] /= n;
+    im[j] /= n;
+  }
+}
+
+// D of bins first .. first + count - 1 of one piece into re[first..], im[first..].
+void Piece_Response(const Diffraction_Add_Plan& plan, int first, int count, float* re,
+                    float* im) {
+  float c[TERM_PIECE_BINS], b[TERM_PIECE_BINS];
+  Driver_Mean(plan, 0, first, count, c, b);
+  if (plan.drivers == 2) {
+    float c2[TERM_PIECE_BINS], b2[TERM_PIECE_BINS];
+    Driver_Mean(plan, 1, first, count, c2, b2);
+    for (int j = 0; j < count; ++j) {
+      c[j] = kTwoDriverWeight * c[j] + kTwoDriverWeight * c2[j];
+      b[j] = kTwoDriverWeight * b[j] + kTwoDriverWeight * b2[j];
+    }
+  }
+  std::copy(c, c + count, re + first);
+  std::copy(b, b + count, im + first);
 }
 
 }  // namespace
@@ -74,36 +96,29 @@ Diffraction_Add_Plan Plan_Diffraction_Add() {
 
 void Diffraction_Response_Bins(const Diffraction_Add_Plan& plan, int first, int count, float* re,
                                float* im) {
-  for (int bin = first; bin < first + count; ++bin) {
-    float c, b;
-    Driver_Mean(plan, 0, bin, c, b);
-    if (plan.drivers == 2) {
-      float c2, b2;
-      Driver_Mean(plan, 1, bin, c2, b2);
-      c = kTwoDriverWeight * c + kTwoDriverWeight * c2;
-      b = kTwoDriverWeight * b + kTwoDriverWeight * b2;
-    }
-    re[bin] = c;
-    im[bin] = b;
+  const int end = std::min(first + count, CURVE_BINS);
+  for (int bin = std::max(first, 0); bin < end;) {
+    int piece_first = 0, piece_count = 0;
+    Term_Piece_Bins(Term_Piece_Of(bin), CURVE_BINS, piece_first, piece_count);
+    const int n = std::min(piece_first + piece_count, end) - bin;
+    Piece_Response(plan, bin, n, re, im);
+    bin += n;
   }
 }
 
 bool Sweep_Diffraction_Response(const Diffraction_Add_Plan& plan, float* re, float* im, int threads,
                                 const std::atomic<bool>* cancel, std::atomic<int>* bins_done) {
   if (!plan.sources || plan.points_per_driver == 0) return false;
-  const int blocks = (CURVE_BINS + kBlockBins - 1) / kBlockBins;
   std::atomic<bool> stopped{false};
-  Run_Blocks_In_Parallel(blocks, threads, [&](int block) {
-    const int first = block * kBlockBins;
-    const int end = std::min(first + kBlockBins, CURVE_BINS);
-    for (int bin = first; bin < end; ++bin) {
-      if (cancel && cancel->load(std::memory_order_relaxed)) {
-        stopped.store(true, std::memory_order_relaxed);
-        return;
-      }
-      Diffraction_Response_Bins(plan, bin, 1, re, im);
-      if (bins_done) bins_done->fetch_add(1, std::memory_order_relaxed);
+  Run_Blocks_In_Parallel(Term_Pieces(CURVE_BINS), threads, [&](int piece) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) {
+      stopped.store(true, std::memory_order_relaxed);
+      return;
     }
+    int first = 0, count = 0;
+    Term_Piece_Bins(piece, CURVE_BINS, first, count);
+    Piece_Response(plan, first, count, re, im);
+    if (bins_done) bins_done->fetch_add(count, std::memory_order_relaxed);
   });
   return !stopped.load();
 }

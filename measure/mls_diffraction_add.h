@@ -5,8 +5,9 @@
 //
 // Plan_Diffraction_Add checks the operands, the baffle and the drivers and freezes everything the
 // sweep reads (the diaphragm lattice at each driver, as a kernel snapshot) on the UI thread. The
-// sweep then forms D for every bin, on as many threads as asked; each bin is computed alone, so the
-// result does not depend on the thread count. The sweep may run on any thread.
+// sweep then forms D piece by piece of bins by phase rotation (tools/baffle_term_sum.h), on as
+// many threads as asked; each piece is computed alone, so the result does not depend on the
+// thread count. The sweep may run on any thread.
 // Apply_Diffraction_Response writes the destination (UI thread).
 #include <atomic>
 #include <cstddef>
@@ -29,12 +30,13 @@ struct Diffraction_Add_Plan {
 // record and the diffraction record.
 Diffraction_Add_Plan Plan_Diffraction_Add();
 
-// D of bins first .. first + count - 1 into re[first..], im[first..]. Any thread.
+// D of bins first .. first + count - 1 into re[first..], im[first..], re-seeded at `first` and at
+// each piece of the sweep it reaches. Any thread.
 void Diffraction_Response_Bins(const Diffraction_Add_Plan& plan, int first, int count, float* re,
                                float* im);
 
 // D of every bin (re, im hold CURVE_BINS each) on `threads` threads (0: all cores). Stops early
-// once `cancel` is set; `bins_done`, when given, counts the bins finished. True when every bin was
+// once `cancel` is set (noticed before each piece of bins); `bins_done`, when given, counts the bins finished. True when every bin was
 // computed.
 bool Sweep_Diffraction_Response(const Diffraction_Add_Plan& plan, float* re, float* im, int threads,
                                 const std::atomic<bool>* cancel = nullptr,

@@ -9,7 +9,7 @@
 namespace {
 
 struct Diffraction_Run {
-  // A run still going when the program ends stops at the next bin; the worker, destroyed first,
+  // A run still going when the program ends stops at the next piece of bins; the worker, destroyed first,
   // then joins.
   ~Diffraction_Run() { cancel.store(true); }
 

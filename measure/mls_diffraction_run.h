@@ -4,8 +4,8 @@
 // arrays belong to the run; the shared buffers are written only by Finish_Diffraction_Add, on the
 // UI thread, once the sweep has ended. A cancelled sweep writes nothing.
 //
-// Cancelling sets a flag the sweep reads before every bin, then joins the worker: the wait lasts at
-// most one bin's work. The page cancels when it is destroyed (tab switch, closing the control
+// Cancelling sets a flag the sweep reads before every piece of bins, then joins the worker: the
+// wait lasts at most one piece's work on each thread. The page cancels when it is destroyed (tab switch, closing the control
 // dialog, closing the tool windows, shut-down); whatever replaces the driver record cancels first
 // too (Before_Driver_Record_Replaced). UI thread only.
 #include "measure/mls_diffraction_add.h"

@@ -3,23 +3,18 @@
 // analysis bin, the same sum as calling Add_Baffle_Source for every sample point and bin.
 //
 // The terms of every sample point are taken once, on the UI thread (Prepare); the bins are
-// then evaluated on worker threads (Run). The analysis bins above bin 0 are evenly spaced,
-// so each term's phase is carried from bin to bin by a rotation computed once per term and
-// re-seeded exactly at the start of every block of bins; the float rounding of the grid is
-// put back to first order. Each block is one thread's, so the result does not depend on the
-// number of threads.
+// then evaluated on worker threads (Run), a piece of bins at a time by rotation
+// (baffle_term_sum.h), so the result does not depend on the number of threads.
 #include <atomic>
 #include <vector>
 
 #include "records/diffraction_record.h"
 #include "tools/baffle_canvas.h"
+#include "tools/baffle_term_sum.h"
 #include "tools/edge_diffraction.h"
 
 struct Diffraction_Sweep {
-  struct Point {
-    std::vector<Baffle_Term> terms;  // empty: silent
-    std::vector<double> rot_re, rot_im;  // each term's phase step from one bin to the next
-  };
+  using Point = Term_Point;
   struct Driver {
     std::vector<Point> points;
     bool no_raster = false;  // every bin reads (1, 0) / the number of points

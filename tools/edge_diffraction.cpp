@@ -12,6 +12,7 @@
 #include "records/engine_globals.h"
 #include "records/shared_buffers.h"
 #include "tools/baffle_grid.h"
+#include "tools/baffle_term_sum.h"
 #include "tools/baffle_model_settings.h"
 #include "tools/baffle_presets.h"
 
@@ -246,9 +247,23 @@ bool Point_Pressure(const Source_Point& p, float f, double& re, double& im) {
 
 struct Baffle_Source_Snapshot {
   bool no_raster = false;  // the kernel's (1, 0) answer for an unusable Raster
-  std::vector<Source_Point> points;
+  std::vector<Term_Point> points;
   std::vector<float> frequencies;  // bin_freq_grid as it was
+  double step_hz = 0;              // its spacing above bin 0
+  double max_delay = 0;            // largest |delay| of any term
 };
+
+namespace {
+
+// The point's terms, the direct sound first; none when it is silent.
+void Point_Terms(const Source_Point& p, std::vector<Baffle_Term>& terms) {
+  terms.clear();
+  if (p.silent) return;
+  terms.push_back({p.direct_amplitude, p.direct_delay});
+  for (const Edge_Term& t : p.terms) terms.push_back({t.amplitude, t.delay});
+}
+
+}  // namespace
 
 Baffle_Source_Kind Baffle_Source_Terms(float x, float y, std::vector<Baffle_Term>& terms) {
   terms.clear();
@@ -257,10 +272,8 @@ Baffle_Source_Kind Baffle_Source_Terms(float x, float y, std::vector<Baffle_Term
   if (!Raster_Usable(u)) return Baffle_Source_Kind::No_Raster;
   Source_Point p;
   Build_Source_Point(p, x, y, Current_Geometry_Key(u));
-  if (p.silent) return Baffle_Source_Kind::Silent;
-  terms.push_back({p.direct_amplitude, p.direct_delay});
-  for (const Edge_Term& t : p.terms) terms.push_back({t.amplitude, t.delay});
-  return Baffle_Source_Kind::Sounding;
+  Point_Terms(p, terms);
+  return p.silent ? Baffle_Source_Kind::Silent : Baffle_Source_Kind::Sounding;
 }
 
 std::int32_t Add_Baffle_Source(float x, float y, std::int32_t bin) {
@@ -300,28 +313,36 @@ std::shared_ptr<const Baffle_Source_Snapshot> Snapshot_Baffle_Sources(
   }
   const Geometry_Key key = Current_Geometry_Key(u);
   snapshot->frequencies.assign(bin_freq_grid, bin_freq_grid + FFT_BINS);
+  snapshot->step_hz = Even_Grid_Step(snapshot->frequencies.data(), FFT_BINS);
   snapshot->points.resize(positions.size());
-  for (std::size_t i = 0; i < positions.size(); ++i)
-    Build_Source_Point(snapshot->points[i], positions[i].x, positions[i].y, key);
+  Source_Point p;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    Build_Source_Point(p, positions[i].x, positions[i].y, key);
+    Point_Terms(p, snapshot->points[i].terms);
+    Rotate_Term_Point(snapshot->points[i], snapshot->step_hz, snapshot->max_delay);
+  }
   return snapshot;
+}
+
+void Add_Snapshot_Source_Bins(const Baffle_Source_Snapshot& snapshot, std::size_t first,
+                              std::size_t count, std::int32_t first_bin, std::int32_t bins,
+                              float* re, float* im) {
+  if (first_bin < 0 || bins <= 0 || first_bin + bins > FFT_BINS) return;
+  if (snapshot.no_raster) {
+    std::fill(re, re + bins, 1.0f);
+    std::fill(im, im + bins, 0.0f);
+    return;
+  }
+  const std::size_t begin = std::min(first, snapshot.points.size());
+  const std::size_t end = std::min(first + count, snapshot.points.size());
+  const std::span<const Term_Point> points(snapshot.points.data() + begin, end - begin);
+  const Term_Grid grid{snapshot.frequencies.data(), snapshot.step_hz, snapshot.max_delay};
+  Add_Term_Points(points, grid, first_bin, bins, re, im);
 }
 
 void Add_Snapshot_Sources(const Baffle_Source_Snapshot& snapshot, std::size_t first,
                           std::size_t count, std::int32_t bin, float& re, float& im) {
-  if (bin < 0 || bin >= FFT_BINS) return;
-  if (snapshot.no_raster) {
-    re = 1.0f;
-    im = 0.0f;
-    return;
-  }
-  const std::size_t end = std::min(first + count, snapshot.points.size());
-  const float f = snapshot.frequencies[static_cast<std::size_t>(bin)];
-  for (std::size_t i = first; i < end; ++i) {
-    double pr, pi;
-    if (!Point_Pressure(snapshot.points[i], f, pr, pi)) continue;
-    re += static_cast<float>(pr);
-    im += static_cast<float>(pi);
-  }
+  Add_Snapshot_Source_Bins(snapshot, first, count, bin, 1, &re, &im);
 }
 
 std::int32_t Add_Baffle_Source_MLS(float x, float y, std::int32_t bin) {

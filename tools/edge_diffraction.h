@@ -78,3 +78,9 @@ std::shared_ptr<const Baffle_Source_Snapshot> Snapshot_Baffle_Sources(
 // (including the (1, 0) answer for an unusable Raster). Any thread.
 void Add_Snapshot_Sources(const Baffle_Source_Snapshot& snapshot, std::size_t first,
                           std::size_t count, std::int32_t bin, float& re, float& im);
+// The same for bins first_bin .. first_bin + bins - 1 of one piece of the rotation sweep
+// (baffle_term_sum.h: at most TERM_PIECE_BINS bins, re-seeded at first_bin) into
+// re[0..bins-1], im[0..bins-1]; within 1e-6 of the exact sum. Any thread.
+void Add_Snapshot_Source_Bins(const Baffle_Source_Snapshot& snapshot, std::size_t first,
+                              std::size_t count, std::int32_t first_bin, std::int32_t bins,
+                              float* re, float* im);

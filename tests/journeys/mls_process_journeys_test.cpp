@@ -72,9 +72,14 @@ TEST(MlsProcessJourney, BuffersReachTheDriverAndTheDiffractionAddCanBeCancelled)
     EXPECT_NEAR(j.On_UI([] { return TQ_Driver_Data->Lin_SPL[100000]; }), spl_before + 6.0f, 0.01f);
     j.Screenshot(control, Journey::Shots_Dir() / "mls_processing_page.png");
 
-    // Add Diffraction To 1: a dense diaphragm lattice keeps the sweep long enough to cancel.
+    // Add Diffraction To 1: a dense diaphragm lattice under a rounded edge (five sources per
+    // edge element) at both drivers keeps the sweep long enough to cancel.
     Retype(j, page, ID_PROCESS_DIFFRACTION_DESTINATION, "1");
-    j.On_UI([] { return piston_model = 12; });
+    j.On_UI([] {
+      edge_type = EDGE_TYPE_ROUND;
+      TQ_Driver_Data->dr.Driver_Configuration() = 2;
+      return piston_model = 12;
+    });
     const float buffer_before = j.On_UI([] { return Process_Real(1).values[3000]; });
     j.Click_Control(page, ID_PROCESS_ADD_DIFFRACTION);
     ASSERT_TRUE(j.Wait_Until("the sweep to run", [] { return Diffraction_Add_Running(); }));
@@ -87,8 +92,12 @@ TEST(MlsProcessJourney, BuffersReachTheDriverAndTheDiffractionAddCanBeCancelled)
     ASSERT_TRUE(j.Wait_Until("the sweep to stop", [] { return !Diffraction_Add_Running(); }));
     EXPECT_EQ(j.On_UI([] { return Process_Real(1).values[3000]; }), buffer_before);
 
-    // Again with the default lattice, to its end.
-    j.On_UI([] { return piston_model = 0; });
+    // Again with the default lattice and one driver, to its end.
+    j.On_UI([] {
+      edge_type = EDGE_TYPE_SQUARE;
+      TQ_Driver_Data->dr.Driver_Configuration() = 0;
+      return piston_model = 0;
+    });
     j.Click_Control(page, ID_PROCESS_ADD_DIFFRACTION);
     ASSERT_TRUE(j.Wait_Until("the sweep to end", [buffer_before] {
       return !Diffraction_Add_Running() && Process_Real(1).values[3000] != buffer_before;

@@ -106,6 +106,51 @@ INSTANTIATE_TEST_SUITE_P(Drivers, Diffraction_Configurations, ::testing::Values(
                                                   : std::string("TwoDrivers");
                          });
 
+// The whole sweep, carried from bin to bin by rotation, against each bin evaluated alone with
+// its own sines and cosines, at the edges of the sweep's pieces; on an uneven grid every bin
+// is evaluated alone.
+struct Sweep_Case {
+  const char* name;
+  std::int32_t configuration, edge;
+  int piston;
+  bool uneven_grid;
+};
+
+class Diffraction_Sweep_Cases : public Diffraction_Add_Test,
+                                public ::testing::WithParamInterface<Sweep_Case> {};
+
+TEST_P(Diffraction_Sweep_Cases, Match_Each_Bin_Evaluated_Alone) {
+  const Sweep_Case c = GetParam();
+  driver_->dr.Driver_Configuration() = c.configuration;
+  edge_type = c.edge;
+  piston_model = c.piston;
+  if (c.uneven_grid)
+    for (int k = 1; k < CURVE_BINS; ++k)
+      bin_freq_grid[k] *= static_cast<float>(1.0 + 0.01 * std::sin(k * 0.37));
+  const Diffraction_Add_Plan plan = Plan_Diffraction_Add();
+  ASSERT_TRUE(plan.refusal.empty()) << plan.refusal.text;
+  std::vector<float> re(CURVE_BINS), im(CURVE_BINS), one_re(CURVE_BINS), one_im(CURVE_BINS);
+  ASSERT_TRUE(Sweep_Diffraction_Response(plan, re.data(), im.data(), 0));
+  for (int bin : {0, 1, 2, 255, 256, 257, 258, 513, 20000, 77777, CURVE_BINS - 2, CURVE_BINS - 1}) {
+    Diffraction_Response_Bins(plan, bin, 1, one_re.data(), one_im.data());
+    const Complex exact(one_re[bin], one_im[bin]), got(re[bin], im[bin]);
+    EXPECT_LE(std::abs(got - exact), 1e-6 * std::abs(exact)) << "bin " << bin;
+    if (c.uneven_grid) {
+      EXPECT_TRUE(got == exact) << "bin " << bin;
+    }
+    const Complex expected = Reference(bin);
+    EXPECT_LE(std::abs(got - expected), 1e-5 * std::abs(expected)) << "bin " << bin;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, Diffraction_Sweep_Cases,
+    ::testing::Values(Sweep_Case{"OneDriverSquare", 0, EDGE_TYPE_SQUARE, 1, false},
+                      Sweep_Case{"TwoDriversRoundPiston4", 2, EDGE_TYPE_ROUND, 4, false},
+                      Sweep_Case{"TwoDriversBevel", 2, EDGE_TYPE_BEVEL, 1, false},
+                      Sweep_Case{"UnevenGrid", 2, EDGE_TYPE_ROUND, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Diffraction_Add_Test, Sweep_Is_The_Same_On_One_Thread_And_On_All) {
   piston_model = 0;  // five points per driver: whole sweeps stay short
   driver_->dr.Driver_Configuration() = 2;
