@@ -17,7 +17,7 @@ if locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
 fi
 # The runs through the test card keep real time: they run one at a time after the rest, so
 # that a machine busy with the parallel tests cannot make them miss their periods.
-realtime='Test_Card|Alsa_'
+realtime='Test_Card|Alsa_|AlsaTestCard|Engine_Fault_Table'
 ctest --test-dir build -j "$jobs" -E "$realtime" --output-on-failure --timeout 300
 ctest --test-dir build -j 1 -R "$realtime" --output-on-failure --timeout 300
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -27,6 +28,7 @@ struct Fault_Case {
   Test_Card_Event logged;     // what the card logged
   Test_Card_Word Test_Card_Status::*counter;  // ... and counted once (or more)
 };
+void PrintTo(const Fault_Case& c, std::ostream* out) { *out << c.name; }
 
 const Fault_Case CASES[] = {
     {"Late_Wake_Render_Underruns", false,

@@ -1,6 +1,7 @@
 // The shared sums of the gain-phase integrals, both kernels, against the interval-by-interval
 // definition summed in double precision.
 #include <atomic>
+#include <ostream>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -57,6 +58,7 @@ struct Kernel_Case {
   int n;
   bool logarithmic;
 };
+void PrintTo(const Kernel_Case& c, std::ostream* out) { *out << c.name; }
 
 class Gain_Phase_Sums : public ::testing::TestWithParam<Kernel_Case> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -43,6 +44,7 @@ struct Golden_Design {
   std::uint64_t records[CHANNEL_COUNT];
   std::uint64_t work;
 };
+void PrintTo(const Golden_Design& c, std::ostream* out) { *out << c.name; }
 
 class Saved_Designs : public Record_Images, public ::testing::WithParamInterface<Golden_Design> {};
 

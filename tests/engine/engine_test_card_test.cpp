@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <ostream>
 #include <vector>
 
 #include "engine_run_fixture.h"
@@ -200,6 +201,7 @@ struct Fault_Case {
   const char* shown;  // what the status lines or the title must say
   std::atomic<std::uint32_t> Card_Side_Status::*counter;  // the counter that must have counted it
 };
+void PrintTo(const Fault_Case& f, std::ostream* out) { *out << f.name; }
 
 constexpr std::int64_t FAULT_PERIOD = 60;  // a little over half a second in
 constexpr std::int64_t RUN_PERIODS = 200;
@@ -325,13 +327,19 @@ TEST_F(Engine_Test_Card_1024_Test, TwentySecondsAt96kHzRecoverOnlyFromWakeUpsThe
 
   // The card's own account: each xrun it saw, and the late wake-ups before it.
   const std::int64_t period_ns = 1024LL * 1'000'000'000 / 96000;
-  int explained = 0, unexplained = 0;
+  int explained = 0, unexplained = 0, at_start = 0;
   std::string report;
   for (const Test_Card_State* side : {&capture, &render}) {
     const std::vector<Test_Card_State::Event> events = side->Events();
     for (std::size_t i = 0; i < events.size(); ++i) {
       const Test_Card_Event kind = events[i].kind;
       if (kind != Test_Card_Event::Underrun && kind != Test_Card_Event::Overrun) continue;
+      // Render is primed with one period while the first block comes a period or two later:
+      // one underrun in the first periods of the run is the start's, counted apart.
+      if (kind == Test_Card_Event::Underrun && events[i].time_ns - events.front().time_ns < 3 * period_ns) {
+        ++at_start;
+        continue;
+      }
       std::int64_t lateness = -1;
       // A late wake-up on either side within the buffer's two periods before the xrun.
       for (const Test_Card_State* other : {&capture, &render}) {
@@ -354,6 +362,7 @@ TEST_F(Engine_Test_Card_1024_Test, TwentySecondsAt96kHzRecoverOnlyFromWakeUpsThe
   }
   const std::uint32_t ours = engine_status.card[0].overruns + engine_status.card[1].underruns;
   EXPECT_EQ(unexplained, 0) << "recoveries without a late wake-up: " << report;
+  EXPECT_LE(at_start, 1) << "underruns as the run starts";
   EXPECT_EQ(std::int64_t(ours), capture.Status().overruns.load() + render.Status().underruns.load())
       << "our counters and the card's disagree";
   RecordProperty("recoveries", explained);

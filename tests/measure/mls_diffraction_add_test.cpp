@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -115,6 +116,7 @@ struct Sweep_Case {
   int piston;
   bool uneven_grid;
 };
+void PrintTo(const Sweep_Case& c, std::ostream* out) { *out << c.name; }
 
 class Diffraction_Sweep_Cases : public Diffraction_Add_Test,
                                 public ::testing::WithParamInterface<Sweep_Case> {};

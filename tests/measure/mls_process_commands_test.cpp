@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -20,6 +21,7 @@ struct Command_Case {
   Process_Outcome (*command)();
   std::function<void(const Process_Outcome&)> check;
 };
+void PrintTo(const Command_Case& c, std::ostream* out) { *out << c.name; }
 
 class Process_Commands : public Process_Test,
                          public ::testing::WithParamInterface<Command_Case> {};
@@ -288,6 +290,7 @@ struct Refusal_Case {
   Process_Outcome (*command)();
   const char* message;
 };
+void PrintTo(const Refusal_Case& c, std::ostream* out) { *out << c.name; }
 
 class Process_Refusals : public Process_Test,
                          public ::testing::WithParamInterface<Refusal_Case> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -89,6 +90,7 @@ struct Pick_Case {
   int picked;        // -1: a miss
   const char* copied_text;
 };
+void PrintTo(const Pick_Case& c, std::ostream* out) { *out << c.name; }
 
 class MLS_SPL_Pick : public MLS_SPL_Pages, public ::testing::WithParamInterface<Pick_Case> {};
 

@@ -3,6 +3,7 @@
 #include "measure/room_eq_recompute_job.h"
 
 #include <chrono>
+#include <ostream>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -92,6 +93,7 @@ struct Recompute_Case {
   float f1, f2;
   int block_index = 0;
 };
+void PrintTo(const Recompute_Case& c, std::ostream* out) { *out << c.name; }
 
 class Same_Bits : public Room_EQ_Recompute_Job, public ::testing::WithParamInterface<Recompute_Case> {};
 
@@ -176,6 +178,7 @@ struct Stop_Case {
   int command;  // 0: the close box
   bool ends_dialog;
 };
+void PrintTo(const Stop_Case& c, std::ostream* out) { *out << c.name; }
 
 class Stopped : public Room_EQ_Recompute_Job, public ::testing::WithParamInterface<Stop_Case> {};
 

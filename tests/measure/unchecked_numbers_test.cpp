@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct Trailer_Case {
   const char rate[5], length[5];
   Saved_Capture_File::Outcome outcome;
 };
+void PrintTo(const Trailer_Case& c, std::ostream* out) { *out << c.name; }
 
 class Location_Trailers : public ::testing::TestWithParam<Trailer_Case> {};
 

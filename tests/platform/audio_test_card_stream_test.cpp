@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ struct Stream_Case {
   int channels, container_bits, rate;
   std::uint32_t period;
 };
+void PrintTo(const Stream_Case& c, std::ostream* out) { *out << c.name; }
 
 Audio_Format Format_Of(const Stream_Case& c) {
   Audio_Format f;

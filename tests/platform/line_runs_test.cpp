@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <ostream>
 #include <vector>
 
 #include "platform/drawing.h"
@@ -42,6 +43,7 @@ struct Pen_Case {
   Raster_Op op;
   Background_Mode mode;
 };
+void PrintTo(const Pen_Case& c, std::ostream* out) { *out << c.name; }
 
 class Line_Runs : public ::testing::TestWithParam<Pen_Case> {};
 

@@ -2,6 +2,7 @@
 // was filled), the write through the atomic writer, and the places that fail it.
 #include <gtest/gtest.h>
 #include <string>
+#include <ostream>
 #include <unistd.h>
 
 #include <cstdio>
@@ -113,6 +114,7 @@ struct Writer_Case {
   Place place;
   const char* name;
 };
+void PrintTo(const Writer_Case& c, std::ostream* out) { *out << c.name; }
 class Record_Writer_Table : public Record_File, public ::testing::WithParamInterface<Writer_Case> {};
 
 TEST_P(Record_Writer_Table, OldFileKeptOrNewOneCompleteAndTheReasonShown) {

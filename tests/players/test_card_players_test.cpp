@@ -100,6 +100,10 @@ TEST_P(Test_Card_Live_Player, Plays_Through_The_Card_Until_Stop) {
   for (int slot = 1; slot < 8; ++slot) EXPECT_EQ(Slot_Peak(out, slot), 0.0) << "slot " << slot;
 }
 
+void PrintTo(Player_Dialog_Kind kind, std::ostream* out) {
+  *out << (kind == Player_Dialog_Kind::toolbox ? "toolbox" : "player");
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialogs, Test_Card_Live_Player,
                          ::testing::Values(Player_Dialog_Kind::toolbox, Player_Dialog_Kind::player),
                          [](const ::testing::TestParamInfo<Player_Dialog_Kind>& info) {

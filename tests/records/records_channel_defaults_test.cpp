@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <cstring>
 
 #include "platform/image_memory.h"
@@ -39,6 +40,7 @@ struct Channel_Case {
   const char* name;
   int channel;
 };
+void PrintTo(const Channel_Case& c, std::ostream* out) { *out << c.name; }
 
 class Taken_Records : public ::testing::TestWithParam<Channel_Case> {};
 

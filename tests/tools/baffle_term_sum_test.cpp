@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <complex>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct Kernel_Case {
   Term_Kernel kernel;
   int terms;  // odd counts leave a short last group
 };
+void PrintTo(const Kernel_Case& c, std::ostream* out) { *out << c.name; }
 
 class Term_Sum_Test : public ::testing::TestWithParam<Kernel_Case> {
  protected:

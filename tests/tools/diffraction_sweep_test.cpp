@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -32,6 +33,7 @@ struct Sweep_Case {
   int drivers, piston;
   bool uneven_grid;  // a grid off even spacing is evaluated term by term
 };
+void PrintTo(const Sweep_Case& c, std::ostream* out) { *out << c.name; }
 
 class Diffraction_Sweep_Test : public ::testing::TestWithParam<Sweep_Case> {
  protected:
