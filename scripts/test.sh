@@ -18,6 +18,9 @@ fi
 # The runs through the test card keep real time: they run one at a time after the rest, so
 # that a machine busy with the parallel tests cannot make them miss their periods.
 realtime='Test_Card|Alsa_|AlsaTestCard|Engine_Fault_Table'
+# Of those, the ones that judge the card's timing itself; the sanitizer builds run too slowly
+# for that, so there they are left to the plain build.
+timing='Engine_Fault_Table|TwentySeconds'
 ctest --test-dir build -j "$jobs" -E "$realtime" --output-on-failure --timeout 300
 ctest --test-dir build -j 1 -R "$realtime" --output-on-failure --timeout 300
 
@@ -30,7 +33,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=address
 cmake --build build-asan -j "$jobs"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0
 ctest --test-dir build-asan -j "$jobs" -E "$realtime" --output-on-failure --timeout 600
-ctest --test-dir build-asan -j 1 -R "$realtime" --output-on-failure --timeout 600
+ctest --test-dir build-asan -j 1 -R "$realtime" -E "$timing" --output-on-failure --timeout 600
 unset UBSAN_OPTIONS ASAN_OPTIONS
 
 echo "== fuzzing every reader (clang, libFuzzer)"
@@ -43,6 +46,6 @@ if ls tests/engine/*.cpp >/dev/null 2>&1; then
   cmake --build build-tsan -j "$jobs" --target test_engine
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j "$jobs" -L engine -E "$realtime" \
     --output-on-failure --timeout 600
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j 1 -L engine -R "$realtime" \
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j 1 -L engine -R "$realtime" -E "$timing" \
     --output-on-failure --timeout 600
 fi
