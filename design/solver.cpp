@@ -284,9 +284,9 @@ const char* Write_Driver_Bin(const Channel_Record& w, const Network_Plan& plan, 
   return nullptr;
 }
 
-// Bins first..end-1: node voltages, driver spectra and curves. Returns the first bin that
-// could not be solved (its text in *failure), or end.
-int Solve_Bins(const Channel_Record& w, const Network_Plan& plan, int first, int end, const char** failure) {
+// Bins first..end-1: node voltages, driver spectra and curves. Stops at the first bin that
+// cannot be solved and returns its failure text; nullptr when all were solved.
+const char* Solve_Bins(const Channel_Record& w, const Network_Plan& plan, int first, int end) {
   // The filter library may clamp what it reads, so each run of bins reads its own copy.
   Element_Params params[MAX_ELEMENTS];
   for (int b = 0; b < plan.nb; ++b) params[b] = w.Params[plan.blocks[b]];
@@ -295,13 +295,10 @@ int Solve_Bins(const Channel_Record& w, const Network_Plan& plan, int first, int
   for (int k = first; k < end; ++k) {
     const float f = bin_freq_grid[k];
     Block_Responses(w, plan, params, k, f, h);
-    if (Solve_Node_Voltages(plan, h, e) != 0) {
-      *failure = NO_SOLUTION;
-      return k;
-    }
-    if ((*failure = Write_Driver_Bin(w, plan, k, f, e))) return k;
+    if (Solve_Node_Voltages(plan, h, e) != 0) return NO_SOLUTION;
+    if (const char* failure = Write_Driver_Bin(w, plan, k, f, e)) return failure;
   }
-  return end;
+  return nullptr;
 }
 
 // The system sum of the plotted drivers at bins first..end-1; without "SPL Only EQ" each
@@ -386,20 +383,14 @@ int Solve_Network(int threads) {
   }
 
   const int runs = (bins + BINS_PER_RUN - 1) / BINS_PER_RUN;
-  struct Run_Result {
-    int failed_bin;
-    const char* failure;
-  };
-  std::vector<Run_Result> results(static_cast<std::size_t>(runs), Run_Result{bins, nullptr});
+  std::vector<const char*> failures(static_cast<std::size_t>(runs), nullptr);
   Run_Blocks_In_Parallel(runs, threads, [&](int r) {
-    const int first = r * BINS_PER_RUN, end = std::min(bins, first + BINS_PER_RUN);
-    Run_Result& result = results[static_cast<std::size_t>(r)];
-    const int failed = Solve_Bins(w, plan, first, end, &result.failure);
-    if (failed < end) result.failed_bin = failed;
+    const int first = r * BINS_PER_RUN;
+    failures[static_cast<std::size_t>(r)] = Solve_Bins(w, plan, first, std::min(bins, first + BINS_PER_RUN));
   });
-  // The first bin in frequency order that failed names the failure.
-  for (const Run_Result& result : results)
-    if (result.failure) return Fail(result.failure);
+  // The run lowest in frequency that failed names the failure.
+  for (const char* failure : failures)
+    if (failure) return Fail(failure);
 
   if (work_spectrum) std::memset(work_spectrum, 0, sizeof(float) * SPECTRUM_FLOATS);
   Run_Blocks_In_Parallel(runs, threads, [&](int r) {
