@@ -31,8 +31,3 @@ extern float tone_frequency;
 // The endpoint ids of the chosen capture and render devices, pwszID_Delta_Capture and
 // pwszID_Delta_Render, are kept by the endpoint lists (records/audio_endpoints.h).
 
-// Sample rate in Hz of a TQ_Sampling index (0 "44100", 1 "48000", 2 "96000"); 0 otherwise.
-inline constexpr int Sample_Rate_For_Index(int sampling_index) {
-  constexpr int rates[3] = {44100, 48000, 96000};
-  return (sampling_index >= 0 && sampling_index < 3) ? rates[sampling_index] : 0;
-}

@@ -21,6 +21,12 @@ extern int spectrum_floats;
 // Texts of the three sampling rates, indexed by TQ_Sampling; the number each spells is fs in Hz.
 inline constexpr int SAMPLING_RATE_COUNT = 3;
 extern const char* const sampling_rate_texts[SAMPLING_RATE_COUNT];
+// Sample rate in Hz of a TQ_Sampling index (0 "44100", 1 "48000", 2 "96000"); 0 otherwise.
+// Every run and every computation that needs fs takes it from here.
+inline constexpr int Sample_Rate_For_Index(int sampling_index) {
+  constexpr int rates[SAMPLING_RATE_COUNT] = {44100, 48000, 96000};
+  return (sampling_index >= 0 && sampling_index < SAMPLING_RATE_COUNT) ? rates[sampling_index] : 0;
+}
 
 // Engine settings edited by the preferences and restored from projects.
 extern int input_layout;    // 0 "Inputs 1-2", 1 "Inputs 1-12", 2 "Inputs 1-8", 3 "Inputs 1-6"
