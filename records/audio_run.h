@@ -149,8 +149,9 @@ class Audio_Run {
   bool Start(Side_Thread capture, Side_Thread render, End_Notice notice);
 
   // Asks both bodies to end: Stop_Requested() turns true and every event of the run is
-  // signalled, so a body waiting on a packet or a hand-shake wakes. Returns at once; any
-  // thread may call it.
+  // signalled, so a body waiting on a packet or a hand-shake wakes (and must check
+  // Stop_Requested() before it takes the wake-up for the thing it waited for). Returns at
+  // once; any thread may call it.
   void Cancel();
   bool Stop_Requested() const { return stop_.load(std::memory_order_acquire); }
 
@@ -159,7 +160,7 @@ class Audio_Run {
   Exit_Codes Join();
 
   bool Active() const { return active_; }  // started and not yet joined
-  bool Ended() const;                      // every started body has returned
+  bool Ended() const;  // every started body has returned (true when none runs)
 
   Audio_Run_Status& Status() { return status_; }
   const Audio_Run_Status& Status() const { return status_; }
