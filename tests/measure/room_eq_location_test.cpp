@@ -74,6 +74,7 @@ TEST_P(Measured_Location, KeepsTheInDelayRelativeToTheRef) {
   {
     Card_Stepper stepper;
     Command(ID_RQ_LOCATION_1 + 2);
+    ASSERT_TRUE(Wait_For_Location());
   }
   EXPECT_EQ(room_eq_location, 2);
   EXPECT_EQ(playing_flag.load(), 0);
@@ -114,6 +115,7 @@ TEST_F(Room_EQ_Location, MeasuredThroughTheAlsaTestCardsLoopback) {
   pwszID_Delta_Capture = "tq_loop";
   pwszID_Delta_Render = "tq_loop";
   Command(ID_RQ_LOCATION_1);
+  ASSERT_TRUE(Wait_For_Location());
   EXPECT_EQ(room_eq_location, 0);
   EXPECT_EQ(playing_flag.load(), 0);
   EXPECT_TRUE(modals.boxes.empty()) << (modals.boxes.empty() ? "" : modals.boxes[0].text);
@@ -137,6 +139,7 @@ TEST_F(Room_EQ_Location, AWindowLongerThanTheSequenceIsRefusedAfterTheResponsesA
   {
     Card_Stepper stepper;
     Command(ID_RQ_LOCATION_1);
+    ASSERT_TRUE(Wait_For_Location());
   }
   ASSERT_EQ(modals.boxes.size(), 1u);
   EXPECT_EQ(modals.boxes[0].text, "Please reduce Timw Window Length");
@@ -151,6 +154,7 @@ TEST_F(Room_EQ_Location, ABusyCaptureDeviceEndsTheRunWithTheCapturingErrorTitle)
   {
     Card_Stepper stepper;
     Command(ID_RQ_LOCATION_1);
+    ASSERT_TRUE(Wait_For_Location());
   }
   EXPECT_EQ(playing_flag.load(), 0);
   EXPECT_EQ(mls_render_flag.load(), 0);
@@ -218,6 +222,7 @@ TEST_P(Saved_Loads, RefuseFilesOfTheWrongSizeWidthOrIndexAndChangeNothing) {
   records_test::Write_Bytes(path, bytes.data(), bytes.size());
   modals.open_answers.push_back(path);
   Command(ID_RQ_LOCATION_1);
+  ASSERT_TRUE(Wait_For_Location());
   ASSERT_FALSE(modals.boxes.empty());
   EXPECT_EQ(modals.boxes[0].text, GetParam().message ? GetParam().message : "Please Generate Impulse Response First");
   EXPECT_EQ(playing_flag.load(), 0);
