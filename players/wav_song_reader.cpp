@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/riff_chunks.h"
+#include "platform/wav_header.h"
 #include "records/record_file_dialog.h"
 #include "records/safe_file_io.h"
 
@@ -12,9 +13,6 @@ namespace {
 
 // The loader's format texts carry no icon; the name and open texts carry the warning.
 constexpr std::uint32_t PLAIN_BOX = MB_OK;
-
-constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
-constexpr std::uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
 
 Checked_Result Refuse(int code, std::string text, std::uint32_t style = PLAIN_BOX) {
   return Checked_Result{code, Box_Message{std::move(text), TQ_MESSAGE_CAPTION, style}};
@@ -45,7 +43,7 @@ Checked_Result Judge_Format(const std::uint8_t* fmt, std::uint32_t size, Wav_Son
   const std::uint32_t rate = Riff_U32(fmt + 4);
   const int block_align = Riff_U16(fmt + 12);
   const int bits = Riff_U16(fmt + 14);
-  if (tag == WAVE_FORMAT_EXTENSIBLE) {
+  if (tag == WAV_FORMAT_EXTENSIBLE) {
     if (size < 40) return Refuse(WAV_BAD_FMT, "Error reading 'fmt' chunk");
     tag = Riff_U16(fmt + 24);  // first word of the sub-format GUID
   }
@@ -56,7 +54,7 @@ Checked_Result Judge_Format(const std::uint8_t* fmt, std::uint32_t size, Wav_Son
     return Refuse(WAV_BAD_CHANNELS, Format("Channels = %lld", channels));
   }
   if (bits != 16 && bits != 24) return Refuse(WAV_BAD_BITS, Format("Bits Per Channel = %lld", bits));
-  if (tag != WAVE_FORMAT_PCM || block_align != channels * bits / 8) {
+  if (tag != WAV_FORMAT_PCM || block_align != channels * bits / 8) {
     return Refuse(WAV_BAD_FMT, "Error reading 'fmt' chunk");
   }
   out->channels = channels;
