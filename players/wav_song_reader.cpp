@@ -6,6 +6,7 @@
 
 #include "platform/riff_chunks.h"
 #include "platform/wav_header.h"
+#include "records/engine_globals.h"
 #include "records/record_file_dialog.h"
 #include "records/safe_file_io.h"
 
@@ -24,15 +25,6 @@ std::string Format(const char* pattern, long long value) {
   return text;
 }
 
-int Sampling_Index(int rate) {
-  switch (rate) {
-    case 44100: return 0;
-    case 48000: return 1;
-    case 96000: return 2;
-    default: return -1;
-  }
-}
-
 using File = Input_File;
 
 // The format chunk read and judged; `fmt` holds its first 40 bytes (zero beyond its size).
@@ -47,7 +39,7 @@ Checked_Result Judge_Format(const std::uint8_t* fmt, std::uint32_t size, Wav_Son
     if (size < 40) return Refuse(WAV_BAD_FMT, "Error reading 'fmt' chunk");
     tag = Riff_U16(fmt + 24);  // first word of the sub-format GUID
   }
-  const int index = rate <= 96000 ? Sampling_Index(static_cast<int>(rate)) : -1;
+  const int index = rate <= 96000 ? Sampling_Index_For_Rate(static_cast<int>(rate)) : -1;
   if (index < 0) return Refuse(WAV_BAD_RATE, Format("Sampling = %lld", rate));
   // 16-bit samples play as stereo frames only, so six 16-bit channels are refused too.
   if ((channels != 2 && channels != 6) || (channels == 6 && bits == 16)) {
