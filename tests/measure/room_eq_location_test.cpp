@@ -176,6 +176,19 @@ TEST_F(Location_While_Measuring, TheDialogPaintsAndCountsWhileTheRunGoes) {
   EXPECT_EQ(room_eq_curves[RQ_LOCATION_LEVEL + 3]->Has_Data, 1.0f);
 }
 
+TEST_F(Location_While_Measuring, InDebugModeThePanelShowsTheFailedStepAtTheCapturesLine) {
+  wasapi_debug = 1;
+  Sim_Audio_Fault_Device_In_Use(Audio_Direction::Capture);
+  Command(ID_RQ_LOCATION_1);
+  ASSERT_TRUE(Wait_For_Location());  // the render side gives up after 1,000 ms
+  bool found = false;
+  for (const MLS_Run_Text& t : Room_EQ_Run_Texts(true))
+    if (t.x == 10 && t.y == 150) found = t.text == "Initialize AUDCLNT_E_DEVICE_IN_USE";
+  EXPECT_TRUE(found);
+  EXPECT_EQ(room_eq_capture_result.load(), AUDCLNT_E_DEVICE_IN_USE);
+  EXPECT_EQ(room_eq_render_result.load(), S_OK);
+}
+
 TEST_F(Location_While_Measuring, CancelDuringTheRunStopsItAndKeepsEveryCurve) {
   (*room_eq_curves[RQ_REF_IMPULSE + 1])[60] = 7.0f;
   (*room_eq_curves[RQ_LOCATION_LEVEL + 1])[10] = 5.0f;
