@@ -7,7 +7,6 @@
 #include "design/frequency_grids.h"
 #include "design/spl_plot_painter.h"
 #include "measure/mls_spl_commands.h"
-#include "measure/mls_threads.h"
 #include "measure/mls_windows.h"
 #include "records/decimal_text.h"
 #include "records/engine_globals.h"

@@ -2,11 +2,12 @@
 #include "records/shared_buffers.h"
 // What one MLS capture run shares between the UI thread that starts it and its capture and
 // render threads: the capture buffers, the render thread's running flag (playing_flag is
-// the capture side's) and the counter values at the first packet of each side.
+// the measurement's, up to the end of what follows the run) and the counter values at the
+// first packet of each side.
 //
 // mls_capture_buffer and mls_saved_capture belong to whichever measuring window is open;
 // it allocates them (zeroed) when it opens and frees them when it closes. The capture thread
-// writes only mls_capture_buffer; the UI thread reads it after both flags went to 0.
+// writes only mls_capture_buffer; the UI thread reads it once it has joined the run.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

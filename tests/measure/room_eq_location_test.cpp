@@ -9,6 +9,8 @@
 
 #include "support/eventually.h"
 
+#include "measure/mls_deconvolution.h"
+#include "measure/mls_excitation.h"
 #include "measure/room_eq_location.h"
 #include "measure/room_eq_recompute_job.h"
 #include "platform/controls.h"
@@ -110,6 +112,30 @@ TEST_P(Measured_Location, KeepsTheInDelayRelativeToTheRef) {
 // 24 valid bits in 32, and 16-bit samples (whose location file has the same size).
 INSTANTIATE_TEST_SUITE_P(Room_EQ, Measured_Location, ::testing::Values(1, 0));
 
+// A device that splits a packet: the capture stays contiguous, so the responses come back
+// whole, where an even capture puts them (a gap would split each peak in two).
+TEST_F(Room_EQ_Location, AShortCapturePacketLeavesNoGapInTheCapture) {
+  constexpr int kExtra = 24;
+  Sim_Audio_Add_Loopback(0, 0, 100);
+  std::vector<double> room(kExtra + 1, 0.0);
+  room[kExtra] = 0.5;
+  Sim_Audio_Add_Loopback(1, 1, 100, room);
+  Sim_Audio_Fault_Short_Packet(130, 100);  // half-way through the sequence
+  {
+    Card_Stepper stepper;
+    Command(ID_RQ_LOCATION_1);
+    ASSERT_TRUE(Wait_For_Location());
+  }
+  EXPECT_TRUE(modals.boxes.empty()) << (modals.boxes.empty() ? "" : modals.boxes[0].text);
+  EXPECT_EQ(Peak(RQ_REF_IMPULSE), 60);
+  EXPECT_EQ(Peak(RQ_IN_IMPULSE), 60 + kExtra);
+  const float ratio = (*room_eq_curves[RQ_IN_IMPULSE])[60 + kExtra] / (*room_eq_curves[RQ_REF_IMPULSE])[60];
+  EXPECT_NEAR(ratio, 0.5f, 0.02f);
+  // The excitation at 10 %, in the capture's units, times the curves' 0.01.
+  const float amplitude = float((MLS_LEVEL_STEP_24 * 10) >> 8) / MLS_LIVE_DIVISOR * 0.01f;
+  EXPECT_NEAR(std::fabs((*room_eq_curves[RQ_REF_IMPULSE])[60]), amplitude, 0.02f * amplitude);
+}
+
 // What the dialog handled while a location was measured, and the capture count it showed.
 struct Location_Watch {
   static inline int timers = 0;
@@ -174,6 +200,19 @@ TEST_F(Location_While_Measuring, TheDialogPaintsAndCountsWhileTheRunGoes) {
   EXPECT_EQ(Peak(RQ_REF_IMPULSE + 3), 60);
   EXPECT_EQ(Peak(RQ_IN_IMPULSE + 3), 84);
   EXPECT_EQ(room_eq_curves[RQ_LOCATION_LEVEL + 3]->Has_Data, 1.0f);
+}
+
+TEST_F(Location_While_Measuring, InDebugModeThePanelShowsTheFailedStepAtTheCapturesLine) {
+  wasapi_debug = 1;
+  Sim_Audio_Fault_Device_In_Use(Audio_Direction::Capture);
+  Command(ID_RQ_LOCATION_1);
+  ASSERT_TRUE(Wait_For_Location());  // the render side gives up after 1,000 ms
+  bool found = false;
+  for (const MLS_Run_Text& t : Room_EQ_Run_Texts(true))
+    if (t.x == 10 && t.y == 150) found = t.text == "Initialize AUDCLNT_E_DEVICE_IN_USE";
+  EXPECT_TRUE(found);
+  EXPECT_EQ(room_eq_capture_result.load(), AUDCLNT_E_DEVICE_IN_USE);
+  EXPECT_EQ(room_eq_render_result.load(), S_OK);
 }
 
 TEST_F(Location_While_Measuring, CancelDuringTheRunStopsItAndKeepsEveryCurve) {
