@@ -16,9 +16,9 @@ inline constexpr std::array<std::uint8_t, 16> WAV_SUBFORMAT_PCM = {
 
 struct Wav_Header_Format {
   std::uint16_t format_tag = WAV_FORMAT_PCM;
-  std::uint16_t channels = 1;
-  std::uint32_t samples_per_second = 48000;
-  std::uint16_t bits_per_sample = 16;  // of the container; a frame is channels * bits / 8 bytes
+  std::uint16_t channels = 0;
+  std::uint32_t samples_per_second = 0;
+  std::uint16_t bits_per_sample = 0;  // of the container; a frame is channels * bits / 8 bytes
   // Read only when format_tag is WAV_FORMAT_EXTENSIBLE.
   std::uint16_t valid_bits = 0;
   std::uint32_t channel_mask = 0;

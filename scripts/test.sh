@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: a plain build, an address and
-# undefined-behaviour sanitizer build, and a thread-sanitizer build of the engine tests.
+# undefined-behaviour sanitizer build, and a thread-sanitizer build of the test programs
+# that start threads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -39,13 +40,21 @@ unset UBSAN_OPTIONS ASAN_OPTIONS
 echo "== fuzzing every reader (clang, libFuzzer)"
 bash scripts/fuzz.sh 20
 
-echo "== thread sanitizer build (engine)"
-if ls tests/engine/*.cpp >/dev/null 2>&1; then
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=thread \
-        -DTQ_BUILD_BENCH=OFF -DTQ_BUILD_APP=OFF >/dev/null
-  cmake --build build-tsan -j "$jobs" --target test_engine
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j "$jobs" -L engine -E "$realtime" \
-    --output-on-failure --timeout 600
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j 1 -L engine -R "$realtime" -E "$timing" \
-    --output-on-failure --timeout 600
-fi
+echo "== thread sanitizer build (every test program that starts threads)"
+# The engine's runs, the players that start and stop them, the measurements, the layer
+# underneath (sound cards, the session bus, posts from other threads), and the folders whose
+# computations spread over the cores or run off the UI thread (FFT tables, driver correction,
+# impulse-response and diffraction sweeps), and the frame's tests, which drive all of them.
+# Only the records and the resources start no thread. Qt, D-Bus and GLib are not built with the sanitizer;
+# tests/tsan.supp says what of them it must not judge.
+tsan_programs='platform fir design tools engine measure players app'
+tsan_labels=$(echo $tsan_programs | tr ' ' '|')
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=thread \
+      -DTQ_BUILD_BENCH=OFF -DTQ_BUILD_APP=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target $(printf 'test_%s ' $tsan_programs)
+export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp"
+ctest --test-dir build-tsan -j "$jobs" -L "$tsan_labels" -E "$realtime" \
+  --output-on-failure --timeout 600
+ctest --test-dir build-tsan -j 1 -L "$tsan_labels" -R "$realtime" -E "$timing" \
+  --output-on-failure --timeout 600
+unset TSAN_OPTIONS

@@ -123,6 +123,9 @@ TEST_P(Test_Card_Stream_Test, Streams_A_Second_Paced_By_The_Card) {
     std::uint32_t got = 0, flags = 0;
     const Audio_Result r = stream->Get_Capture_Buffer(&data, &got, &flags);
     ASSERT_TRUE(Audio_Succeeded(r)) << Audio_Result_Name(r);
+    // Woken before a whole period was in (a loaded machine): nothing is held, so nothing is
+    // released; wait again.
+    if (r == AUDCLNT_S_BUFFER_EMPTY) continue;
     for (std::uint32_t i = 0; i < got; ++i) {
       for (int ch = 0; ch < c.channels; ++ch) {
         read.push_back(Get_Sample(data + i * align + ch * bytes, c.container_bits));
@@ -138,13 +141,15 @@ TEST_P(Test_Card_Stream_Test, Streams_A_Second_Paced_By_The_Card) {
   // Render may run up to a buffer ahead of the card, capture never ahead of it.
   const double played = double(second - (capture ? 0 : 2 * std::int64_t(c.period))) / c.rate;
   EXPECT_GE(seconds, played * 0.99) << "faster than the card's clock";
-  EXPECT_EQ(s.starts.load(), 1);
-  EXPECT_GE(s.wakes.load(), second / c.period - 2) << "the owner woke by the card's poll descriptor";
+  // A recovered xrun starts the card again and loses wakes, so the counts below mean
+  // something only in a run without one.
   const std::int64_t xruns = s.underruns.load() + s.overruns.load();
   if (xruns > 0) {
     GTEST_SKIP() << xruns << " xruns on a loaded machine (latest wake " << s.wake_late_max_ns.load() / 1000
                  << " us late): the frames are not compared";
   }
+  EXPECT_EQ(s.starts.load(), 1);
+  EXPECT_GE(s.wakes.load(), second / c.period - 2) << "the owner woke by the card's poll descriptor";
   if (capture) {
     const std::int64_t n = std::int64_t(read.size()) / c.channels;
     ASSERT_EQ(s.frames.load(), n);
