@@ -44,10 +44,11 @@ echo "== thread sanitizer build (every test program that starts threads)"
 # The engine's runs, the players that start and stop them, the measurements, the layer
 # underneath (sound cards, the session bus, posts from other threads), and the folders whose
 # computations spread over the cores or run off the UI thread (FFT tables, driver correction,
-# impulse-response and diffraction sweeps), and the frame's tests, which drive all of them.
-# Only the records and the resources start no thread. Qt, D-Bus and GLib are not built with the sanitizer;
+# impulse-response and diffraction sweeps), the records' audio run whose owner threads every
+# run uses, and the frame's tests, which drive all of them. Only the resources start no
+# thread. Qt, D-Bus and GLib are not built with the sanitizer;
 # tests/tsan.supp says what of them it must not judge.
-tsan_programs='platform fir design tools engine measure players app'
+tsan_programs='platform records fir design tools engine measure players app'
 tsan_labels=$(echo $tsan_programs | tr ' ' '|')
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=thread \
       -DTQ_BUILD_BENCH=OFF -DTQ_BUILD_APP=OFF >/dev/null
