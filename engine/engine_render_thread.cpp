@@ -81,7 +81,7 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
 
     const std::uint32_t now = static_cast<std::uint32_t>(Read_Performance_Counter());
     engine_status.d1_ms.store(
-        Counter_Difference_Ms(now, capture_block_end_count.load(std::memory_order_acquire)),
+        Counter_Difference_Ms(run, now, capture_block_end_count.load(std::memory_order_acquire)),
         std::memory_order_relaxed);
     engine_status.d1_control.store(d1_control, std::memory_order_relaxed);
     d1_control = d1_control == 5030 ? 5031 : 5030;

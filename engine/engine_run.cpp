@@ -1,8 +1,10 @@
 #include "engine/engine_run.h"
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
+#include "records/audio_endpoints.h"
 #include "records/engine_globals.h"
 #include "records/project_record.h"
 #include "records/record_settings.h"
@@ -97,20 +99,41 @@ bool Buffers_Present(bool wav_mode) {
   return true;
 }
 
+// The routing, port groups, delays and buffer pointers of the moment, for the whole run.
+void Take_Run_Inputs(int n, Engine_Run_Inputs& in) {
+  std::memcpy(in.route, route_matrix, sizeof in.route);
+  static_assert(sizeof in.route == sizeof route_matrix);
+  for (int i = 0; i < 2; ++i) {
+    in.bbm_output_ports[i] = bbm_output_ports[i];
+    in.sub_ports[i] = sub_ports[i];
+  }
+  for (int o = 0; o < 16; ++o) {
+    in.delay_samples[o] = Effective_Cabs_Delay(cabs_enable[o], cabs_delay_samples[o], n);
+    in.output_spectra[o] = output_spectra[o];
+    in.overlap_tails[o] = overlap_tails[o];
+    for (int p = 0; p < MAC_PARTITIONS; ++p) {
+      in.bank_lin[o][p] = fir_bank_lin[o][p];
+      in.bank_min[o][p] = fir_bank_min[o][p];
+    }
+  }
+  for (int k = 0; k < 9; ++k) in.input_blocks[k] = input_blocks[k];
+  in.ms_per_tick = ms_per_tick;
+}
+
 }  // namespace
 
-Bass_Management Block_Bass_Management(const Engine_Start_Settings& s) {
+Bass_Management Block_Bass_Management(const Engine_Run& run) {
   Bass_Management bass;
-  bass.input_layout = s.input_layout;
-  bass.configuration_type = s.configuration_type;
-  bass.bass_mode = std::atomic_ref<int>(bass_mode).load(std::memory_order_relaxed);
-  bass.bbm_gain = pr_file ? Load_Shared(pr_file->BBM_Gain) : 0.5f;
+  bass.input_layout = run.settings.input_layout;
+  bass.configuration_type = run.settings.configuration_type;
+  bass.bass_mode = run.controls->bass_mode.load(std::memory_order_relaxed);
+  bass.bbm_gain = run.controls->bbm_gain.load(std::memory_order_relaxed);
   return bass;
 }
 
-float Counter_Difference_Ms(std::uint32_t later, std::uint32_t earlier) {
+float Counter_Difference_Ms(const Engine_Run& run, std::uint32_t later, std::uint32_t earlier) {
   const auto ticks = static_cast<std::int32_t>(later - earlier);
-  return static_cast<float>(ticks) * ms_per_tick;
+  return static_cast<float>(ticks) * run.inputs.ms_per_tick;
 }
 
 void End_Engine_Run(Engine_Run& run, Engine_End end, int title_side) {
@@ -149,7 +172,8 @@ Engine_Start_Result Start_Engine_Threads() { return Start_Engine_Threads(Engine_
 namespace {
 
 // Starts a live run (wav null) or a WAV run. run_mutex is held.
-Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_Run_Settings* wav) {
+Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_Run_Settings* wav,
+                              Engine_Controls& controls) {
   if (current_run) {
     // A live run plays until playing_flag falls; a WAV run until its song ends.
     const bool still_running = wav ? !current_run->ending.load() : playing_flag.load() != 0;
@@ -174,9 +198,9 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
   run->block_bytes = Output_Block_Bytes(n, settings.output_layout);
   run->instance_a = Worker_A_Instance(settings.output_layout);
   run->instance_b = Worker_B_Instance();
-  for (int o = 0; o < 16; ++o) {
-    run->delay_samples[o] = Effective_Cabs_Delay(cabs_enable[o], cabs_delay_samples[o], n);
-  }
+  Take_Run_Inputs(n, run->inputs);
+  run->controls = &controls;
+  Take_Engine_Controls_From_Project(controls);
   run->conv_a.busy = &conv_busy_a;
   run->conv_b.busy = &conv_busy_b;
   run->fft_a.busy = &input_fft_busy_a;
@@ -268,17 +292,17 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
 
 void Allow_Engine_Memory_Lock() { memory_lock_allowed = true; }
 
-Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings) {
+Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings, Engine_Controls& controls) {
   std::lock_guard<std::mutex> lock(run_mutex);
-  return Start_Run(settings, nullptr);
+  return Start_Run(settings, nullptr, controls);
 }
 
-Engine_Start_Result Start_Wav_Engine_Threads(const Wav_Run_Settings& settings) {
+Engine_Start_Result Start_Wav_Engine_Threads(const Wav_Run_Settings& settings, Engine_Controls& controls) {
   std::lock_guard<std::mutex> lock(run_mutex);
   Engine_Start_Settings engine = settings.engine;
   engine.input_layout = settings.song.input_layout;
   engine.queue_depth = 0;
-  return Start_Run(engine, &settings);
+  return Start_Run(engine, &settings, controls);
 }
 
 void Join_Ended_Engine_Run() {

@@ -3,8 +3,10 @@
 // capture thread (the clock and scheduler of the block cycle) and the render thread.
 //
 // A run starts with the settings of the moment (block size, layouts, sample width, rate,
-// queue depth, timing flags, endpoints); what the hot keys change while it plays (volume,
-// trims, bass level, phase mode) is read on every block. It ends when playing_flag becomes
+// queue depth, timing flags, endpoints), and takes the routing, port groups, delays and the
+// shared buffers' pointers for its whole length; its threads read nothing else but the
+// Engine_Controls it was given (engine/engine_controls.h), which the UI may change while it
+// plays (volume, trims, bass mode and level, phase mode, re-record, test tone). It ends when playing_flag becomes
 // 0 (STOP, or an end the engine reports in engine_status) and Stop_Engine_Threads joins
 // every thread; a new Start first joins what is left of the previous run, so no thread
 // ever outlives its buffers or overlaps the next run.
@@ -47,7 +49,10 @@ void Allow_Engine_Memory_Lock();
 
 // Sets playing_flag and the busy flags, makes the events and starts the six threads in the
 // order convolution A, B, stage-1 A, B, capture, render.
-Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings);
+struct Engine_Controls;
+extern Engine_Controls engine_controls;
+Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings,
+                                         Engine_Controls& controls = engine_controls);
 Engine_Start_Result Start_Engine_Threads();
 
 // Ends the run (playing_flag := 0, every waiting thread woken) and joins every thread.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/convolution_mac.h"
+#include "engine/engine_controls.h"
 #include "engine/engine_run.h"
 #include "engine/engine_status.h"
 #include "engine/input_conversion.h"
@@ -24,12 +26,30 @@ struct Engine_Worker {
   int exit_code = 1;
 };
 
+// What a run works with, taken on the UI thread at its start and left as it is until the
+// run is joined: the routing and port groups of the solve, the delays, the counter's scale,
+// and the shared buffers' pointers. The buffers themselves stay where they are; the UI
+// rebuilds the banks and clears the spectra only while no run exists (engine/engine_start.h).
+struct Engine_Run_Inputs {
+  std::int32_t route[10][16] = {};     // [input port - 1][output port - 1]
+  int bbm_output_ports[2] = {1, 1};
+  int sub_ports[2] = {1, 1};
+  int delay_samples[16] = {};          // CABS delays as the rings can hold them
+  float ms_per_tick = 0.0f;
+  float* input_blocks[9] = {};         // per input port - 1
+  float* bank_lin[16][MAC_PARTITIONS] = {};
+  float* bank_min[16][MAC_PARTITIONS] = {};
+  float* output_spectra[16] = {};
+  float* overlap_tails[16] = {};
+};
+
 struct Engine_Run {
   Engine_Start_Settings settings;
+  Engine_Run_Inputs inputs;
+  Engine_Controls* controls = nullptr;  // what the UI may change while the run plays
   int frame_slots = 8;
   int block_bytes = 0;
   Assembly_Instance instance_a, instance_b;
-  int delay_samples[16] = {};  // CABS delays as the rings can hold them
 
   Engine_Worker conv_a, conv_b, fft_a, fft_b;
   Auto_Reset_Event capture_ready_event, render_ready_event, first_block_event;
@@ -78,9 +98,9 @@ int Wav_Render_Thread_Body(Engine_Run& run);
 // A WAV run ending by itself: the workers are told to end and woken; playing_flag stays.
 void End_Wav_Run(Engine_Run& run);
 
-// The bass sums of this block: the run's layout and configuration, the bass mode and level
-// as the hot keys have left them.
-Bass_Management Block_Bass_Management(const Engine_Start_Settings& settings);
+// The bass sums of this block: the run's layout and configuration (a WAV run's settings
+// hold the song's layout), the bass mode and level as the UI has left them.
+Bass_Management Block_Bass_Management(const Engine_Run& run);
 
 // Milliseconds between two counter values, on their low 32 bits as a signed difference.
-float Counter_Difference_Ms(std::uint32_t later, std::uint32_t earlier);
+float Counter_Difference_Ms(const Engine_Run& run, std::uint32_t later, std::uint32_t earlier);

@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "records/engine_globals.h"
-#include "records/project_record.h"
-#include "records/shared_buffers.h"
 #include "engine/block_geometry.h"
 #include "engine/engine_buffers.h"
 #include "engine/engine_controls.h"
@@ -41,10 +39,11 @@ bool Process_Block(Engine_Run& run, std::size_t position) {
   const Wav_Song_View& song = run.wav.song;
   const int n = s.block_frames;
   const Wav_Block_Format format{song.samples_24_bit, song.input_layout};
-  Convert_Wav_Block(song.data + position, song.size - position, n, format, input_blocks, input_peaks);
+  float* const* blocks = run.inputs.input_blocks;
+  Convert_Wav_Block(song.data + position, song.size - position, n, format, blocks, input_peaks);
   Draw_Input_Meters(input_peaks);
 
-  Apply_Bass_Sums(Block_Bass_Management(s), n, input_blocks);  // s holds the song's layout
+  Apply_Bass_Sums(Block_Bass_Management(run), n, blocks);
 
   // Stage 1 by the song's channels (stage-1 B serves ports 4, 6, 7, 8), stage 2 by the
   // output layout ("8 + SPDIF" is served by convolution A alone).
@@ -118,7 +117,7 @@ Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
                                        std::memory_order_relaxed);
     wav_run_status.frame.store(static_cast<int>(block), std::memory_order_relaxed);
     const std::uint32_t done = static_cast<std::uint32_t>(Read_Performance_Counter());
-    wav_run_status.pt_ms.store(Counter_Difference_Ms(done, previous_event), std::memory_order_relaxed);
+    wav_run_status.pt_ms.store(Counter_Difference_Ms(run, done, previous_event), std::memory_order_relaxed);
     wav_run_status.updates.fetch_add(1, std::memory_order_release);
 
     std::uint32_t now = 0;
@@ -130,7 +129,7 @@ Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
       const Wav_Run_End end = Hand_Over_At_Signal(rs, output_frames, block_bytes, now);
       if (end != Wav_Run_End::Running) return end;
     }
-    wav_run_status.lt_ms.store(Counter_Difference_Ms(now, previous_event), std::memory_order_relaxed);
+    wav_run_status.lt_ms.store(Counter_Difference_Ms(run, now, previous_event), std::memory_order_relaxed);
     wav_run_status.lt_control.store(lt_control, std::memory_order_relaxed);
     lt_control = lt_control == 5032 ? 5036 : 5032;
     previous_event = now;

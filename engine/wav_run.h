@@ -76,7 +76,8 @@ std::string Wav_Run_Title_With_Card(Wav_Run_End end, const Engine_Status& status
 // Starts the workers and the WAV render thread. playing_flag must already be 1 (the
 // player sets it at Play) and stays as it is. A previous run that has ended is joined
 // first; one still running refuses the start.
-Engine_Start_Result Start_Wav_Engine_Threads(const Wav_Run_Settings& settings);
+Engine_Start_Result Start_Wav_Engine_Threads(const Wav_Run_Settings& settings,
+                                             Engine_Controls& controls = engine_controls);
 
 // Joins a run whose render thread has ended or is ending (its workers are told to end)
 // without touching playing_flag. Returns at once when no run exists.

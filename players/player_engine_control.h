@@ -59,12 +59,16 @@ bool Solve_Configured_Channels(Window dialog);
 void Finish_Stop(Player_Dialog_Kind kind, Window dialog);
 
 // ---- Pieces the recall and the hot keys use as well ------------------------------------
-// master_gain := 10^((Master_Volume - 51) / 20), 0 below 0.003; the read-out is repainted.
+// The engine's master gain := 10^((Master_Volume - 51) / 20), 0 below 0.003, and its test
+// tone level := Master_Volume; the read-out is repainted.
 void Apply_Master_Volume(Window dialog);
 // Master_Volume := position (clamped 0..66), thumb and gain to match.
 void Set_Master_Volume(Window dialog, int position);
-// Phase_Mode := mode (0 linear, 1 minimum), the radio buttons to match.
+// Phase_Mode and the engine's phase mode := mode (0 linear, 1 minimum), the radio buttons
+// to match.
 void Set_Phase_Buttons(Window dialog, int mode);
+// BBM_Gain and the engine's BBM level := gain.
+void Store_BBM_Gain(float gain);
 // Output port groups from the project's port texts (each 1..16).
 void Parse_Port_Groups();
 // "BBM %.1fdB " with 20 log10(BBM_Gain + epsilon).

@@ -108,7 +108,7 @@ void Recall_Profile(Player_Dialog_Kind kind, Window dialog) {
   Show_BBM_Title(dialog, traits.title_epsilon);
   if (kind != Player_Dialog_Kind::wav_player) List_Capture_Endpoints();
   List_Render_Endpoints();
-  for (auto& g : output_gains) g.store(1.0f, std::memory_order_relaxed);
+  for (auto& g : engine_controls.output_gains) g.store(1.0f, std::memory_order_relaxed);
   Parse_Port_Groups();
   Set_Block_Geometry(TQ_Buffer_Size);
   Build_Bin_Grid(Sample_Rate_For_Index(pr_file->TQ_Sampling));

@@ -74,7 +74,7 @@ class Toolbox_Live_Run : public Player_Test {
       cabs_delay_samples[o] = 0;
     }
     std::memset(route_matrix, 0, sizeof(route_matrix));
-    tone_port = 0;
+    engine_controls.tone_port = 0;
   }
   void TearDown() override {
     Player_Test::TearDown();  // closes the dialog: the run is joined and its buffers freed
@@ -107,7 +107,7 @@ TEST_F(Toolbox_Live_Run, ReRecordSavesTheLeftRightMixOfTheOutputsAtTheRunsRate) 
   pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
   pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
   Command(PLAYER_RE_RECORD);
-  ASSERT_EQ(re_record, 1);
+  ASSERT_EQ(engine_controls.re_record.load(), 1);
   // What Play does once the banks are built; the banks here are the test's own.
   ASSERT_TRUE(Prepare_Recording_Table(48000));
   Set_Timer(dialog, PLAYER_TIMER_START, 2000);
