@@ -67,7 +67,7 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
   // the first packet below answers the start, later ones each answer one period.
   run.render_packet_event.Reset();
   const std::size_t block_bytes = static_cast<std::size_t>(run.block_bytes);
-  int d1_control = 5030;
+  int d1_slot = 0;
   bool failed = false;
   for (std::int64_t packet = 0; packet < ENGINE_BLOCK_LIMIT; ++packet) {
     if (packet > 0) {
@@ -83,8 +83,8 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
     engine_status.d1_ms.store(
         Counter_Difference_Ms(run, now, capture_block_end_count.load(std::memory_order_acquire)),
         std::memory_order_relaxed);
-    engine_status.d1_control.store(d1_control, std::memory_order_relaxed);
-    d1_control = d1_control == 5030 ? 5031 : 5030;
+    engine_status.d1_slot.store(d1_slot, std::memory_order_relaxed);
+    d1_slot ^= 1;
 
     std::uint8_t* data = nullptr;
     r = Note_Packet_Result(rs, engine_status.card[1], rs.stream->Get_Render_Buffer(rs.buffer_frames, &data));

@@ -240,7 +240,7 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
     wav_run_status.end.store(static_cast<int>(Wav_Run_End::Running));
     wav_run_status.played_tenths.store(0);
     wav_run_status.frame.store(0);
-    wav_run_status.lt_control.store(5032);
+    wav_run_status.lt_slot.store(0);
   }
   // Ask the desktop's sound server for the cards here, on the UI thread, before any audio
   // thread opens them; a refusal makes their set-up report the card in use. A WAV run

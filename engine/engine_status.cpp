@@ -35,17 +35,6 @@ std::string Format_Milliseconds(double ms) {
   return text;
 }
 
-std::vector<Control_Text> Engine_Status_Texts(const Engine_Status& s) {
-  std::vector<Control_Text> texts;
-  texts.push_back({50, "Pt=" + Format_Milliseconds(s.pt_ms.load(std::memory_order_relaxed)) + "  "});
-  texts.push_back({5032, "Lt=" + Format_Milliseconds(s.lt_ms.load(std::memory_order_relaxed))});
-  texts.push_back({5034, "Fr=" + std::to_string(s.frame.load(std::memory_order_relaxed))});
-  texts.push_back({s.d1_control.load(std::memory_order_relaxed),
-                   "D1=" + Format_Milliseconds(s.d1_ms.load(std::memory_order_relaxed)) + "  "});
-  texts.push_back({5036, "Buffers=" + std::to_string(s.buffers.load(std::memory_order_relaxed)) + " "});
-  return texts;
-}
-
 std::string Engine_Status_Title(const Engine_Status& s) {
   const char* capture = Engine_End_Title(static_cast<Engine_End>(s.capture_title.load()));
   if (*capture) return capture;

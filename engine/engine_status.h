@@ -50,7 +50,7 @@ struct Engine_Status {
   std::atomic<float> lt_ms{0.0f};   // period between the last two capture blocks
   std::atomic<int> frame{0};        // capture block counter
   std::atomic<float> d1_ms{0.0f};   // render packet after the end of the capture block
-  std::atomic<int> d1_control{5030};  // 5030 and 5031 take turns
+  std::atomic<int> d1_slot{0};      // which of the two "D1=" texts this packet's is: 0, 1 in turn
   std::atomic<int> buffers{0};      // queue blocks held before the render take
   std::atomic<int> end{0};          // Engine_End of the last run (Running while it runs)
   std::atomic<int> capture_title{0};  // Engine_End whose title the capture side set
@@ -63,13 +63,6 @@ struct Engine_Status {
   std::atomic<int> memory_lock_refused{0};  // 1 when locking the process's memory was refused
 };
 extern Engine_Status engine_status;
-
-// The texts to write into the player dialog's controls now: (control id, text).
-struct Control_Text {
-  int control;
-  std::string text;
-};
-std::vector<Control_Text> Engine_Status_Texts(const Engine_Status& status);
 
 // The toolbox title while Re-Record runs: "WAV Buffers = %d", "WAV File Buffer = FULL",
 // or "" when nothing was recorded.

@@ -100,7 +100,7 @@ Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
       static_cast<std::size_t>(n) * Wav_Frame_Bytes({song.samples_24_bit, song.input_layout});
   std::size_t position = 0;
   std::uint32_t previous_event = static_cast<std::uint32_t>(Read_Performance_Counter());
-  int lt_control = 5032;
+  int lt_slot = 0;
 
   for (std::int64_t block = 0;; ++block) {
     if (!Playing()) return Wav_Run_End::Stopped;
@@ -130,8 +130,8 @@ Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
       if (end != Wav_Run_End::Running) return end;
     }
     wav_run_status.lt_ms.store(Counter_Difference_Ms(run, now, previous_event), std::memory_order_relaxed);
-    wav_run_status.lt_control.store(lt_control, std::memory_order_relaxed);
-    lt_control = lt_control == 5032 ? 5036 : 5032;
+    wav_run_status.lt_slot.store(lt_slot, std::memory_order_relaxed);
+    lt_slot ^= 1;
     previous_event = now;
     run.render_packets.store(block + 1, std::memory_order_relaxed);
   }

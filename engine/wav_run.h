@@ -55,7 +55,7 @@ struct Wav_Run_Status {
   std::atomic<int> frame{0};           // blocks of this song
   std::atomic<float> pt_ms{0.0f};      // processing time of the last block
   std::atomic<float> lt_ms{0.0f};      // period between the last two device signals
-  std::atomic<int> lt_control{5032};   // 5032 and 5036 take turns
+  std::atomic<int> lt_slot{0};         // which of the two "Lt=" texts this block's is: 0, 1 in turn
   std::atomic<std::uint32_t> updates{0};
 };
 extern Wav_Run_Status wav_run_status;
@@ -64,9 +64,6 @@ extern Wav_Run_Status wav_run_status;
 // block; the WAV player's song timer clears it. Written on the UI thread.
 extern std::atomic<int> new_song_request;
 
-// The texts to write into the WAV player's controls now: "Played=%u.%u%", "Fr=%d",
-// "Pt=%u.%u  " and "Lt=%u.%u" into the control whose turn it is.
-std::vector<Control_Text> Wav_Status_Texts(const Wav_Run_Status& status);
 // The dialog title after a run that ended with a device or worker failure, else "".
 std::string Wav_Run_Title(Wav_Run_End end);
 // The same with the card's report behind it when the card ended the song (an error or a

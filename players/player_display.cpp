@@ -4,6 +4,7 @@
 
 #include "engine/engine_controls.h"
 #include "engine/engine_status.h"
+#include "players/engine_status_texts.h"
 #include "engine/level_meters.h"
 #include "platform/dialogs.h"
 #include "platform/drawing.h"

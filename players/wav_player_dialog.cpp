@@ -14,6 +14,7 @@
 #include "engine/engine_controls.h"
 #include "engine/engine_start.h"
 #include "engine/wav_run.h"
+#include "players/engine_status_texts.h"
 #include "players/player_engine_control.h"
 #include "players/playlist_editor.h"
 #include "players/playlist_file.h"

@@ -11,19 +11,7 @@ TEST(TimingTexts, IntegerPartAndHundredthsWithoutLeadingZero) {
   const struct { double ms; const char* text; } cases[] = {
       {3.0625, "3.6"}, {0.0, "0.0"}, {10.5, "10.50"}, {1.999, "1.99"}, {12.34, "12.34"}};
   for (const auto& c : cases) EXPECT_EQ(Format_Milliseconds(c.ms), c.text) << c.ms;
-
-  Engine_Status s;
-  s.pt_ms = 3.0625f;
-  s.frame = 41;
-  s.d1_control = 5031;
-  s.buffers = 2;
-  const auto texts = Engine_Status_Texts(s);
-  ASSERT_EQ(texts.size(), 5u);
-  EXPECT_EQ(texts[0].control, 50);
-  EXPECT_EQ(texts[0].text, "Pt=3.6  ");
-  EXPECT_EQ(texts[2].text, "Fr=41");
-  EXPECT_EQ(texts[3].control, 5031);
-  EXPECT_EQ(texts[4].text, "Buffers=2 ");
+  // The texts the players make of these figures: tests/players/engine_status_texts_test.cpp.
 }
 
 TEST(StreamGeometry, DurationsFormatsAndMasks) {
