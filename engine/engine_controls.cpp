@@ -13,6 +13,16 @@ int bbm_output_ports[2] = {1, 1};
 int sub_ports[2] = {1, 1};
 int sub_cabs_ports[2] = {1, 1};
 
+void Set_Bass_Mode(int mode) {
+  bass_mode = mode;
+  engine_controls.bass_mode.store(mode, std::memory_order_relaxed);
+}
+
+void Set_Center_To_LR(int on) {
+  center_to_lr = on;
+  engine_controls.center_to_lr.store(on, std::memory_order_relaxed);
+}
+
 void Take_Engine_Controls_From_Project(Engine_Controls& c) {
   c.bass_mode.store(bass_mode, std::memory_order_relaxed);
   c.center_to_lr.store(center_to_lr, std::memory_order_relaxed);

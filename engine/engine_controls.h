@@ -30,6 +30,11 @@ struct Engine_Controls {
 };
 extern Engine_Controls engine_controls;
 
+// UI thread, the preferences' choices: the setting the project and the design side keep
+// (bass_mode, center_to_lr) and the one a playing run reads, together.
+void Set_Bass_Mode(int mode);
+void Set_Center_To_LR(int on);
+
 // UI thread, at a start: the values the project and the preferences keep (volume, BBM
 // level, phase mode, bass mode, centre-to-L/R) into `controls`.
 void Take_Engine_Controls_From_Project(Engine_Controls& controls);
