@@ -89,6 +89,7 @@ bool Run_Block(Engine_Run& run, const std::uint8_t* frames, std::int64_t block_i
   engine_status.updates.fetch_add(1, std::memory_order_release);
   previous_start = t0;
   run.capture_blocks.store(block_index + 1, std::memory_order_relaxed);
+  engine_status.card.side[0].packets.store(static_cast<int>(block_index + 1), std::memory_order_relaxed);
   return keep_going;
 }
 
@@ -100,9 +101,11 @@ int Engine_Capture_Thread_Body(Engine_Run& run) {
   const Audio_Format format = Capture_Stream_Format(s.input_layout, s.capture_24_bit, s.sample_rate);
 
   Note_Thread_Priority();
-  Engine_Stream cs;
+  Audio_Side_Status& side = engine_status.card.side[0];
+  Audio_Side_Status* lines = debug ? &side : nullptr;
+  Audio_Run_Stream cs;
   Audio_Result r = Set_Up_Engine_Stream(Audio_Direction::Capture, s.capture_id, format,
-                                        s.block_frames, &run.capture_packet_event, debug, cs);
+                                        s.block_frames, &run.capture_packet_event, lines, cs);
   if (Audio_Failed(r)) {
     End_Engine_Run(run, Engine_End::Capture_Error, 0);
     return kExitCode;
@@ -116,9 +119,9 @@ int Engine_Capture_Thread_Body(Engine_Run& run) {
   bool ready = true;
   if (s.capture_timing) {
     ready = wait_render_ready();
-    if (ready) r = Start_Engine_Stream(cs, debug);
+    if (ready) r = Start_Engine_Stream(cs, lines);
   } else {
-    r = Start_Engine_Stream(cs, debug);
+    r = Start_Engine_Stream(cs, lines);
     if (Audio_Succeeded(r)) ready = wait_render_ready();
   }
   if (Audio_Failed(r)) {
@@ -150,7 +153,7 @@ int Engine_Capture_Thread_Body(Engine_Run& run) {
     while (keep_going) {
       std::uint8_t* data = nullptr;
       std::uint32_t frames = 0, flags = 0;
-      r = Note_Packet_Result(cs, engine_status.card[0], cs.stream->Get_Capture_Buffer(&data, &frames, &flags));
+      r = Note_Packet_Result(cs, side, cs.stream->Get_Capture_Buffer(&data, &frames, &flags));
       if (Audio_Failed(r)) {
         end = Engine_End::Capture_Error;
         break;
@@ -172,7 +175,7 @@ int Engine_Capture_Thread_Body(Engine_Run& run) {
     if (!keep_going || end == Engine_End::Capture_Error) break;
   }
 
-  Publish_Card_Counters(engine_status.card[0], cs.stream->Counters());
+  Publish_Stream_Counters(side, cs.stream->Counters());
   // A failed packet call ends without stopping the stream, as the device may be gone.
   if (end != Engine_End::Capture_Error) cs.stream->Stop();
   End_Engine_Run(run, end, 0);

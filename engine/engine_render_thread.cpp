@@ -28,9 +28,11 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
 
   const Audio_Format format = Render_Stream_Format(s.output_layout, s.sample_rate);
   Note_Thread_Priority();
-  Engine_Stream rs;
+  Audio_Side_Status& side = engine_status.card.side[1];
+  Audio_Side_Status* lines = debug ? &side : nullptr;
+  Audio_Run_Stream rs;
   Audio_Result r = Set_Up_Engine_Stream(Audio_Direction::Render, s.render_id, format,
-                                        s.block_frames, &run.render_packet_event, debug, rs);
+                                        s.block_frames, &run.render_packet_event, lines, rs);
   // Every packet carries one whole block: a card buffer of another size is refused here
   // rather than written past its end or left part-filled.
   if (Audio_Succeeded(r) && rs.buffer_frames != static_cast<std::uint32_t>(s.block_frames)) {
@@ -48,9 +50,9 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
   bool ready = true;
   if (s.render_timing) {
     ready = wait_first_block();
-    if (ready) r = Start_Engine_Stream(rs, debug);
+    if (ready) r = Start_Engine_Stream(rs, lines);
   } else {
-    r = Start_Engine_Stream(rs, debug);
+    r = Start_Engine_Stream(rs, lines);
     if (Audio_Succeeded(r)) ready = wait_first_block();
   }
   if (Audio_Failed(r)) {
@@ -87,7 +89,7 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
     d1_slot ^= 1;
 
     std::uint8_t* data = nullptr;
-    r = Note_Packet_Result(rs, engine_status.card[1], rs.stream->Get_Render_Buffer(rs.buffer_frames, &data));
+    r = Note_Packet_Result(rs, side, rs.stream->Get_Render_Buffer(rs.buffer_frames, &data));
     // The card has no room for a whole block yet (woken early): nothing is written, the
     // block waits for the next packet.
     if (r == AUDCLNT_E_BUFFER_TOO_LARGE) continue;
@@ -112,7 +114,7 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
         return kExitCode;
       }
     }
-    r = Note_Packet_Result(rs, engine_status.card[1], rs.stream->Release_Render_Buffer(rs.buffer_frames, flags));
+    r = Note_Packet_Result(rs, side, rs.stream->Release_Render_Buffer(rs.buffer_frames, flags));
     if (Audio_Failed(r)) {
       failed = true;
       break;
@@ -120,9 +122,10 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
     engine_status.buffers.store(held, std::memory_order_relaxed);
     engine_status.updates.fetch_add(1, std::memory_order_release);
     run.render_packets.store(packet + 1, std::memory_order_relaxed);
+    side.packets.store(static_cast<int>(packet + 1), std::memory_order_relaxed);
   }
 
-  Publish_Card_Counters(engine_status.card[1], rs.stream->Counters());
+  Publish_Stream_Counters(side, rs.stream->Counters());
   if (failed) {
     // The render side alone does not end the run; the title says what happened.
     engine_status.render_title.store(static_cast<int>(Engine_End::Render_Error));

@@ -23,9 +23,9 @@ constexpr int kExitCode = 20;
 bool Playing() { return playing_flag.load(std::memory_order_acquire) != 0; }
 
 // Writes one block of output frames into the card's buffer.
-Audio_Result Hand_Over(Engine_Stream& rs, const void* frames, std::size_t bytes) {
+Audio_Result Hand_Over(Audio_Run_Stream& rs, const void* frames, std::size_t bytes) {
   std::uint8_t* data = nullptr;
-  Card_Side_Status& side = engine_status.card[1];
+  Audio_Side_Status& side = engine_status.card.side[1];
   Audio_Result r = Note_Packet_Result(rs, side, rs.stream->Get_Render_Buffer(rs.buffer_frames, &data));
   if (Audio_Failed(r) || data == nullptr) return Audio_Failed(r) ? r : E_POINTER;
   std::memcpy(data, frames, bytes);
@@ -57,7 +57,7 @@ bool Process_Block(Engine_Run& run, std::size_t position) {
 
 // Waits for the card's next period signal and hands it `frames`. Running when handed over;
 // `now` is the time of the signal.
-Wav_Run_End Hand_Over_At_Signal(Engine_Stream& rs, const void* frames,
+Wav_Run_End Hand_Over_At_Signal(Audio_Run_Stream& rs, const void* frames,
                                 std::size_t bytes, std::uint32_t& now) {
   for (;;) {
     if (rs.stream->Wait_Packet(PACKET_WAIT_MS) != Wait_Result::Signalled) {
@@ -76,7 +76,7 @@ Wav_Run_End Hand_Over_At_Signal(Engine_Stream& rs, const void* frames,
 
 // After the song's last block the card still holds it and the block before: a block of
 // silence keeps the card fed while they play, and the stream stops once the last one has.
-Wav_Run_End Play_Out(Engine_Run& run, Engine_Stream& rs) {
+Wav_Run_End Play_Out(Engine_Run& run, Audio_Run_Stream& rs) {
   const std::size_t block_bytes = static_cast<std::size_t>(run.block_bytes);
   std::memset(output_frames, 0, block_bytes);
   std::uint32_t now = 0;
@@ -91,7 +91,7 @@ Wav_Run_End Play_Out(Engine_Run& run, Engine_Stream& rs) {
 // Plays the song block by block. The stream starts only once the first block is in the
 // card behind the block of silence, so from then on the card always holds the block after
 // the one it plays: a wake-up late by less than a period costs nothing.
-Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
+Wav_Run_End Stream_Song(Engine_Run& run, Audio_Run_Stream& rs) {
   const Engine_Start_Settings& s = run.settings;
   const Wav_Song_View& song = run.wav.song;
   const int n = s.block_frames;
@@ -124,7 +124,7 @@ Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
     if (block == 0) {
       now = done;
       if (Audio_Failed(Hand_Over(rs, output_frames, block_bytes))) return Wav_Run_End::Device_Error;
-      if (Audio_Failed(Start_Engine_Stream(rs, s.debug_lines))) return Wav_Run_End::Setup_Failed;
+      if (Audio_Failed(Start_Engine_Stream(rs, s.debug_lines ? &engine_status.card.side[1] : nullptr))) return Wav_Run_End::Setup_Failed;
     } else {
       const Wav_Run_End end = Hand_Over_At_Signal(rs, output_frames, block_bytes, now);
       if (end != Wav_Run_End::Running) return end;
@@ -134,6 +134,7 @@ Wav_Run_End Stream_Song(Engine_Run& run, Engine_Stream& rs) {
     lt_slot ^= 1;
     previous_event = now;
     run.render_packets.store(block + 1, std::memory_order_relaxed);
+    engine_status.card.side[1].packets.store(static_cast<int>(block + 1), std::memory_order_relaxed);
   }
 }
 
@@ -143,9 +144,10 @@ int Wav_Render_Thread_Body(Engine_Run& run) {
   const Engine_Start_Settings& s = run.settings;
   const Audio_Format format = Render_Stream_Format(s.output_layout, s.sample_rate);
   Note_Thread_Priority();
-  Engine_Stream rs;
+  Audio_Side_Status& side = engine_status.card.side[1];
+  Audio_Run_Stream rs;
   Audio_Result r = Set_Up_Engine_Stream(Audio_Direction::Render, s.render_id, format, s.block_frames,
-                                        &run.render_packet_event, s.debug_lines, rs);
+                                        &run.render_packet_event, s.debug_lines ? &side : nullptr, rs);
   // Every period carries one whole block: a card buffer of another size is refused.
   if (Audio_Succeeded(r) && rs.buffer_frames != static_cast<std::uint32_t>(s.block_frames)) {
     r = AUDCLNT_E_BUFFER_SIZE_ERROR;
@@ -160,7 +162,7 @@ int Wav_Render_Thread_Body(Engine_Run& run) {
       if (end != Wav_Run_End::Device_Error) rs.stream->Stop();
     }
   }
-  if (rs.stream) Publish_Card_Counters(engine_status.card[1], rs.stream->Counters());
+  if (rs.stream) Publish_Stream_Counters(side, rs.stream->Counters());
   rs.stream.reset();
 
   wav_run_status.end.store(static_cast<int>(end), std::memory_order_release);
