@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kExitCode = 10;
 
-bool Playing() { return playing_flag.load(std::memory_order_acquire) != 0; }
-
 // One block from the assembled frames to the hand-over. False when the run must end.
 bool Run_Block(Engine_Run& run, const std::uint8_t* frames, std::int64_t block_index,
                std::uint32_t& previous_start) {
@@ -105,16 +103,16 @@ int Engine_Capture_Thread_Body(Engine_Run& run) {
   Audio_Side_Status* lines = debug ? &side : nullptr;
   Audio_Run_Stream cs;
   Audio_Result r = Set_Up_Engine_Stream(Audio_Direction::Capture, s.capture_id, format,
-                                        s.block_frames, &run.capture_packet_event, lines, cs);
+                                        s.block_frames, &run.audio.Packet_Event(Audio_Direction::Capture), lines, cs);
   if (Audio_Failed(r)) {
     End_Engine_Run(run, Engine_End::Capture_Error, 0);
     return kExitCode;
   }
 
   // Start hand-shake: tell the render side, then start before or after it is ready.
-  run.capture_ready_event.Signal();
+  run.audio.capture_ready.Signal();
   auto wait_render_ready = [&] {
-    return run.render_ready_event.Wait(HANDSHAKE_WAIT_MS) == Wait_Result::Signalled;
+    return run.audio.render_ready.Wait(HANDSHAKE_WAIT_MS) == Wait_Result::Signalled;
   };
   bool ready = true;
   if (s.capture_timing) {
@@ -130,7 +128,7 @@ int Engine_Capture_Thread_Body(Engine_Run& run) {
   }
   if (!ready) {
     // A stop while we waited is no fault.
-    End_Engine_Run(run, Playing() ? Engine_End::Handshake_Timeout : Engine_End::Stopped, 0);
+    End_Engine_Run(run, Run_Playing(run) ? Engine_End::Handshake_Timeout : Engine_End::Stopped, 0);
     cs.stream->Stop();
     return kExitCode;
   }
@@ -141,12 +139,12 @@ int Engine_Capture_Thread_Body(Engine_Run& run) {
   std::uint32_t previous_start = 0;
   Engine_End end = Engine_End::Stopped;
 
-  while (Playing()) {
+  while (Run_Playing(run)) {
     if (cs.stream->Wait_Packet(PACKET_WAIT_MS) != Wait_Result::Signalled) {
-      if (Playing()) end = Engine_End::Capture_Timeout;
+      if (Run_Playing(run)) end = Engine_End::Capture_Timeout;
       break;
     }
-    if (!Playing()) break;
+    if (!Run_Playing(run)) break;
     // Take every packet the card holds: one event may stand for several (a short packet
     // and its remainder, or a late wake-up).
     bool keep_going = true;

@@ -12,19 +12,17 @@ namespace {
 constexpr int kExitCode = 20;
 constexpr int kNoPartnerExitCode = 1;
 
-bool Playing() { return playing_flag.load(std::memory_order_acquire) != 0; }
-
 }  // namespace
 
 int Engine_Render_Thread_Body(Engine_Run& run) {
   const Engine_Start_Settings& s = run.settings;
   const bool debug = s.debug_lines;
 
-  if (run.capture_ready_event.Wait(HANDSHAKE_WAIT_MS) != Wait_Result::Signalled) {
-    End_Engine_Run(run, Playing() ? Engine_End::Handshake_Timeout : Engine_End::Stopped, 1);
+  if (run.audio.capture_ready.Wait(HANDSHAKE_WAIT_MS) != Wait_Result::Signalled) {
+    End_Engine_Run(run, Run_Playing(run) ? Engine_End::Handshake_Timeout : Engine_End::Stopped, 1);
     return kNoPartnerExitCode;
   }
-  if (!Playing()) return kNoPartnerExitCode;
+  if (!Run_Playing(run)) return kNoPartnerExitCode;
 
   const Audio_Format format = Render_Stream_Format(s.output_layout, s.sample_rate);
   Note_Thread_Priority();
@@ -32,7 +30,7 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
   Audio_Side_Status* lines = debug ? &side : nullptr;
   Audio_Run_Stream rs;
   Audio_Result r = Set_Up_Engine_Stream(Audio_Direction::Render, s.render_id, format,
-                                        s.block_frames, &run.render_packet_event, lines, rs);
+                                        s.block_frames, &run.audio.Packet_Event(Audio_Direction::Render), lines, rs);
   // Every packet carries one whole block: a card buffer of another size is refused here
   // rather than written past its end or left part-filled.
   if (Audio_Succeeded(r) && rs.buffer_frames != static_cast<std::uint32_t>(s.block_frames)) {
@@ -43,7 +41,7 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
     return kExitCode;
   }
 
-  run.render_ready_event.Signal();
+  run.audio.render_ready.Signal();
   auto wait_first_block = [&] {
     return run.first_block_event.Wait(HANDSHAKE_WAIT_MS) == Wait_Result::Signalled;
   };
@@ -59,26 +57,26 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
     End_Engine_Run(run, Engine_End::Render_Error, 1);
     return kExitCode;
   }
-  if (!ready || !Playing()) {
+  if (!ready || !Run_Playing(run)) {
     rs.stream->Stop();
-    End_Engine_Run(run, Playing() ? Engine_End::Handshake_Timeout : Engine_End::Stopped, 1);
+    End_Engine_Run(run, Run_Playing(run) ? Engine_End::Handshake_Timeout : Engine_End::Stopped, 1);
     return kExitCode;
   }
 
   // Periods the card played while we waited for the first block left their signal behind;
   // the first packet below answers the start, later ones each answer one period.
-  run.render_packet_event.Reset();
+  run.audio.Packet_Event(Audio_Direction::Render).Reset();
   const std::size_t block_bytes = static_cast<std::size_t>(run.block_bytes);
   int d1_slot = 0;
   bool failed = false;
   for (std::int64_t packet = 0; packet < ENGINE_BLOCK_LIMIT; ++packet) {
     if (packet > 0) {
-      if (!Playing()) break;
+      if (!Run_Playing(run)) break;
       if (rs.stream->Wait_Packet(PACKET_WAIT_MS) != Wait_Result::Signalled) {
-        if (Playing()) End_Engine_Run(run, Engine_End::Render_Timeout, 1);
+        if (Run_Playing(run)) End_Engine_Run(run, Engine_End::Render_Timeout, 1);
         break;
       }
-      if (!Playing()) break;
+      if (!Run_Playing(run)) break;
     }
 
     const std::uint32_t now = static_cast<std::uint32_t>(Read_Performance_Counter());

@@ -27,16 +27,15 @@ Engine_Exit_Codes last_exit_codes;
 std::int64_t last_capture_blocks = 0;
 std::int64_t last_render_packets = 0;
 
+// Cancels the device threads' side of the run (their packet and hand-shake events) and
+// wakes the workers and the first-block wait.
 void Wake_All(Engine_Run& run) {
+  run.audio.Cancel();
   for (Engine_Worker* w : {&run.conv_a, &run.conv_b, &run.fft_a, &run.fft_b}) {
     w->wake.Signal();
     w->done.Signal();
   }
-  run.capture_ready_event.Signal();
-  run.render_ready_event.Signal();
   run.first_block_event.Signal();
-  run.capture_packet_event.Signal();
-  run.render_packet_event.Signal();
 }
 
 bool memory_lock_allowed = false;
@@ -51,14 +50,16 @@ void Lock_Memory_Once() {
 
 int Join(Platform_Thread& t) { return t.Joinable() ? t.Join() : -1; }
 
+
 // A WAV song's end leaves playing_flag set (clear_playing false): the run's own flag tells
 // its workers to end.
 void Join_Run(Engine_Run& run, bool clear_playing = true) {
   run.ending.store(true, std::memory_order_release);
   if (clear_playing) playing_flag.store(0, std::memory_order_release);
   Wake_All(run);
-  last_exit_codes.capture = Join(run.capture_thread);
-  last_exit_codes.render = Join(run.render_thread);
+  const Audio_Run::Exit_Codes device = run.audio.Join();
+  last_exit_codes.capture = device.capture;
+  last_exit_codes.render = device.render;
   last_exit_codes.input_fft_a = Join(run.fft_a.thread);
   last_exit_codes.input_fft_b = Join(run.fft_b.thread);
   last_exit_codes.convolution_a = Join(run.conv_a.thread);
@@ -134,6 +135,10 @@ Bass_Management Block_Bass_Management(const Engine_Run& run) {
 float Counter_Difference_Ms(const Engine_Run& run, std::uint32_t later, std::uint32_t earlier) {
   const auto ticks = static_cast<std::int32_t>(later - earlier);
   return static_cast<float>(ticks) * run.inputs.ms_per_tick;
+}
+
+bool Run_Playing(const Engine_Run& run) {
+  return playing_flag.load(std::memory_order_acquire) != 0 && !run.audio.Stop_Requested();
 }
 
 void End_Engine_Run(Engine_Run& run, Engine_End end, int title_side) {
@@ -270,15 +275,17 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
   start_worker(r.conv_b, "tq-conv-b", [&r] { return Convolution_Thread_Body(r, r.conv_b, true); });
   start_worker(r.fft_a, "tq-fft-a", [&r] { return Input_FFT_Thread_Body(r, r.fft_a, false); });
   start_worker(r.fft_b, "tq-fft-b", [&r] { return Input_FFT_Thread_Body(r, r.fft_b, true); });
+  // The device threads last: the one that returns last posts the end notice.
+  Audio_Run::Side_Thread capture, render;
   if (wav) {
-    if (ok) ok = r.render_thread.Start("tq-wav-render", Thread_Priority::Time_Critical,
-                                       [&r] { return Wav_Render_Thread_Body(r); });
+    render = {"tq-wav-render", [&r](Audio_Run&) { return Wav_Render_Thread_Body(r); }};
   } else {
-    if (ok) ok = r.capture_thread.Start("tq-capture", Thread_Priority::Time_Critical,
-                                        [&r] { return Engine_Capture_Thread_Body(r); });
-    if (ok) ok = r.render_thread.Start("tq-render", Thread_Priority::Time_Critical,
-                                       [&r] { return Engine_Render_Thread_Body(r); });
+    capture = {"tq-capture", [&r](Audio_Run&) { return Engine_Capture_Thread_Body(r); }};
+    render = {"tq-render", [&r](Audio_Run&) { return Engine_Render_Thread_Body(r); }};
   }
+  const Audio_Run::End_Notice notice =
+      wav ? Audio_Run::End_Notice{wav->notify_window, wav->notify_message, 0} : settings.end_notice;
+  if (ok) ok = r.audio.Start(std::move(capture), std::move(render), notice);
   current_run = std::move(run);
   if (!ok) {
     Join_Run(*current_run);

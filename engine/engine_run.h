@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "records/audio_run.h"
+
 struct Engine_Start_Settings {
   int block_frames = 512;
   int input_layout = 0;
@@ -26,6 +28,8 @@ struct Engine_Start_Settings {
   bool debug_lines = false;     // "WASAPI De-Bug Mode" status lines
   std::string capture_id;
   std::string render_id;
+  // Told when the run has ended, whatever ended it: the window that started it.
+  Audio_Run::End_Notice end_notice;
 };
 
 // The settings in force: block_size, the layouts, capture_24_bit, wasapi_debug, the

@@ -13,6 +13,7 @@
 #include "engine/output_assembly.h"
 #include "engine/wav_run.h"
 #include "platform/threads.h"
+#include "records/audio_run.h"
 
 // One worker thread with its wake-up and its "block done" signal.
 struct Engine_Worker {
@@ -52,9 +53,10 @@ struct Engine_Run {
   Assembly_Instance instance_a, instance_b;
 
   Engine_Worker conv_a, conv_b, fft_a, fft_b;
-  Auto_Reset_Event capture_ready_event, render_ready_event, first_block_event;
-  Auto_Reset_Event capture_packet_event, render_packet_event;
-  Platform_Thread capture_thread, render_thread;
+  // The capture and render threads, their packet events and their start hand-shake; the
+  // card's figures go into engine_status, which outlives the run.
+  Audio_Run audio{engine_status.card};
+  Auto_Reset_Event first_block_event;  // render side: the first block is ready
 
   std::uint8_t bank_of_bin_a[2 * 4096] = {};
   std::uint8_t bank_of_bin_b[2 * 4096] = {};
@@ -81,8 +83,11 @@ inline constexpr std::uint32_t STAGE_DEADLINE_MS = 2000;
 // Every loop ends after this many blocks, as a long run has always done.
 inline constexpr std::int64_t ENGINE_BLOCK_LIMIT = 10'000'000;
 
+// The run plays on: neither STOP (playing_flag 0) nor an end of the run itself (Cancel).
+bool Run_Playing(const Engine_Run& run);
+
 // Ends the run for `end` (the first reason given wins; Stopped names no title), clears
-// playing_flag and wakes every thread that waits. `title_side` 0 capture, 1 render.
+// playing_flag, cancels the run and wakes every thread that waits. `title_side` 0 capture, 1 render.
 void End_Engine_Run(Engine_Run& run, Engine_End end, int title_side);
 
 // Stage hand-over from the block cycle: set the busy flags, signal, then wait. False when

@@ -1,7 +1,8 @@
 // The WAV player's render thread: the clock and scheduler of the block cycle when songs
 // play. Each block is cut from the song in memory, converted, taken through the workers
-// and written to the card at its next period. It publishes only into atomics and posts one
-// message at its end; it never touches a window and never allocates.
+// and written to the card at its next period. It publishes only into atomics (the run's
+// owner posts the end message once it returns); it never touches a window and never
+// allocates.
 #include <cstring>
 
 #include "records/engine_globals.h"
@@ -14,13 +15,10 @@
 #include "engine/stream_setup.h"
 #include "engine/wav_block_conversion.h"
 #include "engine/wav_run.h"
-#include "platform/windows.h"
 
 namespace {
 
 constexpr int kExitCode = 20;
-
-bool Playing() { return playing_flag.load(std::memory_order_acquire) != 0; }
 
 // Writes one block of output frames into the card's buffer.
 Audio_Result Hand_Over(Audio_Run_Stream& rs, const void* frames, std::size_t bytes) {
@@ -57,13 +55,13 @@ bool Process_Block(Engine_Run& run, std::size_t position) {
 
 // Waits for the card's next period signal and hands it `frames`. Running when handed over;
 // `now` is the time of the signal.
-Wav_Run_End Hand_Over_At_Signal(Audio_Run_Stream& rs, const void* frames,
+Wav_Run_End Hand_Over_At_Signal(const Engine_Run& run, Audio_Run_Stream& rs, const void* frames,
                                 std::size_t bytes, std::uint32_t& now) {
   for (;;) {
     if (rs.stream->Wait_Packet(PACKET_WAIT_MS) != Wait_Result::Signalled) {
-      return Playing() ? Wav_Run_End::Device_Timeout : Wav_Run_End::Stopped;
+      return Run_Playing(run) ? Wav_Run_End::Device_Timeout : Wav_Run_End::Stopped;
     }
-    if (!Playing()) return Wav_Run_End::Stopped;
+    if (!Run_Playing(run)) return Wav_Run_End::Stopped;
     now = static_cast<std::uint32_t>(Read_Performance_Counter());
     const Audio_Result r = Hand_Over(rs, frames, bytes);
     // The card has no room for a whole block yet (the signal came early): the block
@@ -80,12 +78,12 @@ Wav_Run_End Play_Out(Engine_Run& run, Audio_Run_Stream& rs) {
   const std::size_t block_bytes = static_cast<std::size_t>(run.block_bytes);
   std::memset(output_frames, 0, block_bytes);
   std::uint32_t now = 0;
-  Wav_Run_End end = Hand_Over_At_Signal(rs, output_frames, block_bytes, now);
+  Wav_Run_End end = Hand_Over_At_Signal(run, rs, output_frames, block_bytes, now);
   if (end != Wav_Run_End::Running) return end;
   if (rs.stream->Wait_Packet(PACKET_WAIT_MS) != Wait_Result::Signalled) {
-    return Playing() ? Wav_Run_End::Device_Timeout : Wav_Run_End::Stopped;
+    return Run_Playing(run) ? Wav_Run_End::Device_Timeout : Wav_Run_End::Stopped;
   }
-  return Playing() ? Wav_Run_End::Song_End : Wav_Run_End::Stopped;
+  return Run_Playing(run) ? Wav_Run_End::Song_End : Wav_Run_End::Stopped;
 }
 
 // Plays the song block by block. The stream starts only once the first block is in the
@@ -103,14 +101,14 @@ Wav_Run_End Stream_Song(Engine_Run& run, Audio_Run_Stream& rs) {
   int lt_slot = 0;
 
   for (std::int64_t block = 0;; ++block) {
-    if (!Playing()) return Wav_Run_End::Stopped;
+    if (!Run_Playing(run)) return Wav_Run_End::Stopped;
     if (position >= song.size) return block == 0 ? Wav_Run_End::Song_End : Play_Out(run, rs);
     if (new_song_request.load(std::memory_order_acquire) == 1) return Wav_Run_End::Song_Picked;
     if (block >= ENGINE_BLOCK_LIMIT) return Wav_Run_End::Block_Limit;
 
     const std::size_t take = song.size - position < song_block ? song.size - position : song_block;
     if (!Process_Block(run, position)) {
-      return Playing() ? Wav_Run_End::Worker_Failed : Wav_Run_End::Stopped;
+      return Run_Playing(run) ? Wav_Run_End::Worker_Failed : Wav_Run_End::Stopped;
     }
     position += take;
     wav_run_status.played_tenths.store(static_cast<int>(position * 1000 / song.size),
@@ -126,7 +124,7 @@ Wav_Run_End Stream_Song(Engine_Run& run, Audio_Run_Stream& rs) {
       if (Audio_Failed(Hand_Over(rs, output_frames, block_bytes))) return Wav_Run_End::Device_Error;
       if (Audio_Failed(Start_Engine_Stream(rs, s.debug_lines ? &engine_status.card.side[1] : nullptr))) return Wav_Run_End::Setup_Failed;
     } else {
-      const Wav_Run_End end = Hand_Over_At_Signal(rs, output_frames, block_bytes, now);
+      const Wav_Run_End end = Hand_Over_At_Signal(run, rs, output_frames, block_bytes, now);
       if (end != Wav_Run_End::Running) return end;
     }
     wav_run_status.lt_ms.store(Counter_Difference_Ms(run, now, previous_event), std::memory_order_relaxed);
@@ -147,7 +145,7 @@ int Wav_Render_Thread_Body(Engine_Run& run) {
   Audio_Side_Status& side = engine_status.card.side[1];
   Audio_Run_Stream rs;
   Audio_Result r = Set_Up_Engine_Stream(Audio_Direction::Render, s.render_id, format, s.block_frames,
-                                        &run.render_packet_event, s.debug_lines ? &side : nullptr, rs);
+                                        &run.audio.Packet_Event(Audio_Direction::Render), s.debug_lines ? &side : nullptr, rs);
   // Every period carries one whole block: a card buffer of another size is refused.
   if (Audio_Succeeded(r) && rs.buffer_frames != static_cast<std::uint32_t>(s.block_frames)) {
     r = AUDCLNT_E_BUFFER_SIZE_ERROR;
@@ -175,9 +173,6 @@ int Wav_Render_Thread_Body(Engine_Run& run) {
       engine_status.end.store(static_cast<int>(Engine_End::Stopped));
     }
     End_Wav_Run(run);
-  }
-  if (run.wav.notify_window) {
-    Post_Message(run.wav.notify_window, run.wav.notify_message, static_cast<WParam>(end), 0);
   }
   return kExitCode;
 }

@@ -6,8 +6,8 @@
 // One run plays one song. It ends at the song's end, when the playlist asks for another
 // song (new_song_request), at STOP (playing_flag 0), at a device failure or time-out, or at
 // the block limit. The end of a song does not clear playing_flag: the WAV player stays in
-// play between songs. At its end the render thread publishes why in wav_run_status and
-// posts the caller's message; the caller joins the ended run (Join_Ended_Engine_Run) before
+// play between songs. At its end the render thread publishes why in wav_run_status, and
+// once it has returned the caller's message is posted; the caller joins the ended run (Join_Ended_Engine_Run) before
 // it resets the engine state, re-solves or starts the next song.
 //
 // The song bytes belong to the caller; they must stay untouched until the run is joined.
@@ -31,7 +31,9 @@ struct Wav_Song_View {
 struct Wav_Run_Settings {
   Engine_Start_Settings engine;  // block size, output layout, rate, configuration, render id
   Wav_Song_View song;
-  Window notify_window = nullptr;  // posted `notify_message` (wparam: Wav_Run_End) at the end
+  // Posted `notify_message` once the run's render thread has returned; wav_run_status.end
+  // then says why it ended.
+  Window notify_window = nullptr;
   Message_Id notify_message = 0;
 };
 
