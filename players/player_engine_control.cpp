@@ -10,6 +10,7 @@
 #include "engine/engine_start.h"
 #include "engine/engine_status.h"
 #include "engine/re_record.h"
+#include "engine/wav_run.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/drawing.h"
@@ -139,7 +140,9 @@ void Start_Live_Engine(Player_Dialog_Kind kind, Window dialog, int timer) {
   if (Check_Play_Settings(kind, pr_file ? pr_file->TQ_Sampling : -1) != 0) return;
   Set_Dialog_Item_Text(dialog, PLAYER_DEL_TEXT, "Del=0");
   if (kind == Player_Dialog_Kind::player) record_chunk_count = 0;
-  const Engine_Start_Result started = Start_Engine_Threads();
+  Engine_Start_Settings settings = Engine_Settings_From_Globals();
+  settings.end_notice = {dialog, MSG_ENGINE_RUN_ENDED, 0};
+  const Engine_Start_Result started = Start_Engine_Threads(settings);
   if (started != Engine_Start_Result::Ok) {
     playing_flag.store(0);
     Show_Warning(frame_window, Start_Failure_Text(started));
@@ -159,7 +162,9 @@ void Stop_Playback(Player_Dialog_Kind kind, Window dialog) {
     return;
   }
   Set_Timer(dialog, static_cast<std::uintptr_t>(Player_Traits(kind).cleanup_timer), 200);
-  playing_flag.store(0, std::memory_order_release);
+  // The run is cancelled at once (its device threads wake from their waits); the clean-up
+  // joins it.
+  Signal_Engine_Stop();
 }
 
 void Close_Player_Dialog(Player_Dialog_Kind kind, Window dialog) {
@@ -375,6 +380,11 @@ bool Player_Engine_Message(Player_Dialog_Kind kind, Window dialog, Message_Id me
       result = 1;
       return true;
     }
+    case MSG_ENGINE_RUN_ENDED:
+      // A run that ended by itself is finished now rather than at the next display tick.
+      Finish_Run_Ended_By_Itself(kind, dialog);
+      result = 1;
+      return true;
     case MSG_MOVE:
       // Only an open dialog stores its place: the move of its own creation comes before the
       // frame has set its handle and placed it.

@@ -13,6 +13,10 @@ enum class Player_Dialog_Kind { toolbox, player, wav_player };
 
 inline constexpr int PLAYER_DISPLAY_PERIOD_MS = 40;
 
+// Posted to the toolbox or the player by the live run it started once the run's capture and
+// render threads have both returned, whatever ended it.
+inline constexpr Message_Id MSG_ENGINE_RUN_ENDED = MSG_USER + 2006;
+
 // Volume scroll positions: 0..66, 51 is 0 dB; a stop or recall brings it back to 9.
 inline constexpr int VOLUME_MAX_POSITION = 66;
 inline constexpr int VOLUME_0DB_POSITION = 51;

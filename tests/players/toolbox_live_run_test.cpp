@@ -22,6 +22,7 @@
 #include "platform/audio_endpoints.h"
 #include "platform/sim_audio.h"
 #include "player_fixture.h"
+#include "players/player_display.h"
 #include "players/record_save.h"
 
 namespace {
@@ -257,6 +258,35 @@ TEST_F(Toolbox_Live_Run, ControlsChangedWhilePlayingReachTheRunWithoutARace) {
   EXPECT_FALSE(Engine_Threads_Exist());
   EXPECT_EQ(modals.save_requests.size(), 1u);
   EXPECT_EQ(record_chunks, nullptr);
+}
+
+// A run the card ends (here its capture side fails) tells the toolbox so: the end message
+// alone, with no display tick, shows why and finishes the run.
+TEST_F(Toolbox_Live_Run, ARunTheCardEndsIsFinishedByItsEndMessage) {
+  ASSERT_TRUE(Sim_Audio_Set_All_Sources(Sim_Sine(100000.0, 440.0)));
+  Open(Player_Dialog_Kind::toolbox);
+  pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
+  pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
+  Set_Timer(dialog, PLAYER_TIMER_START, 2000);
+  Advance_Virtual_Clock(2000);
+  ASSERT_EQ(playing_flag.load(), 1);
+  ASSERT_TRUE(Run_Started_By(dialog));
+  Kill_Timer(dialog, PLAYER_TIMER_DISPLAY);
+  ASSERT_TRUE(Eventually([] { return Sim_Audio_Stats(Audio_Direction::Capture).running; }));
+  Sim_Audio_Inject_Failure(Audio_Direction::Capture, Sim_Call::Get_Buffer, AUDCLNT_E_DEVICE_INVALIDATED);
+  Sim_Audio_Step(1);
+  ASSERT_TRUE(Eventually([&] {
+    Pump_Messages();
+    return !Run_Started_By(dialog);
+  })) << "the end message never finished the run";
+  EXPECT_FALSE(Engine_Threads_Exist());
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_EQ(Title().rfind("CAPTURING ERROR - RESTART", 0), 0u) << Title();
+
+  // A late copy of the message finds nothing left to do.
+  const std::string title = Title();
+  Send(MSG_ENGINE_RUN_ENDED);
+  EXPECT_EQ(Title(), title);
 }
 
 TEST_F(Toolbox_Live_Run, ClosingWhilePlayingEndsTheRunBeforeItsBuffersGo) {
