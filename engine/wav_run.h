@@ -82,6 +82,7 @@ Engine_Start_Result Start_Wav_Engine_Threads(const Wav_Run_Settings& settings,
 // without touching playing_flag. Returns at once when no run exists.
 void Join_Ended_Engine_Run();
 
-// STOP from the UI thread: playing_flag 0 and every waiting engine thread woken, so the
-// render thread leaves its device wait at once. Does not wait for the threads.
+// STOP from the UI thread, for a live or a WAV run: playing_flag 0 and the run cancelled
+// (every waiting engine thread woken), so the device threads leave their waits at once.
+// Does not wait for the threads: Stop_Engine_Threads joins them.
 void Signal_Engine_Stop();
