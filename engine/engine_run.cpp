@@ -50,7 +50,6 @@ void Lock_Memory_Once() {
 
 int Join(Platform_Thread& t) { return t.Joinable() ? t.Join() : -1; }
 
-
 // A WAV song's end leaves playing_flag set (clear_playing false): the run's own flag tells
 // its workers to end.
 void Join_Run(Engine_Run& run, bool clear_playing = true) {
