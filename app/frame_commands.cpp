@@ -9,6 +9,7 @@
 #include "app/frame_dialogs.h"
 #include "records/frame_globals.h"
 #include "records/driver_file.h"
+#include "records/configuration_layouts.h"
 #include "records/frame_handles.h"
 #include "records/frame_names.h"
 #include "app/frame_file_commands.h"
@@ -228,8 +229,7 @@ void System_Design_Command(Window frame, int id) {
   if (Build_System_Design(id, &design) != 0) return;
 
   const Layout_Window layout = Configuration_Layout_Window(design.configuration);
-  for (Window* other : {&splitter_window, &splitter1_window, &splitter2_window,
-                        &splitter3_window, &splitter4_window, &splitter5_window})
+  for (Window* other : Layout_Window_Handles())
     if (other != layout.handle) Mdi_Destroy(other);
   if (Design_Closes_SPL_Plot(id)) Mdi_Destroy(&spl_plot_window);
   if (layout.handle) {

@@ -1,8 +1,8 @@
 #include "app/frame_dialogs.h"
 
 #include <algorithm>
-#include <iterator>
 
+#include "records/configuration_layouts.h"
 #include "records/frame_handles.h"
 #include "measure/mls_windows.h"
 #include "records/project_record.h"
@@ -83,25 +83,9 @@ void Open_HBT_Editor_Pair() {
   Open_Transfer_Function_Dialog();
 }
 
-Layout_Window Configuration_Layout_Window(int configuration) {
-  // Both 7.2 configurations share one layout; the CABS cabinets live inside its panes.
-  static const Layout_Window layouts[] = {
-      {&splitter1_window, &Open_Splitter1},  // stereo
-      {&splitter_window, &Open_Splitter},    // home theatre
-      {&splitter2_window, &Open_Splitter2},  // quadro
-      {&splitter3_window, &Open_Splitter3},  // 5.2 BBM
-      {&splitter4_window, &Open_Splitter4},  // 7.2 BBM
-      {&splitter4_window, &Open_Splitter4},  // 7.2 BBM + CABS
-      {&splitter5_window, &Open_Splitter5},  // 2.2 BBM
-  };
-  if (configuration < 0 || configuration >= static_cast<int>(std::size(layouts))) return {};
-  return layouts[configuration];
-}
-
 void Open_Configuration_Layout() {
   if (!pr_file) return;
-  const Layout_Window layout = Configuration_Layout_Window(pr_file->Configuration_Type);
-  if (layout.handle && !*layout.handle) layout.open();
+  Open_Configuration_Layout_Window(pr_file->Configuration_Type);
 }
 
 void Show_Design_Windows(Window owner) {

@@ -28,14 +28,6 @@ void Open_MLS_Control_Dialog();
 // The HBT editor pair: the "Editor_Child" plot and the "TransferFunction" dialog.
 void Open_HBT_Editor_Pair();
 
-// The layout window of each configuration type 0..6: its handle and its opener. Both are
-// nullptr for any other value.
-struct Layout_Window {
-  Window* handle;
-  void (*open)();
-};
-Layout_Window Configuration_Layout_Window(int configuration);
-
 // The layout window of the project's Configuration_Type, if closed (none for an unknown type).
 void Open_Configuration_Layout();
 

@@ -25,12 +25,6 @@ const float* Radix8_Table(const FFT_Kernels& k, int log2_points) {
   return k.split_twiddles ? FFT_Radix8_Twiddles_Split(log2_points) : FFT_Radix8_Twiddles(log2_points);
 }
 
-int Log2(int v) {
-  int l = 0;
-  while ((1 << l) < v) ++l;
-  return l;
-}
-
 // Stages of blocks of L = 2^log2_points points, in place: radix 8 while at least 64 points
 // remain, then at most one radix-4 stage. The last stage (8, 4 or 2 points) is left to the
 // reordering pass.

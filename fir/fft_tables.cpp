@@ -35,12 +35,6 @@ unsigned Reverse_Bits(unsigned v, int bits) {
   return r;
 }
 
-int Log2(int v) {
-  int l = 0;
-  while ((1 << l) < v) ++l;
-  return l;
-}
-
 const float* Build_Stage_Table(int log2_points, int radix) {
   const long points = 1L << log2_points;
   const long ks = points / radix;

@@ -15,6 +15,14 @@ inline constexpr int FFT_STAGE_FLOATS_PER_RUN = 24;
 inline constexpr int FFT_RADIX8_FLOATS_PER_RUN = 56;
 inline constexpr int FFT_LAST_RADIX4_LOG2 = 5;  // radix-4 stages exist for L = 16 and 32 only
 
+// Exponent of the smallest power of two not below v (0 for v <= 1): the log2 of a transform's
+// size, which is always a power of two here.
+constexpr int Log2(int v) {
+  int l = 0;
+  while ((1 << l) < v) ++l;
+  return l;
+}
+
 // Largest transform the tables can serve, in floats.
 inline constexpr int FFT_LARGEST_FLOATS = 1 << 27;
 

@@ -63,10 +63,9 @@ void Fill_Phase_Gaps(float* phase) {
 }
 
 IR_Analysis Current_IR_Analysis() {
-  static constexpr double kRates[3] = {44100.0, 48000.0, 96000.0};
   int index = pr_file ? pr_file->TQ_Sampling : 1;
-  if (index < 0 || index > 2) index = 1;
-  const double R = kRates[index];
+  if (Sample_Rate_For_Index(index) == 0) index = 1;
+  const double R = Sample_Rate_For_Index(index);
   const double fs = R;
   const int N = block_size;
   IR_Analysis a{};

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/wav_header.h"
 #include "records/engine_globals.h"
 #include "records/project_record.h"
 #include "records/safe_file_io.h"
@@ -37,20 +38,6 @@ void Append_Scientific(std::string& out, double value, int precision) {
   const auto result =
       std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, precision);
   out.append(text, result.ptr);
-}
-
-void Put_U16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-  out[at] = static_cast<std::uint8_t>(v);
-  out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void Put_U32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-  Put_U16(out, at, v & 0xFFFF);
-  Put_U16(out, at + 2, v >> 16);
-}
-
-void Put_Id(std::vector<std::uint8_t>& out, std::size_t at, const char* id) {
-  std::memcpy(out.data() + at, id, 4);
 }
 
 void Put_Sample(std::vector<std::uint8_t>& out, std::size_t at, long long v) {
@@ -112,8 +99,8 @@ bool Build_IR_Wav(int format, const float* left, const float* right, int frames,
   const std::uint32_t block_align = channels * 24 / 8;
   const std::uint32_t data_size = static_cast<std::uint32_t>(frames) * block_align;
 
-  std::vector<std::uint8_t> file(46 + static_cast<std::size_t>(data_size));
-  std::size_t at = 46;
+  std::vector<std::uint8_t> file(WAV_PLAIN_HEADER_BYTES + static_cast<std::size_t>(data_size));
+  std::size_t at = WAV_PLAIN_HEADER_BYTES;
   for (int k = 0; k < frames; ++k) {
     const std::size_t i = 2 * static_cast<std::size_t>(k);
     const long long l = WAV_Sample_Value(left[i]);
@@ -131,20 +118,11 @@ bool Build_IR_Wav(int format, const float* left, const float* right, int frames,
     }
   }
 
-  Put_Id(file, 0, "RIFF");
-  Put_U32(file, 4, 38 + data_size);
-  Put_Id(file, 8, "WAVE");
-  Put_Id(file, 12, "fmt ");
-  Put_U32(file, 16, 18);
-  Put_U16(file, 20, 1);  // PCM
-  Put_U16(file, 22, channels);
-  Put_U32(file, 24, samples_per_second);
-  Put_U32(file, 28, block_align * samples_per_second);
-  Put_U16(file, 32, block_align);
-  Put_U16(file, 34, 24);
-  Put_U16(file, 36, 0);  // no extra format bytes
-  Put_Id(file, 38, "data");
-  Put_U32(file, 42, data_size);
+  Wav_Header_Format header;
+  header.channels = static_cast<std::uint16_t>(channels);
+  header.samples_per_second = samples_per_second;
+  header.bits_per_sample = 24;
+  Write_Wav_Header(header, data_size, file.data());
   out.swap(file);
   return true;
 }

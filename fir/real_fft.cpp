@@ -16,12 +16,6 @@
 
 namespace {
 
-int Log2(int v) {
-  int l = 0;
-  while ((1 << l) < v) ++l;
-  return l;
-}
-
 struct Cpx {
   float re, im;
 };

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "design/frequency_grids.h"
 #include "measure/input_level_meter.h"
@@ -25,6 +27,7 @@
 #include "platform/drawing.h"
 #include "platform/modal_dialogs.h"
 #include "platform/threads.h"
+#include "platform/timers.h"
 #include "platform/windows.h"
 #include "records/audio_endpoints.h"
 #include "records/decimal_text.h"
@@ -148,7 +151,7 @@ void Read_Edit(Window dialog, int id, char* setting, std::size_t size) {
   setting[size - 1] = 0;
 }
 
-double Page_Rate() { return MLS_Sample_Rate(mls_sampling_index); }
+double Page_Rate() { return Sample_Rate_For_Index(std::clamp(mls_sampling_index, 0, 2)); }
 
 // The width edit and the time edit show one window in samples and in ms; writing one
 // into the other notifies again, which must not bounce back.
@@ -298,27 +301,8 @@ void Show_Start_Offset(const MLS_Acquisition_Result& result) {
     Draw_Debug_Text(mls_imp_window, t.x, t.y, t.text.c_str());
 }
 
-void Run_MLS(Window dialog) {
-  if (!Prepare_MLS_Run()) return;
-  mls_start_offset_texts.clear();
-  MLS_Acquisition_Result result;
-  float meter_scale = 1.0f / 1200.0f;
-  if (use_saved_buffer == 1) {
-    const Load_Outcome outcome = Load_Stored_Measurement();
-    if (outcome == Load_Outcome::Stop) {
-      playing_flag.store(0);
-      return;
-    }
-    if (outcome == Load_Outcome::Capture) {
-      List_Set_Selection(Get_Dialog_Item(dialog, ID_MLS_RATE), mls_sampling_index);
-      result = Deconvolve_MLS_Capture(MLS_FILE_DIVISOR);
-      meter_scale = capture_24_bit == 1 ? 1.0f / 1200.0f : 1.0f / 1000.0f;
-      Paint_Meter(meter_scale);
-    }
-  } else {
-    result = Run_MLS_Acquisition();
-    Paint_Meter(meter_scale);
-  }
+// What follows a run, measured or loaded: the read-outs, the titles and the time windows.
+void Finish_Run(const MLS_Acquisition_Result& result) {
   if (result.ran) Show_Start_Offset(result);
   if (!result.frame_title.empty()) Set_Window_Text(frame_window, result.frame_title.c_str());
   if (mls_spl_window && !result.spl_title.empty())
@@ -327,6 +311,72 @@ void Run_MLS(Window dialog) {
   Finish_MLS_Run();
   Refresh_IR_Curves();
   if (mls_imp_window && wasapi_debug != 1) Invalidate_Window(mls_imp_window, nullptr, true);
+}
+
+// A measurement runs while the page goes on taking its messages: its timer redraws the
+// impulse-response window (which draws the counts) when they change, and the run's end
+// message finishes it. The serial in the message tells a stale one from the run's own.
+constexpr Message_Id MSG_MLS_RUN_ENDED = MSG_USER + 2110;
+constexpr std::uintptr_t MLS_RUN_TIMER = 6131;
+constexpr unsigned RUN_TIMER_MS = 50;
+WParam run_serial = 0;
+std::vector<MLS_Run_Text> shown_run_texts;
+
+bool Measuring() { return MLS_Run().Active(); }
+
+void Measure(Window dialog) {
+  shown_run_texts.clear();
+  if (!Start_MLS_Acquisition({dialog, MSG_MLS_RUN_ENDED, ++run_serial})) {
+    Finish_Run(MLS_Acquisition_Result{});
+    return;
+  }
+  Set_Timer(dialog, MLS_RUN_TIMER, RUN_TIMER_MS);
+}
+
+void Run_Timer() {
+  std::vector<MLS_Run_Text> texts = MLS_Run_Texts(wasapi_debug == 1);
+  const auto same = [](const MLS_Run_Text& a, const MLS_Run_Text& b) {
+    return a.x == b.x && a.y == b.y && a.text == b.text;
+  };
+  if (std::equal(texts.begin(), texts.end(), shown_run_texts.begin(), shown_run_texts.end(), same))
+    return;
+  shown_run_texts = std::move(texts);
+  if (mls_imp_window) Invalidate_Window(mls_imp_window, nullptr, true);
+}
+
+void Run_Ended(Window dialog, WParam serial) {
+  if (serial != run_serial || !Measuring()) return;  // a cancelled run's late message
+  Kill_Timer(dialog, MLS_RUN_TIMER);
+  const MLS_Acquisition_Result result = End_MLS_Acquisition();
+  Paint_Meter(1.0f / 1200.0f);
+  Finish_Run(result);
+}
+
+// STOP, or the page going away: the run ends without a result.
+void Stop_Run(Window dialog) {
+  Kill_Timer(dialog, MLS_RUN_TIMER);
+  Stop_MLS_Run();
+}
+
+void Run_MLS(Window dialog) {
+  if (!Prepare_MLS_Run()) return;
+  mls_start_offset_texts.clear();
+  if (use_saved_buffer != 1) {
+    Measure(dialog);
+    return;
+  }
+  MLS_Acquisition_Result result;
+  const Load_Outcome outcome = Load_Stored_Measurement();
+  if (outcome == Load_Outcome::Stop) {
+    playing_flag.store(0);
+    return;
+  }
+  if (outcome == Load_Outcome::Capture) {
+    List_Set_Selection(Get_Dialog_Item(dialog, ID_MLS_RATE), mls_sampling_index);
+    result = Deconvolve_MLS_Capture(MLS_FILE_DIVISOR);
+    Paint_Meter(capture_24_bit == 1 ? 1.0f / 1200.0f : 1.0f / 1000.0f);
+  }
+  Finish_Run(result);
 }
 
 void Save_IR() {
@@ -426,7 +476,14 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
     case MSG_INITDIALOG:
       Init_Page(dialog);
       return 1;
+    case MSG_TIMER:
+      if (wparam == MLS_RUN_TIMER) Run_Timer();
+      return 1;
+    case MSG_MLS_RUN_ENDED:
+      Run_Ended(dialog, wparam);
+      return 1;
     case MSG_HSCROLL: {
+      if (Measuring()) return 0;  // nothing changes under a running measurement
       Window bar = reinterpret_cast<Window>(lparam);
       if (bar != Get_Dialog_Item(dialog, ID_MLS_LEVEL)) return 0;
       mls_output_level = MLS_Level_After_Scroll(Scroll_Get_Position(bar), Low_Word(wparam),
@@ -436,6 +493,7 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
       return 0;
     }
     case MSG_COMMAND:
+      if (Measuring()) return 1;
       switch (Low_Word(wparam)) {
         case ID_MLS_RUN: Run_MLS(dialog); return 1;
         case ID_MLS_SAVE_IR: Save_IR(); return 1;
@@ -559,7 +617,8 @@ LResult TAB_MLS_Acquire_Dialog_Proc(Window dialog, Message_Id message, WParam wp
     }
     case MSG_DESTROY:
       // The capture buffers stay for the other tab and Save IR; the control dialog frees
-      // them when it closes.
+      // them when it closes. A measurement does not outlive its page.
+      Stop_Run(dialog);
       mls_meter_control = nullptr;
       if (mls_page_dialog == dialog) mls_page_dialog = nullptr;
       return 0;

@@ -1,5 +1,6 @@
 #include "measure/mls_acquisition.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -65,14 +66,16 @@ bool Prepare_MLS_Run() {
   return true;
 }
 
-MLS_Acquisition_Result Run_MLS_Acquisition() {
-  MLS_Thread_Settings settings = MLS_Settings_From_Globals();
-  MLS_Acquisition_Result result;
-  if (!settings.capture || !settings.render || !mls_bits) return result;
+bool Start_MLS_Acquisition(Audio_Run::End_Notice notice) {
+  const MLS_Thread_Settings settings = MLS_Settings_From_Globals();
+  if (!settings.capture || !settings.render || !mls_bits) return false;
   Generate_MLS_Excitation(mls_order);
-  Start_MLS_Run(settings);
-  Wait_MLS_Run();
-  result = Deconvolve_MLS_Capture(MLS_LIVE_DIVISOR);
+  return Start_MLS_Run(settings, notice);
+}
+
+MLS_Acquisition_Result End_MLS_Acquisition() {
+  Join_MLS_Run();
+  MLS_Acquisition_Result result = Deconvolve_MLS_Capture(MLS_LIVE_DIVISOR);
   result.frame_title = MLS_Run_Error_Title();
   return result;
 }
@@ -85,7 +88,7 @@ MLS_Acquisition_Result Deconvolve_MLS_Capture(float divisor_24) {
   if (mls_saved_capture)
     std::memcpy(mls_saved_capture, mls_capture_buffer, wide ? 2108000 : 1054000);
 
-  const int rate = MLS_Sample_Rate(mls_sampling_index);
+  const int rate = Sample_Rate_For_Index(std::clamp(mls_sampling_index, 0, 2));
   const double delay_ms = pref_data ? pref_data->Delay_Read_ms : 0.0;
   const int read_offset = MLS_Read_Offset(delay_read, delay_ms, rate);
   const MLS_Split_Peaks peaks =

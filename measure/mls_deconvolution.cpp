@@ -78,16 +78,21 @@ void Shift_Channel_Left(float* x, int k) {
   std::memmove(x, x + k, sizeof(float) * MLS_CHANNEL_CLEARED);
 }
 
-int Deconvolve_MLS_Channel(int order, float* x, int p_ref, float* copy, float* scratch,
-                           float* first_pass_peak_value) {
+int MLS_First_Pass(int order, const float* x, float* copy, float* scratch,
+                   float* first_pass_peak_value) {
   const int length = MLS_Length(order);
   const float scale = 1.0f / float(length);
   std::memcpy(copy, x, sizeof(float) * COPY_SAMPLES);
-
   Correlate_With_MLS(x, scratch);
   for (int j = 0; j < length; ++j) scratch[j] *= scale;
   const int peak = Peak_Index(scratch, std::min(SEARCH_LIMIT, length));
   if (first_pass_peak_value) *first_pass_peak_value = scratch[peak];
+  return peak;
+}
+
+void MLS_Second_Pass(int order, float* x, int peak, int p_ref, float* copy, float* scratch) {
+  const int length = MLS_Length(order);
+  const float scale = 1.0f / float(length);
   std::memset(scratch, 0, sizeof(float) * COPY_SAMPLES);
   std::memset(x, 0, sizeof(float) * COPY_SAMPLES);
 
@@ -98,6 +103,8 @@ int Deconvolve_MLS_Channel(int order, float* x, int p_ref, float* copy, float* s
   for (int j = 0; j < length; ++j) x[j] *= scale;
   std::fill(x + length, x + COPY_SAMPLES, 0.0f);
 
+  // A peak too near the start to leave ten samples before it is moved as far as it takes:
+  // what lay before the channel reads as zeros, so the Ref peak still lands at sample 60.
   const bool ref_pass = p_ref < 0;
   const int align = (ref_pass ? peak : p_ref) - 10;
   if (ref_pass) std::fill(x, x + std::max(0, std::min(align, length)), 0.0f);
@@ -107,5 +114,11 @@ int Deconvolve_MLS_Channel(int order, float* x, int p_ref, float* copy, float* s
   }
   std::fill(x, x + MLS_LEAD_IN, 0.0f);
   std::memcpy(x + MLS_LEAD_IN, scratch, sizeof(float) * length);
+}
+
+int Deconvolve_MLS_Channel(int order, float* x, int p_ref, float* copy, float* scratch,
+                           float* first_pass_peak_value) {
+  const int peak = MLS_First_Pass(order, x, copy, scratch, first_pass_peak_value);
+  MLS_Second_Pass(order, x, peak, p_ref, copy, scratch);
   return peak;
 }

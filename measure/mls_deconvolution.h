@@ -2,7 +2,7 @@
 // From a two-channel MLS capture to the Ref and In impulse responses: de-interleaving with
 // polarity and read offset, the start-offset shift, and the two-pass deconvolution that
 // makes the single played period circular before correlating it with the sequence.
-// UI thread only; the arrays are the caller's (the named routine uses the shared buffers).
+// The arrays are the caller's; one deconvolution at a time works on a set of them.
 #include <cstddef>
 #include <cstdint>
 
@@ -45,3 +45,9 @@ void Shift_Channel_Left(float* x, int k);
 // 268,000 + 100,000 floats. *first_pass_peak_value receives the first-pass value at the peak.
 int Deconvolve_MLS_Channel(int order, float* x, int p_ref, float* copy, float* scratch,
                            float* first_pass_peak_value);
+// Its two halves, for a caller that judges the first-pass peak before going on: the first
+// pass leaves x as it was (its copy in `copy`, the correlation in `scratch`); the second
+// pass takes both as the first left them.
+int MLS_First_Pass(int order, const float* x, float* copy, float* scratch,
+                   float* first_pass_peak_value);
+void MLS_Second_Pass(int order, float* x, int peak, int p_ref, float* copy, float* scratch);

@@ -264,7 +264,7 @@ int Paint_MLS_Spl_Frame(Drawing_Context& dc, int mode) {
   if (mode != 0 || show_window == 1) {
     // Grey over the band below what the analysis window can resolve.
     const double Wd = Decimal_Text_Double(window_width_text);
-    const double fs = MLS_Sample_Rate(mls_sampling_index);
+    const double fs = Sample_Rate_For_Index(std::clamp(mls_sampling_index, 0, 2));
     int m = PLOT_GRID_POINTS - 1;
     for (int k = 0; k < PLOT_GRID_POINTS - 1; ++k)
       if (plot_freq_grid[k] > fs / Wd) { m = k; break; }

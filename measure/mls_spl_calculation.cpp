@@ -7,7 +7,7 @@
 
 #include "fir/complex_fft.h"
 #include "measure/mls_order.h"
-#include "measure/mls_threads.h"
+#include "records/engine_globals.h"
 #include "measure/mls_view_state.h"
 #include "measure/time_windows.h"
 #include "platform/cursors.h"
@@ -246,7 +246,7 @@ Box_Message Calculate_MLS_SPL() {
   const int work = std::max(SMOOTHING_FLOATS, m);
   std::vector<float> re(work), im(work), ref_bin_phase(work), source(work);
   std::fill(long_fft_buffer, long_fft_buffer + 2 * work, 0.0f);
-  const double fs = MLS_Sample_Rate(mls_sampling_index), nyquist = fs / 2, df = fs / m;
+  const double fs = Sample_Rate_For_Index(std::clamp(mls_sampling_index, 0, 2)), nyquist = fs / 2, df = fs / m;
 
   // Ref spectrum, its level correction and its phase.
   for (int i = 0; i < m; ++i) long_fft_buffer[2 * i] = ref_channel[50 + i] * window_buffer[i];

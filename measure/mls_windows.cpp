@@ -320,6 +320,7 @@ LResult TAB_MLS_Control_Dialog_Proc(Window dialog, Message_Id message, WParam wp
       mls_control_dialog = nullptr;
       mls_control_tab = nullptr;
       mls_page_dialog = nullptr;
+      Stop_MLS_Run();  // its threads write the capture buffer
       Free_MLS_Capture_Buffers();  // kept across the tabs until now
       if (fresh_capture == 1 && TQ_Driver_Data) TQ_Driver_Data->dr.Impedance_Data() = 0;
       return 0;

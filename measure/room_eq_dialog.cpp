@@ -13,7 +13,7 @@
 #include "measure/mls_run_state.h"
 #include "measure/room_eq_computation.h"
 #include "measure/room_eq_dialog_state.h"
-#include "measure/room_eq_location.h"
+#include "measure/room_eq_location_run.h"
 #include "measure/room_eq_plots.h"
 #include "measure/room_eq_recompute_job.h"
 #include "measure/room_eq_state.h"
@@ -318,6 +318,14 @@ int Selected(Window dialog, int id) { return List_Get_Selection(Get_Dialog_Item(
 
 bool Command(Window dialog, int id) {
   Element_Params& p = Element();
+  // A measurement under way takes nothing but Cancel, which stops it first.
+  if (Room_EQ_Location_Busy()) {
+    if (id == IDCANCEL && pending_end == 0) {
+      Stop_Room_EQ_Location(dialog);
+      Request_End(dialog, 2);
+    }
+    return true;
+  }
   // Once the dialog is ending, and for the recompute's inputs while it runs, nothing is taken.
   if (pending_end != 0 || (Room_EQ_Recompute_Running() && Is_Recompute_Input(id))) return true;
   switch (id) {
@@ -327,7 +335,6 @@ bool Command(Window dialog, int id) {
       // A new measurement (or load) replaces what the running recompute started from.
       Cancel_Room_EQ_Recompute();
       Measure_Room_EQ_Location(dialog);
-      Enable_Recompute_Inputs(dialog, !Room_EQ_Recompute_Running());
       return true;
     case ID_RQ_FROM_HZ: p[P_F1] = std::max(Read_Value(dialog, id), 10.1f); return true;
     case ID_RQ_TO_HZ: p[P_F2] = std::min(Read_Value(dialog, id), 250.0f); return true;
@@ -400,6 +407,13 @@ LResult Room_EQ_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LP
     if (message == MSG_INITDIALOG) End_Dialog(dialog, 2);
     return message == MSG_INITDIALOG ? 1 : 0;
   }
+  if (Room_EQ_Location_Message(dialog, message, wparam)) {
+    // The measurement's last step may have started the recompute.
+    if (!Room_EQ_Location_Busy()) Enable_Recompute_Inputs(dialog, !Room_EQ_Recompute_Running());
+    return 1;
+  }
+  // While a measurement goes on the dialog paints and takes Cancel; its bars and plots wait.
+  const bool measuring = Room_EQ_Location_Busy();
   switch (message) {
     case MSG_INITDIALOG:
       pending_end = 0;
@@ -408,15 +422,19 @@ LResult Room_EQ_Dialog_Proc(Window dialog, Message_Id message, WParam wparam, LP
     case MSG_TIMER:
       if (wparam == ROOM_EQ_RECOMPUTE_TIMER) Recompute_Timer(dialog);
       return 1;
-    case MSG_PAINT: Paint(dialog); return 1;
-    case MSG_HSCROLL: Volume_Scroll(dialog, wparam, lparam); return 1;
-    case MSG_VSCROLL: Threshold_Scroll(dialog, wparam, lparam); return 1;
-    case MSG_MOUSEMOVE: Mouse_Move(dialog, X_Of(lparam), Y_Of(lparam)); return 1;
-    case MSG_LBUTTONDOWN: Band_Click(dialog, X_Of(lparam), Y_Of(lparam), true); return 1;
-    case MSG_RBUTTONDOWN: Band_Click(dialog, X_Of(lparam), Y_Of(lparam), false); return 1;
+    case MSG_PAINT:
+      Paint(dialog);
+      Draw_Room_EQ_Run_Texts(dialog);
+      return 1;
+    case MSG_HSCROLL: if (!measuring) Volume_Scroll(dialog, wparam, lparam); return 1;
+    case MSG_VSCROLL: if (!measuring) Threshold_Scroll(dialog, wparam, lparam); return 1;
+    case MSG_MOUSEMOVE: if (!measuring) Mouse_Move(dialog, X_Of(lparam), Y_Of(lparam)); return 1;
+    case MSG_LBUTTONDOWN: if (!measuring) Band_Click(dialog, X_Of(lparam), Y_Of(lparam), true); return 1;
+    case MSG_RBUTTONDOWN: if (!measuring) Band_Click(dialog, X_Of(lparam), Y_Of(lparam), false); return 1;
     case MSG_COMMAND: return Command(dialog, static_cast<int>(Low_Word(wparam))) ? 1 : 0;
     case MSG_DESTROY:
-      // The worker works on copies of its own; it is joined before anything is freed.
+      // The measurement's threads and both workers are joined before anything is freed.
+      Stop_Room_EQ_Location(dialog);
       End_Room_EQ_Recompute(dialog);
       pending_end = 0;
       Free_MLS_Capture_Buffers();

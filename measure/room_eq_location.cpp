@@ -1,7 +1,5 @@
 #include "measure/room_eq_location.h"
 
-#include "measure/mls_view_state.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,57 +8,30 @@
 
 #include "fir/complex_fft.h"
 #include "measure/mls_deconvolution.h"
-#include "measure/mls_excitation.h"
-#include "measure/input_level_meter.h"
+#include "design/channel_store.h"
+#include "design/pane_state.h"
 #include "measure/mls_order.h"
 #include "measure/mls_run_state.h"
 #include "measure/mls_sequence.h"
-#include "measure/room_eq_recompute_job.h"
 #include "measure/room_eq_dialog_state.h"
 #include "measure/room_eq_state.h"
-#include "measure/room_eq_threads.h"
 #include "measure/time_windows.h"
-#include "platform/controls.h"
-#include "platform/cursors.h"
-#include "platform/dialogs.h"
-#include "platform/drawing.h"
-#include "platform/modal_dialogs.h"
-#include "platform/windows.h"
+#include "platform/threads.h"
 #include "records/channel_record.h"
-#include "design/channel_store.h"
-#include "design/pane_state.h"
 #include "records/decimal_text.h"
 #include "records/engine_globals.h"
 #include "records/frame_globals.h"
-#include "records/frame_handles.h"
-#include "records/message_boxes.h"
 #include "records/pen_table.h"
 #include "records/record_settings.h"
 #include "records/safe_file_io.h"
 #include "records/shared_buffers.h"
-#include "resources/room_eq_template.h"
 
 namespace {
 
-constexpr int WORK_CLEARED = 536000;       // floats of each work array cleared per run
 constexpr int CHANNEL_SPAN = 268000;       // samples of a channel the alignment works on
-constexpr int CAPTURE_FRAMES = 263499;
-constexpr int PEAK_SEARCH = 100000;
 constexpr int IR_SAMPLES = 3100;
-constexpr int LEAD_IN = 50;
 constexpr double DEG_PER_RAD = 57.288;
 constexpr std::size_t RAW_16 = 1053999, RAW_24 = 2107999;
-
-int Rate() {
-  constexpr int rates[3] = {44100, 48000, 96000};
-  return rates[std::clamp(mls_sampling_index, 0, 2)];
-}
-
-Element_Params& Element() { return work_channel->Params[selected_element]; }
-
-void Box(Window owner, const std::string& text) {
-  Show_Message_Box(owner, text, TQ_MESSAGE_CAPTION, WARNING_BOX);
-}
 
 // Pen p of the table into the attributes of a 3,100-sample curve.
 void Apply_Short_Pen(Curve_Buffer& curve, int pen) {
@@ -76,44 +47,6 @@ void Apply_Short_Pen(Curve_Buffer& curve, int pen) {
 void Apply_Curve_Pen(Curve_Buffer& curve, int pen) {
   curve.Visible = 1.0f;
   Apply_Pen_To_Curve(pen_table[pen], curve);
-}
-
-// The two inputs of a capture image into ref_channel and in_channel with the measurement
-// scale, and their peaks. 24-in-32 samples count (s >> 8) / 102, 16-bit samples unscaled.
-void Convert_Capture(const std::uint8_t* capture, bool samples_24) {
-  float ref_peak = 0, in_peak = 0;
-  for (int j = 0; j < CAPTURE_FRAMES; ++j) {
-    float ref, in;
-    if (samples_24) {
-      std::int32_t w[2];
-      std::memcpy(w, capture + 8 * std::size_t(j), 8);
-      ref = float(w[0] >> 8) / 102.0f;
-      in = float(w[1] >> 8) / 102.0f;
-    } else {
-      std::int16_t s[2];
-      std::memcpy(s, capture + 4 * std::size_t(j), 4);
-      ref = s[0];
-      in = s[1];
-    }
-    ref_channel[j] = ref * float(invert_mls_reference);
-    in_channel[j] = in * float(invert_mls_data);
-    if (samples_24 || j < 131750) {
-      ref_peak = std::max(ref_peak, std::fabs(ref_channel[j]));
-      in_peak = std::max(in_peak, std::fabs(in_channel[j]));
-    }
-  }
-  room_eq_ref_peak = ref_peak;
-  room_eq_in_peak = in_peak;
-}
-
-// Keeps the capture for the location file, converts it and shows its peaks (16-bit peaks
-// on their own scale).
-void Keep_Capture(Window dialog, bool samples_24) {
-  std::memcpy(mls_saved_capture, mls_capture_buffer, samples_24 ? 2108000 : 1054000);
-  Convert_Capture(mls_capture_buffer, samples_24);
-  const float scale = samples_24 ? 1200.0f : 904.0f;
-  Paint_Input_Level_Meter(Get_Dialog_Item(dialog, ID_RQ_LEVEL_METER), room_eq_in_peak / scale,
-                          room_eq_ref_peak / scale);
 }
 
 // A trailer field's number ("9e99" and "nan" included) saturated into an int.
@@ -157,68 +90,18 @@ Saved_Capture_File Read_Saved_Capture_File(const std::string& path, int capture_
   return saved;
 }
 
+void Keep_Room_EQ_Capture(bool samples_24) {
+  std::memcpy(mls_saved_capture, mls_capture_buffer, samples_24 ? 2108000 : 1054000);
+  const MLS_Split_Peaks peaks =
+      Split_MLS_Capture(mls_capture_buffer, samples_24 ? 1 : 0, MLS_LIVE_DIVISOR, 0,
+                        invert_mls_reference, invert_mls_data, ref_channel, in_channel);
+  room_eq_ref_peak = peaks.ref;
+  room_eq_in_peak = peaks.in;
+}
+
+float Room_EQ_Meter_Scale(bool samples_24) { return samples_24 ? 1200.0f : 904.0f; }
+
 namespace {
-
-// "Use Saved IR": a raw capture file into the capture buffers. False when nothing was
-// loaded and the run stops; true also when the file could not be opened (the run then
-// finds no impulse response).
-bool Load_Saved_Capture(Window dialog) {
-  File_Dialog_Request request;
-  request.owner = frame_window;
-  request.filter = {{"MLS Impulse (*.RES)", "*.res"}, {"Text Files (*.txt)", "*.txt"},
-                    {"WAV Files (*.wav)", "*.wav"}, {"All Files (*.*)", "*.*"}};
-  request.prompt_create = true;
-  const auto path = Show_Open_File_Dialog(request);
-  if (!path) return false;
-  const Saved_Capture_File saved = Read_Saved_Capture_File(*path, capture_24_bit);
-  if (saved.outcome != Saved_Capture_File::loaded) {
-    Box(frame_window, saved.message);
-    return saved.outcome == Saved_Capture_File::unreadable;
-  }
-  std::memcpy(mls_capture_buffer, saved.bytes.data(), saved.raw);
-  capture_24_bit = saved.capture_24_bit;
-  mls_sampling_index = saved.rate;
-  mls_length_index = saved.length;
-  mls_order = saved.length + 13;
-  List_Set_Selection(Get_Dialog_Item(dialog, ID_RQ_SAMPLING), saved.rate);
-  List_Set_Selection(Get_Dialog_Item(dialog, ID_RQ_MLS_LENGTH), saved.length);
-  Generate_MLS_Sequence(mls_order);
-  Keep_Capture(dialog, saved.raw == RAW_24);
-  return true;
-}
-
-// y[0..d-1] := the circular correlation of x with the sequence, divided by d.
-void Correlate(const float* x, float* y, int d) {
-  Correlate_With_MLS(x, y);
-  for (int v = 0; v < d; ++v) y[v] /= float(d);
-}
-
-int Peak_Index(const float* y, int d) {
-  int best = 0;
-  for (int i = 1; i < std::min(PEAK_SEARCH, d); ++i)
-    if (std::fabs(y[i]) > std::fabs(y[best])) best = i;
-  return best;
-}
-
-// The response moves so that sample `from` lands at LEAD_IN + 10 (the Ref peak at 60); a
-// peak too near the start to leave ten samples before it moves as far as there are.
-void Align(float* channel, int from, int d) {
-  from = std::max(from, 0);
-  std::memmove(channel, channel + from, sizeof(float) * std::size_t(d));
-  std::memmove(channel + LEAD_IN, channel, sizeof(float) * std::size_t(d));
-  std::fill(channel, channel + LEAD_IN, 0.0f);
-}
-
-// The other pass of a channel: one period later for the first `peak` samples (past the
-// start transient), correlated again into `channel`.
-void Second_Pass(float* channel, int peak, int d) {
-  std::fill(hadamard_work, hadamard_work + CHANNEL_SPAN, 0.0f);
-  std::fill(long_fft_buffer, long_fft_buffer + CHANNEL_SPAN, 0.0f);
-  std::fill(channel, channel + CHANNEL_SPAN, 0.0f);
-  for (int i = 0; i < peak; ++i) window_buffer[i] = window_buffer[d + i];
-  Correlate(window_buffer, channel, d);
-  std::fill(channel + d, channel + CHANNEL_SPAN, 0.0f);
-}
 
 void Store_Impulse(int entry, const float* channel, int pen) {
   Curve_Buffer& curve = *room_eq_curves[entry];
@@ -246,7 +129,150 @@ int Stride(double g, double df) {
   return 0;
 }
 
-bool Work_Arrays_Ready() {
+// The start delay: a render side that began 11 ms or more after the capture side moves
+// both channels that much earlier.
+void Remove_Start_Delay(const Room_EQ_Location_Inputs& in, std::vector<Debug_Text>& texts) {
+  // The counts are the counter's low 32 bits: their signed difference survives a wrap.
+  const int od = MLS_Start_Offset_Ms(in.render_count, in.capture_count, in.ms_per_tick);
+  char text[96];
+  std::snprintf(text, sizeof text, "R = %d, C = %d, Od = %d", int(in.render_count),
+                int(in.capture_count), od);
+  texts.push_back({600, 60, text});
+  if (od < 11) return;
+  const int k = MLS_Start_Shift(od, in.rate);
+  std::snprintf(text, sizeof text, "D1 = %d, k = %d", od, k);
+  texts.push_back({600, 40, text});
+  Shift_Channel_Left(ref_channel, k);
+  Shift_Channel_Left(in_channel, k);
+}
+
+// The location's level and phase per analysis bin into room_eq_response: the In level plus
+// the Ref's shortfall from its maximum plus Add_dB, the In phase less the Ref's and the delay.
+void Location_Response(const Room_EQ_Location_Inputs& in, const std::atomic<bool>& cancel,
+                       std::atomic<int>& done) {
+  float* ref_spectrum = mls_spectrum_work[0];
+  float* in_spectrum = mls_spectrum_work[1];
+  float* ref_correction_fine = mls_spectrum_work[2];
+  float* ref_phase_fine = mls_spectrum_work[3];
+  const int m = MLS_Length(in.order) + 1;
+  const double df = double(in.rate) / m;
+  Prepare_FFT_Tables(2 * m);
+  Windowed_Spectrum(ref_channel, MLS_LEAD_IN, m, ref_spectrum);
+  const int bins = std::min(CURVE_BINS, m);
+  float largest = 0.0f;
+  for (int i = 0; i < bins; ++i) {
+    const double re = ref_spectrum[2 * i], im = ref_spectrum[2 * i + 1];
+    const float level = std::max(float(10.0 * std::log10(re * re + im * im + 1e-16)), 0.0001f);
+    ref_correction_fine[i] = level;
+    ref_phase_fine[i] = float(std::atan2(im, re == 0.0 ? 1e-10 : re));
+    largest = std::max(largest, std::fabs(level));
+  }
+  for (int i = 0; i < bins; ++i) ref_correction_fine[i] = largest - ref_correction_fine[i];
+  done.fetch_add(1);
+  if (cancel.load()) return;
+
+  Windowed_Spectrum(in_channel, std::clamp(in.cursor, 0, CHANNEL_SPAN), m, in_spectrum);
+  const double t = in.add_delay_ms * 0.001;
+  for (int b = 0; b < m; ++b) {
+    const double w = 6.283185307179586 * b * df;
+    const double re = in_spectrum[2 * b], im = in_spectrum[2 * b + 1];
+    in_spectrum[2 * b] = float(re * std::cos(w * t) + im * std::sin(w * t));
+    in_spectrum[2 * b + 1] = float(-re * std::sin(w * t) + im * std::cos(w * t));
+  }
+  const int s = Stride(in.bin_spacing, df);
+  for (int b = 0; s > 0 && b < bins; b += s) {
+    const double re = in_spectrum[2 * b], im = in_spectrum[2 * b + 1];
+    const double f = ref_phase_fine[b];
+    double x = re * std::cos(f) + im * std::sin(f);
+    const double y = -re * std::sin(f) + im * std::cos(f);
+    if (x == 0.0) x = 1e-12;
+    room_eq_response[b / s] = {float(10.0 * std::log10(re * re + im * im + 1e-16) + ref_correction_fine[b] + in.add_db),
+                               float(std::atan2(y, x) * DEG_PER_RAD)};
+  }
+  done.fetch_add(1);
+}
+
+}  // namespace
+
+Room_EQ_Location_Inputs Take_Room_EQ_Location_Inputs() {
+  Room_EQ_Location_Inputs in;
+  in.order = mls_order;
+  in.rate = Sample_Rate_For_Index(std::clamp(mls_sampling_index, 0, 2));
+  in.cursor = ir_cursor_bin;
+  in.window_width = Decimal_Text_Int(window_width_text);
+  const Element_Params& p = work_channel->Params[selected_element];
+  in.add_delay_ms = p[P_ADD_DELAY_MS];
+  in.add_db = p[P_ADD_DB];
+  in.bin_spacing = bin_freq_grid[1];
+  in.render_count = mls_render_start_count.load();
+  in.capture_count = mls_capture_start_count.load();
+  in.ms_per_tick = 1000.0 / double(Performance_Counter_Frequency());
+  window_type = 0;  // the equaliser windows with the rectangle alone
+  return in;
+}
+
+Room_EQ_Location_Analysis Analyse_Room_EQ_Location(const Room_EQ_Location_Inputs& in,
+                                                   const std::atomic<bool>& cancel,
+                                                   std::atomic<int>& done) {
+  Room_EQ_Location_Analysis a;
+  Remove_Start_Delay(in, a.debug_texts);
+  const int d = MLS_Length(in.order);
+  const int p_r = Deconvolve_MLS_Channel(in.order, ref_channel, -1, window_buffer, long_fft_buffer, nullptr);
+  done.fetch_add(1);
+  if (cancel.load()) return a;
+  const int p_i = MLS_First_Pass(in.order, in_channel, window_buffer, long_fft_buffer, nullptr);
+  done.fetch_add(1);
+  a.reached = Room_EQ_Location_Analysis::no_response;
+  if (p_r == 0 || p_i == 0) {
+    a.box = Box_Message{"Please Generate Impulse Response First"};
+    return a;
+  }
+  if (cancel.load()) return Room_EQ_Location_Analysis{};
+  MLS_Second_Pass(in.order, in_channel, p_i, p_r, window_buffer, long_fft_buffer);  // keeps the In delay relative to the Ref
+  done.fetch_add(1);
+
+  float* ref_correction_fine = mls_spectrum_work[2];
+  float* ref_phase_fine = mls_spectrum_work[3];
+  std::fill(ref_correction_fine, ref_correction_fine + CURVE_BINS, 0.0f);
+  std::fill(ref_phase_fine, ref_phase_fine + CURVE_BINS, 0.0f);
+  for (int k = 0; k < CURVE_BINS; ++k) room_eq_response[k] = {-160.0f, 0.0f};
+  a.reached = Room_EQ_Location_Analysis::window_too_long;
+  if (d < in.window_width) {
+    a.box = Box_Message{"Please reduce Timw Window Length"};
+    return a;
+  }
+  Build_Time_Windows();
+  done.fetch_add(1);
+  if (cancel.load()) return Room_EQ_Location_Analysis{};
+  Location_Response(in, cancel, done);
+  if (cancel.load()) return Room_EQ_Location_Analysis{};
+  a.reached = Room_EQ_Location_Analysis::complete;
+  return a;
+}
+
+void Store_Room_EQ_Location_Curves(const Room_EQ_Location_Analysis& a, int location) {
+  using A = Room_EQ_Location_Analysis;
+  if (a.reached == A::cancelled) return;
+  Store_Impulse(RQ_REF_IMPULSE + location, ref_channel, 18);
+  if (a.reached == A::no_response) return;
+  Store_Impulse(RQ_IN_IMPULSE + location, in_channel, 17);
+  if (a.reached != A::complete) return;
+  Curve_Buffer& overlay = *room_eq_curves[RQ_WINDOW_OVERLAY];
+  overlay[2000] = 1.0f;
+  for (int i = 0; i < 2000; ++i)
+    overlay[i] = (i >= ir_cursor_bin && i > 0) ? window_buffer[i - ir_cursor_bin] * 145.0f : 0.0f;
+  Curve_Buffer& level = *room_eq_curves[RQ_LOCATION_LEVEL + location];
+  Curve_Buffer& phase = *room_eq_curves[RQ_LOCATION_PHASE + location];
+  for (int k = 0; k < CURVE_BINS; ++k) {
+    level[k] = room_eq_response[k].Level_dB - 90.0f;
+    phase[k] = room_eq_response[k].Phase_Deg;
+  }
+  Apply_Curve_Pen(level, 1);
+  level.Has_Data = 1.0f;
+  Apply_Curve_Pen(phase, 2);
+}
+
+bool Room_EQ_Work_Arrays_Ready() {
   for (const void* a : {static_cast<const void*>(ref_channel), static_cast<const void*>(in_channel),
                         static_cast<const void*>(hadamard_work), static_cast<const void*>(long_fft_buffer),
                         static_cast<const void*>(window_buffer), static_cast<const void*>(in_window_buffer),
@@ -259,19 +285,6 @@ bool Work_Arrays_Ready() {
     if (!c) return false;
   return room_eq_response != nullptr;
 }
-
-void Repaint(Window dialog, int id) {
-  if (Window w = Get_Dialog_Item(dialog, id)) Invalidate_Window(w, nullptr, true);
-}
-
-void Finish(Window dialog) {
-  Set_Cursor(Cursor_Kind::Arrow);
-  Set_Focus(dialog);
-  playing_flag.store(0);
-  mls_render_flag.store(0);
-}
-
-}  // namespace
 
 std::string Room_EQ_Location_Path() {
   constexpr const char* names[] = {"Front_Left", "Centre", "Front_Right", "Rear_Left", "Subwoofer", "Rear_Right"};
@@ -293,144 +306,3 @@ void Build_Room_EQ_Location_File(const std::uint8_t* saved_capture, int sampling
   file[RQ_FILE_RAW_BYTES + 4] = static_cast<std::uint8_t>('0' + std::clamp(length_index, 0, 9));
 }
 
-int Measure_Room_EQ_Location(Window dialog) {
-  float* ref_spectrum = mls_spectrum_work[0];
-  float* in_spectrum = mls_spectrum_work[1];
-  float* ref_correction_fine = mls_spectrum_work[2];
-  float* ref_phase_fine = mls_spectrum_work[3];
-  if (!work_channel || selected_element < 0 || selected_element >= MAX_ELEMENTS ||
-      !mls_capture_buffer || !mls_saved_capture || !Work_Arrays_Ready())
-    return 1;
-  std::fill(ref_spectrum, ref_spectrum + 2 * CHANNEL_SPAN, 0.0f);
-  std::fill(in_spectrum, in_spectrum + 2 * CHANNEL_SPAN, 0.0f);
-  if (playing_flag.load() == 1) return 1;
-  for (float* a : {hadamard_work, long_fft_buffer, window_buffer, ref_channel, in_channel})
-    std::fill(a, a + WORK_CLEARED, 0.0f);
-  std::memset(mls_render_buffer, 0, 2144000);
-
-  const Window panel = Get_Dialog_Item(dialog, ID_RQ_IR_PANEL);
-  if (use_saved_buffer != 1) {
-    Generate_MLS_Excitation(mls_order);
-    Run_Room_EQ_Capture(panel);
-    Keep_Capture(dialog, capture_24_bit == 1);
-  } else if (!Load_Saved_Capture(dialog)) {
-    playing_flag.store(0);
-    return 1;
-  }
-  Invalidate_Window(dialog, nullptr, true);
-
-  // Start delay: a render side that began 11 ms or more after the capture side.
-  Set_Cursor(Cursor_Kind::Wait);
-  // The counts are the counter's low 32 bits: their signed difference survives a wrap.
-  const std::uint32_t render_count = mls_render_start_count.load(), capture_count = mls_capture_start_count.load();
-  const int od = MLS_Start_Offset_Ms(render_count, capture_count,
-                                     1000.0 / double(Performance_Counter_Frequency()));
-  char text[96];
-  std::snprintf(text, sizeof text, "R = %d, C = %d, Od = %d", int(render_count),
-                int(capture_count), od);
-  Draw_Debug_Text(panel, 600, 60, text);
-  if (od >= 11) {
-    const int k = std::min(MLS_Start_Shift(od, Rate()), WORK_CLEARED);
-    std::snprintf(text, sizeof text, "D1 = %d, k = %d", od, k);
-    Draw_Debug_Text(panel, 600, 40, text);
-    for (int i = 0; i + k < WORK_CLEARED; ++i) {
-      ref_channel[i] = ref_channel[i + k];
-      in_channel[i] = in_channel[i + k];
-    }
-  }
-
-  const int d = MLS_Length(mls_order);
-  const int m = d + 1;
-  const int location = std::clamp(room_eq_location, 0, ROOM_EQ_LOCATIONS - 1);
-  std::copy(ref_channel, ref_channel + CHANNEL_SPAN, window_buffer);
-  Correlate(ref_channel, long_fft_buffer, d);
-  const int p_r = Peak_Index(long_fft_buffer, d);
-  Second_Pass(ref_channel, p_r, d);
-  std::fill(ref_channel, ref_channel + std::max(p_r - 10, 0), 0.0f);
-  Align(ref_channel, p_r - 10, d);
-  Store_Impulse(RQ_REF_IMPULSE + location, ref_channel, 18);
-
-  std::copy(in_channel, in_channel + CHANNEL_SPAN, window_buffer);
-  Correlate(in_channel, long_fft_buffer, d);
-  const int p_i = Peak_Index(long_fft_buffer, d);
-  if (p_r == 0 || p_i == 0) {
-    Box(dialog, "Please Generate Impulse Response First");
-    Finish(dialog);
-    return 1;
-  }
-  Second_Pass(in_channel, p_i, d);
-  Align(in_channel, p_r - 10, d);  // keeps the In delay relative to the Ref
-  Store_Impulse(RQ_IN_IMPULSE + location, in_channel, 17);
-  Repaint(dialog, ID_RQ_IR_PANEL);
-
-  std::fill(ref_correction_fine, ref_correction_fine + CURVE_BINS, 0.0f);
-  std::fill(ref_phase_fine, ref_phase_fine + CURVE_BINS, 0.0f);
-  for (int k = 0; k < CURVE_BINS; ++k) room_eq_response[k] = {-160.0f, 0.0f};
-  if (d < Decimal_Text_Int(window_width_text)) {
-    Box(dialog, "Please reduce Timw Window Length");
-    Finish(dialog);
-    return 1;
-  }
-  window_type = 0;
-  Build_Time_Windows();
-  Curve_Buffer& overlay = *room_eq_curves[RQ_WINDOW_OVERLAY];
-  overlay[2000] = 1.0f;
-  for (int i = 0; i < 2000; ++i)
-    overlay[i] = (i >= ir_cursor_bin && i > 0) ? window_buffer[i - ir_cursor_bin] * 145.0f : 0.0f;
-
-  const double df = double(Rate()) / m;
-  Prepare_FFT_Tables(2 * m);
-  Windowed_Spectrum(ref_channel, LEAD_IN, m, ref_spectrum);
-  const int bins = std::min(CURVE_BINS, m);
-  float largest = 0.0f;
-  for (int i = 0; i < bins; ++i) {
-    const double re = ref_spectrum[2 * i], im = ref_spectrum[2 * i + 1];
-    const float level = std::max(float(10.0 * std::log10(re * re + im * im + 1e-16)), 0.0001f);
-    ref_correction_fine[i] = level;
-    ref_phase_fine[i] = float(std::atan2(im, re == 0.0 ? 1e-10 : re));
-    largest = std::max(largest, std::fabs(level));
-  }
-  for (int i = 0; i < bins; ++i) ref_correction_fine[i] = largest - ref_correction_fine[i];
-
-  const int cursor = std::clamp(ir_cursor_bin, 0, CHANNEL_SPAN);
-  Windowed_Spectrum(in_channel, cursor, m, in_spectrum);
-  const double t = Element()[P_ADD_DELAY_MS] * 0.001;
-  for (int b = 0; b < m; ++b) {
-    const double w = 6.283185307179586 * b * df;
-    const double re = in_spectrum[2 * b], im = in_spectrum[2 * b + 1];
-    in_spectrum[2 * b] = float(re * std::cos(w * t) + im * std::sin(w * t));
-    in_spectrum[2 * b + 1] = float(-re * std::sin(w * t) + im * std::cos(w * t));
-  }
-  const int s = Stride(bin_freq_grid[1], df);
-  const float add_db = Element()[P_ADD_DB];
-  for (int b = 0; s > 0 && b < bins; b += s) {
-    const double re = in_spectrum[2 * b], im = in_spectrum[2 * b + 1];
-    const double f = ref_phase_fine[b];
-    double x = re * std::cos(f) + im * std::sin(f);
-    const double y = -re * std::sin(f) + im * std::cos(f);
-    if (x == 0.0) x = 1e-12;
-    room_eq_response[b / s] = {float(10.0 * std::log10(re * re + im * im + 1e-16) + ref_correction_fine[b] + add_db),
-                               float(std::atan2(y, x) * DEG_PER_RAD)};
-  }
-  Curve_Buffer& level = *room_eq_curves[RQ_LOCATION_LEVEL + location];
-  Curve_Buffer& phase = *room_eq_curves[RQ_LOCATION_PHASE + location];
-  for (int k = 0; k < CURVE_BINS; ++k) {
-    level[k] = room_eq_response[k].Level_dB - 90.0f;
-    phase[k] = room_eq_response[k].Phase_Deg;
-  }
-  Apply_Curve_Pen(level, 1);
-  level.Has_Data = 1.0f;
-  Apply_Curve_Pen(phase, 2);
-  Repaint(dialog, ID_RQ_LOCATION_SQUARES);
-
-  Start_Room_EQ_Recompute(dialog, false);
-  Invalidate_Window(dialog, nullptr, true);
-
-  std::vector<std::uint8_t> file(RQ_FILE_BYTES);
-  Build_Room_EQ_Location_File(mls_saved_capture, mls_sampling_index, mls_length_index, file.data());
-  const std::string path = Room_EQ_Location_Path();
-  if (Write_File_Atomically(path, file.data(), file.size()) != File_Result::ok)
-    Box(frame_window, With_Write_Failure_Reason(path));
-  Finish(dialog);
-  return 1;
-}

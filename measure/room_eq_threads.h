@@ -1,41 +1,30 @@
 #pragma once
-// The capture and render threads of one room-equaliser measurement, and the UI-side run
-// that starts them and waits for both.
-//
-// The render thread plays MLS_RENDER_PACKETS packets of mls_render_buffer; the capture
-// thread records MLS_CAPTURE_PACKETS packets of two channels (Ref first) into
-// mls_capture_buffer, packet i at i * 8192 bytes (24 valid bits in 32) or i * 4096 (16-bit).
-// Both open pwszID_Delta_Capture / pwszID_Delta_Render exclusively at the rate of
-// mls_sampling_index with one 1,024-frame packet per period. The two ready events are the
-// only handshake: capture set-up done -> render may start; render started -> capture starts.
-//
-// The threads never touch a window from their packet loops: they publish their packet
-// counts and results in atomics, and the waiting UI thread draws the progress numbers on
-// the impulse-response panel. Status lines (wasapi_debug 1) are posted during set-up only.
+// The room equaliser's measurement: the MLS measurement run (measure/mls_threads.h) with the
+// room equaliser's own points. Its capture side waits only 1,000 ms for the render side, and
+// the impulse-response panel of the dialog shows the progress ("C%d " at x 70) and, with
+// wasapi_debug 1, the set-up status lines. The bodies publish into the run's status; the
+// dialog draws it on its timer and joins the run when the end message comes. UI thread only.
 #include <atomic>
+#include <string>
+#include <vector>
 
-#include "platform/audio_results.h"
-#include "platform/threads.h"
-#include "platform/window_types.h"
+#include "measure/mls_threads.h"
 
-extern Auto_Reset_Event room_eq_capture_ready_event;
-extern Auto_Reset_Event room_eq_render_ready_event;
+Audio_Run& Room_EQ_Run();
 
-// Packets done so far (for the progress numbers) and the last result of each side.
-extern std::atomic<int> room_eq_capture_packets;
-extern std::atomic<int> room_eq_render_packets;
-extern std::atomic<Audio_Result> room_eq_capture_result;
-extern std::atomic<Audio_Result> room_eq_render_result;
+// Each side's result in the last run (a failure stays): views of the run's status.
+extern std::atomic<Audio_Result>& room_eq_capture_result;
+extern std::atomic<Audio_Result>& room_eq_render_result;
 
-// Thread bodies; `panel` is where the set-up status lines go. The capture thread clears
-// playing_flag at its end and returns 10; the render thread clears mls_render_flag and
-// returns 20, or 1 when the capture side was not ready within 1,000 ms.
-int Room_EQ_Capture_Thread(Window panel);
-int Room_EQ_Render_Thread(Window panel);
+// With the excitation already in mls_render_buffer and mls_capture_buffer allocated: starts
+// the run on the globals in force (sets playing_flag and mls_render_flag); `notice` goes to
+// the dialog when both sides have ended. False when a thread could not be started.
+bool Start_Room_EQ_Run(Audio_Run::End_Notice notice);
+// Joins the ended run; a side that failed retitles the frame window ("CAPTURING ERROR -
+// RESTART", "RENDERING ERROR - RESTART"). playing_flag stays for the work that follows.
+void Join_Room_EQ_Run();
+// Cancels what is left of the run and joins it, with no title (STOP, a closing dialog).
+void Stop_Room_EQ_Run();
 
-// UI thread, with the excitation already in mls_render_buffer and mls_capture_buffer
-// allocated: sets both flags, readies the events, starts the capture thread and then the
-// render thread, and spins until both flags are 0, drawing "C%d " and "R%d " on `panel`.
-// A side that failed retitles the frame window ("CAPTURING ERROR - RESTART",
-// "RENDERING ERROR - RESTART"). Returns false when a thread could not be started.
-bool Run_Room_EQ_Capture(Window panel);
+// The panel's texts: the progress numbers and, in debug mode, the status lines.
+std::vector<MLS_Run_Text> Room_EQ_Run_Texts(bool debug);

@@ -7,6 +7,7 @@
 
 #include "platform/riff_chunks.h"
 #include "platform/sim_card.h"
+#include "platform/wav_header.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool Sim_Read_Wav_Channel(const std::string& path, int channel, std::vector<doub
     format_tag = Riff_U16(body);
     channels = Riff_U16(body + 2);
     bits = Riff_U16(body + 14);
-    if (format_tag == 0xFFFE) {
+    if (format_tag == WAV_FORMAT_EXTENSIBLE) {
       if (fmt->declared_size < 40) return Fail(error, path, "has a short extensible format chunk");
       format_tag = Riff_U16(body + 24);  // first word of the sub-format
     }
@@ -41,7 +42,7 @@ bool Sim_Read_Wav_Channel(const std::string& path, int channel, std::vector<doub
   const std::uint8_t* data = data_chunk ? file.data() + data_chunk->body_offset : nullptr;
   const std::size_t data_bytes = data_chunk ? data_chunk->declared_size : 0;
   if (!data || channels == 0) return Fail(error, path, "has no format or no data chunk");
-  const bool pcm = format_tag == 1 && (bits == 16 || bits == 24 || bits == 32);
+  const bool pcm = format_tag == WAV_FORMAT_PCM && (bits == 16 || bits == 24 || bits == 32);
   const bool ieee = format_tag == 3 && bits == 32;
   if (!pcm && !ieee) return Fail(error, path, "is not 16/24/32-bit PCM or 32-bit float");
   if (channel < 0 || channel >= channels) return Fail(error, path, "has no such channel");

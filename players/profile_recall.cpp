@@ -14,6 +14,7 @@
 #include "players/player_volume.h"
 #include "players/record_save.h"
 #include "records/audio_endpoints.h"
+#include "records/configuration_layouts.h"
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "records/frame_names.h"
@@ -31,27 +32,6 @@
 #include "resources/toolbox_template.h"
 
 namespace {
-
-void Close_Layout_Windows() {
-  for (Window* layout : {&splitter_window, &splitter1_window, &splitter2_window, &splitter3_window,
-                         &splitter4_window, &splitter5_window}) {
-    if (*layout && mdi_client) Send_Message(mdi_client, MSG_MDIDESTROY, reinterpret_cast<WParam>(*layout), 0);
-    *layout = nullptr;
-  }
-}
-
-void Open_Layout_Of(int configuration_type) {
-  switch (configuration_type) {
-    case 0: Open_Splitter1(); break;
-    case 1: Open_Splitter(); break;
-    case 2: Open_Splitter2(); break;
-    case 3: Open_Splitter3(); break;
-    case 4:
-    case 5: Open_Splitter4(); break;
-    case 6: Open_Splitter5(); break;
-    default: break;
-  }
-}
 
 void End_Without_Load(Window dialog) {
   Set_Focus(dialog);
@@ -91,7 +71,7 @@ void Recall_Profile(Player_Dialog_Kind kind, Window dialog) {
   Set_Phase_Buttons(dialog, Load_Shared(pr_file->Phase_Mode));
   if (kind == Player_Dialog_Kind::toolbox) {
     Close_Layout_Windows();
-    Open_Layout_Of(pr_file->Configuration_Type);
+    Open_Configuration_Layout_Window(pr_file->Configuration_Type);
     Check_Dialog_Button(dialog, ID_SPL_ONLY_EQ, pr_file->SPL_Only_EQ == 1 ? 1 : 0);
     Check_Dialog_Button(dialog, ID_WIDE_WINDOW, wide_window == 1 ? 1 : 0);
   }

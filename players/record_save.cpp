@@ -5,9 +5,12 @@
 
 #include "engine/re_record.h"
 #include "platform/modal_dialogs.h"
+#include "platform/wav_header.h"
 #include "records/frame_handles.h"
 #include "records/message_boxes.h"
 #include "records/safe_file_io.h"
+
+static_assert(RECORD_HEADER_BYTES == WAV_EXTENSIBLE_HEADER_BYTES);
 
 namespace {
 
@@ -15,40 +18,19 @@ namespace {
 std::uint8_t* chunk_memory = nullptr;
 int record_sample_rate = 48000;
 
-void Put16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-// KSDATAFORMAT_SUBTYPE_PCM as it is stored.
-constexpr std::uint8_t kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
-                                            0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-
 }  // namespace
 
 std::array<std::uint8_t, RECORD_HEADER_BYTES> Record_Wav_Header(int sample_rate,
                                                                 std::uint32_t data_bytes) {
+  Wav_Header_Format format;
+  format.format_tag = WAV_FORMAT_EXTENSIBLE;
+  format.channels = 2;
+  format.samples_per_second = static_cast<std::uint32_t>(sample_rate);
+  format.bits_per_sample = 32;
+  format.valid_bits = 24;
+  format.channel_mask = 3;  // front left and right
   std::array<std::uint8_t, RECORD_HEADER_BYTES> h{};
-  std::uint8_t* p = h.data();
-  std::memcpy(p, "RIFF", 4);
-  Put32(p + 4, 60u + data_bytes);
-  std::memcpy(p + 8, "WAVEfmt ", 8);
-  Put32(p + 16, 40);
-  Put16(p + 20, 0xFFFE);
-  Put16(p + 22, 2);
-  Put32(p + 24, static_cast<std::uint32_t>(sample_rate));
-  Put32(p + 28, static_cast<std::uint32_t>(sample_rate) * 8u);
-  Put16(p + 32, 8);
-  Put16(p + 34, 32);
-  Put16(p + 36, 22);
-  Put16(p + 38, 24);
-  Put32(p + 40, 3);
-  std::memcpy(p + 44, kPcmSubFormat, 16);
-  std::memcpy(p + 60, "data", 4);
-  Put32(p + 64, data_bytes);
+  Write_Wav_Header(format, data_bytes, h.data());
   return h;
 }
 

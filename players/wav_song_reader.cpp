@@ -5,6 +5,8 @@
 #include <new>
 
 #include "platform/riff_chunks.h"
+#include "platform/wav_header.h"
+#include "records/engine_globals.h"
 #include "records/record_file_dialog.h"
 #include "records/safe_file_io.h"
 
@@ -12,9 +14,6 @@ namespace {
 
 // The loader's format texts carry no icon; the name and open texts carry the warning.
 constexpr std::uint32_t PLAIN_BOX = MB_OK;
-
-constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
-constexpr std::uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
 
 Checked_Result Refuse(int code, std::string text, std::uint32_t style = PLAIN_BOX) {
   return Checked_Result{code, Box_Message{std::move(text), TQ_MESSAGE_CAPTION, style}};
@@ -24,15 +23,6 @@ std::string Format(const char* pattern, long long value) {
   char text[64];
   std::snprintf(text, sizeof text, pattern, value);
   return text;
-}
-
-int Sampling_Index(int rate) {
-  switch (rate) {
-    case 44100: return 0;
-    case 48000: return 1;
-    case 96000: return 2;
-    default: return -1;
-  }
 }
 
 using File = Input_File;
@@ -45,18 +35,18 @@ Checked_Result Judge_Format(const std::uint8_t* fmt, std::uint32_t size, Wav_Son
   const std::uint32_t rate = Riff_U32(fmt + 4);
   const int block_align = Riff_U16(fmt + 12);
   const int bits = Riff_U16(fmt + 14);
-  if (tag == WAVE_FORMAT_EXTENSIBLE) {
+  if (tag == WAV_FORMAT_EXTENSIBLE) {
     if (size < 40) return Refuse(WAV_BAD_FMT, "Error reading 'fmt' chunk");
     tag = Riff_U16(fmt + 24);  // first word of the sub-format GUID
   }
-  const int index = rate <= 96000 ? Sampling_Index(static_cast<int>(rate)) : -1;
+  const int index = rate <= 96000 ? Sampling_Index_For_Rate(static_cast<int>(rate)) : -1;
   if (index < 0) return Refuse(WAV_BAD_RATE, Format("Sampling = %lld", rate));
   // 16-bit samples play as stereo frames only, so six 16-bit channels are refused too.
   if ((channels != 2 && channels != 6) || (channels == 6 && bits == 16)) {
     return Refuse(WAV_BAD_CHANNELS, Format("Channels = %lld", channels));
   }
   if (bits != 16 && bits != 24) return Refuse(WAV_BAD_BITS, Format("Bits Per Channel = %lld", bits));
-  if (tag != WAVE_FORMAT_PCM || block_align != channels * bits / 8) {
+  if (tag != WAV_FORMAT_PCM || block_align != channels * bits / 8) {
     return Refuse(WAV_BAD_FMT, "Error reading 'fmt' chunk");
   }
   out->channels = channels;

@@ -27,6 +27,12 @@ inline constexpr int Sample_Rate_For_Index(int sampling_index) {
   constexpr int rates[SAMPLING_RATE_COUNT] = {44100, 48000, 96000};
   return (sampling_index >= 0 && sampling_index < SAMPLING_RATE_COUNT) ? rates[sampling_index] : 0;
 }
+// The TQ_Sampling index of a rate in Hz; -1 for a rate the program does not run at.
+inline constexpr int Sampling_Index_For_Rate(int rate) {
+  for (int i = 0; i < SAMPLING_RATE_COUNT; ++i)
+    if (Sample_Rate_For_Index(i) == rate) return i;
+  return -1;
+}
 
 // Engine settings edited by the preferences and restored from projects.
 extern int input_layout;    // 0 "Inputs 1-2", 1 "Inputs 1-12", 2 "Inputs 1-8", 3 "Inputs 1-6"

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "records/frame_globals.h"
+#include "records/configuration_layouts.h"
 #include "records/frame_handles.h"
 #include "platform/clipboard.h"
 #include "platform/modal_dialogs.h"
@@ -143,12 +144,7 @@ void Close_Design_Windows() {
   Destroy_Dialog(&wave_player_dialog);
   Destroy_Dialog(&cad_dialog);
   Mdi_Destroy(&spl_plot_window);
-  Mdi_Destroy(&splitter_window);
-  Mdi_Destroy(&splitter1_window);
-  Mdi_Destroy(&splitter2_window);
-  Mdi_Destroy(&splitter3_window);
-  Mdi_Destroy(&splitter4_window);
-  Mdi_Destroy(&splitter5_window);
+  Close_Layout_Windows();
   Mdi_Destroy(&ir_window);
   Mdi_Destroy(&ir_spl_window);
 }

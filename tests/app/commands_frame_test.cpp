@@ -450,19 +450,6 @@ TEST_F(Commands_Test, CurrentSystemWorksWhileTheWavePlayerIsOpen) {
   EXPECT_NE(spl_plot_window, nullptr);
 }
 
-// One table gives the layout window of each configuration, for project loads and designs.
-TEST(Configuration_Layouts, EachTypeHasItsWindow) {
-  const struct { int configuration; Window* handle; } cases[] = {
-      {0, &splitter1_window}, {1, &splitter_window},  {2, &splitter2_window},
-      {3, &splitter3_window}, {4, &splitter4_window}, {5, &splitter4_window},
-      {6, &splitter5_window}, {-1, nullptr},          {7, nullptr}};
-  for (const auto& c : cases) {
-    const Layout_Window layout = Configuration_Layout_Window(c.configuration);
-    EXPECT_EQ(layout.handle, c.handle) << c.configuration;
-    EXPECT_EQ(layout.open == nullptr, c.handle == nullptr) << c.configuration;
-  }
-}
-
 TEST_F(Commands_Test, SystemDesignSetsConfigurationAndOpensItsLayout) {
   Stand_In_Class("Splitter");
   Command(CMD_BLANK_HOME_THEATRE);  // type 1: the plot is closed and reopened

@@ -25,6 +25,16 @@ struct Stored_Tables {
   std::vector<float> twiddles;
 };
 
+// Sizes that are not powers of two round up: a caller sizing a table from a point count
+// must get room for all of them.
+TEST(FFTTables, Log2IsTheExponentOfTheNextPowerOfTwo) {
+  static_assert(Log2(1) == 0 && Log2(2) == 1 && Log2(1024) == 10);
+  EXPECT_EQ(Log2(0), 0);
+  EXPECT_EQ(Log2(3), 2);
+  EXPECT_EQ(Log2(1025), 11);
+  EXPECT_EQ(Log2(FFT_LARGEST_FLOATS), 27);
+}
+
 TEST(FFTTables, PairLayoutInBitReversedGroupOrder) {
   for (int nw : {4, 8, 16, 64, 1024, 32768}) {
     const Stored_Tables t(nw);

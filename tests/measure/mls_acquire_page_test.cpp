@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -22,13 +26,19 @@
 #include "measure/raw_capture_file.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/drawing.h"
+#include "platform/sim_audio.h"
+#include "platform/audio_endpoints.h"
 #include "platform/scripted_modals.h"
 #include "platform/windows.h"
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
+#include "records/frame_handles.h"
 #include "records/record_settings.h"
 #include "records/shared_buffers.h"
 #include "tests/measure/mls_test_buffer.h"
+#include "records/audio_endpoints.h"
+#include "support/eventually.h"
 #include "support/scoped_global.h"
 
 namespace {
@@ -496,6 +506,138 @@ TEST_F(Mls_Acquire_Page_Test, PenColoursButtonAsksTheFrameForThePenWindow) {
   pen_colour_opens = 0;
   Press(ID_MLS_PEN_COLOURS);
   EXPECT_EQ(pen_colour_opens, 1);
+}
+
+}  // namespace
+
+// ---- A live measurement: the page goes on with its messages while the run goes ----------
+
+namespace {
+
+// What the page and the impulse-response window handled while a run went on.
+struct Run_Watch {
+  static inline int page_timers = 0;
+  static inline int ir_paints = 0;
+  static inline std::vector<int> capture_percents;  // the "C%d " drawn at each paint
+};
+
+LResult Watched_Page_Proc(Window page, Message_Id message, WParam wparam, LParam lparam) {
+  if (message == MSG_TIMER) ++Run_Watch::page_timers;
+  return TAB_MLS_Acquire_Dialog_Proc(page, message, wparam, lparam);
+}
+
+LResult Watched_IR_Proc(Window window, Message_Id message, WParam wparam, LParam lparam) {
+  if (message != MSG_PAINT) return Def_Window_Proc(window, message, wparam, lparam);
+  ++Run_Watch::ir_paints;
+  if (Drawing_Context* dc = Begin_Paint(window)) End_Paint(window, dc);
+  for (const MLS_Run_Text& t : MLS_Run_Texts(false))
+    if (t.text[0] == 'C') Run_Watch::capture_percents.push_back(std::atoi(t.text.c_str() + 1));
+  return 0;
+}
+
+class Mls_Page_Measurement : public Mls_Acquire_Page_Test {
+ protected:
+  void SetUp() override {
+    Mls_Acquire_Page_Test::SetUp();
+    Sim_Audio_Reset();
+    Sim_Audio_Set_Clock_Mode(Sim_Clock_Mode::Stepped);
+    Sim_Audio_Add_Loopback(0, 0, 37);
+    Sim_Audio_Add_Loopback(1, 1, 37 + IN_DELAY);
+    use_saved_buffer = 0;
+    Run_Watch::page_timers = Run_Watch::ir_paints = 0;
+    Run_Watch::capture_percents.clear();
+    Destroy_Window(page_);
+    page_ = Create_Dialog(mls_acquire_template, host_, Watched_Page_Proc, 0);
+    ASSERT_NE(page_, nullptr);
+    Window_Class watched{};
+    watched.name = "MLS_Run_Watch";
+    watched.procedure = Watched_IR_Proc;
+    ASSERT_TRUE(Register_Window_Class(watched));
+    ir_ = Create_Window("MLS_Run_Watch", "MLS Impulse Response", STYLE_POPUP, 0, 0, 300, 200, nullptr);
+    ASSERT_NE(ir_, nullptr);
+    Show_Window(ir_, SHOW_SHOW);
+    mls_imp_window = ir_;
+  }
+  void TearDown() override {
+    Stop_MLS_Run();
+    mls_imp_window = nullptr;
+    if (ir_) Destroy_Window(ir_);
+    Sim_Audio_Reset();
+    Mls_Acquire_Page_Test::TearDown();
+  }
+
+  // Starts Run MLS and steps the card until both streams play.
+  void Start() {
+    Press(ID_MLS_RUN);
+    ASSERT_TRUE(MLS_Run().Active()) << "the press returns while the run goes";
+    ASSERT_TRUE(Eventually_Holds([] {
+      return Sim_Audio_Stats(Audio_Direction::Capture).running &&
+             Sim_Audio_Stats(Audio_Direction::Render).running;
+    }));
+  }
+  // Steps `periods` periods of the card, then lets the page's timer come due and pumps.
+  void Step_And_Pump(int periods) {
+    Sim_Audio_Run_Periods(periods, SIM_WAIT_CAPTURE | SIM_WAIT_RENDER);
+    std::this_thread::sleep_for(std::chrono::milliseconds(70));
+    Pump_Messages();
+  }
+
+  static constexpr int IN_DELAY = 25;
+  Scoped_Global<std::string> keep_capture_id_{pwszID_Delta_Capture, SIM_AUDIO_ENDPOINT_ID};
+  Scoped_Global<std::string> keep_render_id_{pwszID_Delta_Render, SIM_AUDIO_ENDPOINT_ID};
+  Scoped_Global<Window> keep_ir_{mls_imp_window};
+  Scoped_Global<int> keep_debug_{wasapi_debug, 0};
+  Window ir_ = nullptr;
+};
+
+TEST_F(Mls_Page_Measurement, CountsRiseOnTheWindowWhileTheRunGoesAndTheEndMessageDeconvolves) {
+  Start();
+  for (int i = 0; i < 12 && !MLS_Run().Ended(); ++i) Step_And_Pump(30);
+  ASSERT_TRUE(Eventually_Holds([] {
+    Pump_Messages();
+    return !MLS_Run().Active();
+  }, 10000)) << "the end message joins the run";
+
+  EXPECT_GE(Run_Watch::page_timers, 3);
+  EXPECT_GE(Run_Watch::ir_paints, 3);
+  ASSERT_GE(Run_Watch::capture_percents.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(Run_Watch::capture_percents.begin(), Run_Watch::capture_percents.end()));
+  EXPECT_LT(Run_Watch::capture_percents.front(), Run_Watch::capture_percents.back());
+  // What followed the wait ran when the end message came: both responses, the page's finish.
+  EXPECT_EQ(MLS_Run_Error_Title(), "");
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_EQ(mls_render_flag.load(), 0);
+  EXPECT_EQ(in_peak_index - ref_peak_index, IN_DELAY);
+  EXPECT_EQ((*mls_curves[20])[2000], 1.0f);
+  EXPECT_GT(std::fabs(ref_channel[60]), 100.0f);
+}
+
+TEST_F(Mls_Page_Measurement, OtherCommandsWaitForTheRunAndClosingThePageStopsIt) {
+  (*mls_curves[20])[60] = 7.0f;
+  mls_saved_capture[100] = 0x5A;
+  Start();
+  Step_And_Pump(100);
+  ASSERT_TRUE(MLS_Run().Active());
+  const int level = mls_output_level;
+  Window bar = Get_Dialog_Item(page_, ID_MLS_LEVEL);
+  Send_Message(page_, MSG_HSCROLL, Make_WParam(SCROLL_PAGERIGHT, 0), reinterpret_cast<LParam>(bar));
+  EXPECT_EQ(mls_output_level, level) << "refused while the run goes";
+  Press(ID_MLS_RUN);  // a second run is refused too
+  EXPECT_TRUE(MLS_Run().Active());
+
+  Destroy_Window(page_);
+  page_ = nullptr;
+  EXPECT_FALSE(MLS_Run().Active()) << "closing joins the run's threads";
+  EXPECT_FALSE(Sim_Audio_Stats(Audio_Direction::Capture).open);
+  EXPECT_FALSE(Sim_Audio_Stats(Audio_Direction::Render).open);
+  EXPECT_LT(mls_run_status.capture_packets.load(), MLS_CAPTURE_PACKETS - 1);
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_EQ(mls_render_flag.load(), 0);
+  Pump_Messages();  // a late end message finds nothing to finish
+  // Nothing that follows a finished run was done.
+  EXPECT_EQ((*mls_curves[20])[60], 7.0f);
+  EXPECT_EQ(mls_saved_capture[100], 0x5A);
+  EXPECT_EQ(MLS_Run_Error_Title(), "");
 }
 
 }  // namespace

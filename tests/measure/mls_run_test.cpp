@@ -12,6 +12,7 @@
 #include "measure/mls_threads.h"
 #include "measure/raw_capture_file.h"
 #include "mls_buffers_fixture.h"
+#include "mls_run_wait.h"
 #include "platform/audio_endpoints.h"
 #include "platform/sim_audio.h"
 #include "records/engine_globals.h"
@@ -45,7 +46,7 @@ class Mls_Run_Test : public Mls_Buffers_Test {
     settings_.render = mls_render_buffer;
   }
   void TearDown() override {
-    Wait_MLS_Run();
+    Stop_MLS_Run();
     Sim_Audio_Reset();
     Mls_Buffers_Test::TearDown();
   }
@@ -54,10 +55,11 @@ class Mls_Run_Test : public Mls_Buffers_Test {
   void Run() {
     ASSERT_TRUE(Start_MLS_Run(settings_));
     ASSERT_TRUE(Eventually_Holds([] {
-      return Sim_Audio_Stats(Audio_Direction::Capture).running || playing_flag.load() == 0;
+      return Sim_Audio_Stats(Audio_Direction::Capture).running ||
+             MLS_Run().Status().side[0].finished.load() == 1;
     }));
     Sim_Audio_Run_Periods(MLS_CAPTURE_PACKETS + 4, SIM_WAIT_CAPTURE | SIM_WAIT_RENDER);
-    Wait_MLS_Run();
+    ASSERT_TRUE(Wait_For_MLS_Run_End());
   }
 
   std::vector<std::uint8_t> capture_;
@@ -194,7 +196,7 @@ TEST_F(Mls_Run_Test, RunThroughTheAlsaTestCardsLoopbackGivesBackBothTaps) {
   Write_MLS_Excitation(excitation, mls_bits, nullptr, mls_render_buffer, MLS_RENDER_BYTES);
 
   ASSERT_TRUE(Start_MLS_Run(settings_));
-  Wait_MLS_Run();  // the threads end by themselves after their packets
+  ASSERT_TRUE(Wait_For_MLS_Run_End());  // the threads end by themselves after their packets
   EXPECT_EQ(MLS_Run_Error_Title(), "");
   EXPECT_EQ(mls_run_status.capture_packets.load(), MLS_CAPTURE_PACKETS - 1);
   EXPECT_EQ(render.Status().underruns.load() + capture.Status().overruns.load(), 0)
@@ -232,7 +234,7 @@ TEST_F(Mls_Run_Test, BusyCaptureDeviceEndsBothThreadsWithTheCaptureTitle) {
   settings_.debug = true;
   Sim_Audio_Fault_Device_In_Use(Audio_Direction::Capture);
   ASSERT_TRUE(Start_MLS_Run(settings_));
-  Wait_MLS_Run();  // the render side gives up after its wait for the capture side
+  ASSERT_TRUE(Wait_For_MLS_Run_End());  // the render side gives up after its wait for the capture side
   EXPECT_EQ(playing_flag.load(), 0);
   EXPECT_EQ(mls_render_flag.load(), 0);
   EXPECT_EQ(MLS_Run_Error_Title(), "CAPTURING ERROR - RESTART");

@@ -4,7 +4,9 @@
 // changes, a private start directory and scripted modal boxes. Everything is put back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "measure/mls_sequence.h"
 #include "measure/room_eq_dialog.h"
 #include "measure/room_eq_dialog_state.h"
+#include "measure/room_eq_location_run.h"
 #include "platform/dialogs.h"
 #include "platform/scripted_modals.h"
 #include "platform/sim_audio.h"
@@ -75,6 +78,17 @@ class Room_EQ_Dialog_Test : public Room_EQ_Test {
     return dialog;
   }
   void Command(int id) { Send_Message(dialog, MSG_COMMAND, static_cast<WParam>(id), 0); }
+  // A location measurement goes on by the dialog's messages (its timer, the run's end
+  // message): the test pumps them until it is done.
+  bool Wait_For_Location(int limit_ms = 30000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (Room_EQ_Location_Busy()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Pump_Messages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
   std::string Text(int id) { return Get_Dialog_Item_Text(dialog, id); }
 
   records_test::Temp_Folder dir;

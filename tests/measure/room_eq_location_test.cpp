@@ -5,6 +5,9 @@
 #include <cmath>
 #include <filesystem>
 #include <thread>
+#include <vector>
+
+#include "support/eventually.h"
 
 #include "measure/room_eq_location.h"
 #include "measure/room_eq_recompute_job.h"
@@ -74,6 +77,7 @@ TEST_P(Measured_Location, KeepsTheInDelayRelativeToTheRef) {
   {
     Card_Stepper stepper;
     Command(ID_RQ_LOCATION_1 + 2);
+    ASSERT_TRUE(Wait_For_Location());
   }
   EXPECT_EQ(room_eq_location, 2);
   EXPECT_EQ(playing_flag.load(), 0);
@@ -106,6 +110,110 @@ TEST_P(Measured_Location, KeepsTheInDelayRelativeToTheRef) {
 // 24 valid bits in 32, and 16-bit samples (whose location file has the same size).
 INSTANTIATE_TEST_SUITE_P(Room_EQ, Measured_Location, ::testing::Values(1, 0));
 
+// What the dialog handled while a location was measured, and the capture count it showed.
+struct Location_Watch {
+  static inline int timers = 0;
+  static inline int paints = 0;
+  static inline std::vector<int> capture_percents;
+};
+
+LResult Watched_Room_EQ_Proc(Window dialog, Message_Id message, WParam wparam, LParam lparam) {
+  const LResult result = Room_EQ_Dialog_Proc(dialog, message, wparam, lparam);
+  if (message == MSG_PAINT) ++Location_Watch::paints;
+  if (message == MSG_TIMER && wparam == ROOM_EQ_LOCATION_TIMER) {
+    ++Location_Watch::timers;
+    for (const MLS_Run_Text& t : Room_EQ_Run_Texts(false))
+      if (t.text[0] == 'C') Location_Watch::capture_percents.push_back(std::atoi(t.text.c_str() + 1));
+  }
+  return result;
+}
+
+class Location_While_Measuring : public Room_EQ_Location {
+ protected:
+  void SetUp() override {
+    Room_EQ_Location::SetUp();
+    Location_Watch::timers = Location_Watch::paints = 0;
+    Location_Watch::capture_percents.clear();
+    Destroy_Window(dialog);
+    dialog = Create_Dialog(room_eq_template, nullptr, &Watched_Room_EQ_Proc, 0);
+    ASSERT_NE(dialog, nullptr);
+    Show_Window(dialog, SHOW_SHOW);  // shown, as the modal dialog is
+    Sim_Audio_Add_Loopback(0, 0, 100);
+    Sim_Audio_Add_Loopback(1, 1, 124);
+  }
+  void Start(int location) {
+    Command(ID_RQ_LOCATION_1 + location);
+    ASSERT_TRUE(Room_EQ_Location_Busy()) << "the command returns while the run goes";
+    ASSERT_TRUE(Room_EQ_Run().Active());
+    ASSERT_TRUE(Eventually_Holds([] {
+      return Sim_Audio_Stats(Audio_Direction::Capture).running &&
+             Sim_Audio_Stats(Audio_Direction::Render).running;
+    }));
+  }
+  // Steps the card, asks for a repaint, lets the dialog's timer come due and pumps.
+  void Step_And_Pump(int periods) {
+    Sim_Audio_Run_Periods(periods, SIM_WAIT_CAPTURE | SIM_WAIT_RENDER);
+    Invalidate_Window(dialog, nullptr, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Pump_Messages();
+  }
+};
+
+TEST_F(Location_While_Measuring, TheDialogPaintsAndCountsWhileTheRunGoes) {
+  Start(3);
+  for (int i = 0; i < 12 && !Room_EQ_Run().Ended(); ++i) Step_And_Pump(30);
+  ASSERT_TRUE(Wait_For_Location());
+  EXPECT_GE(Location_Watch::timers, 3);
+  EXPECT_GE(Location_Watch::paints, 3);
+  ASSERT_GE(Location_Watch::capture_percents.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(Location_Watch::capture_percents.begin(), Location_Watch::capture_percents.end()));
+  EXPECT_LT(Location_Watch::capture_percents.front(), Location_Watch::capture_percents.back());
+  EXPECT_FALSE(Room_EQ_Run().Active());
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_TRUE(modals.boxes.empty()) << (modals.boxes.empty() ? "" : modals.boxes[0].text);
+  EXPECT_EQ(Peak(RQ_REF_IMPULSE + 3), 60);
+  EXPECT_EQ(Peak(RQ_IN_IMPULSE + 3), 84);
+  EXPECT_EQ(room_eq_curves[RQ_LOCATION_LEVEL + 3]->Has_Data, 1.0f);
+}
+
+TEST_F(Location_While_Measuring, CancelDuringTheRunStopsItAndKeepsEveryCurve) {
+  (*room_eq_curves[RQ_REF_IMPULSE + 1])[60] = 7.0f;
+  (*room_eq_curves[RQ_LOCATION_LEVEL + 1])[10] = 5.0f;
+  Start(1);
+  Step_And_Pump(100);
+  ASSERT_TRUE(Room_EQ_Run().Active());
+  Command(ID_RQ_LOCATION_1 + 4);  // refused while the run goes
+  EXPECT_EQ(room_eq_location, 1);
+  Command(IDCANCEL);
+  EXPECT_FALSE(Room_EQ_Location_Busy());
+  EXPECT_FALSE(Room_EQ_Run().Active()) << "Cancel joins the run's threads";
+  EXPECT_FALSE(Sim_Audio_Stats(Audio_Direction::Capture).open);
+  EXPECT_FALSE(Sim_Audio_Stats(Audio_Direction::Render).open);
+  EXPECT_LT(Room_EQ_Run().Status().side[0].packets.load(), MLS_CAPTURE_PACKETS);
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_EQ(mls_render_flag.load(), 0);
+  Pump_Messages();  // a late end message finds nothing to finish
+  EXPECT_EQ((*room_eq_curves[RQ_REF_IMPULSE + 1])[60], 7.0f);
+  EXPECT_EQ((*room_eq_curves[RQ_LOCATION_LEVEL + 1])[10], 5.0f);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Front_Left_L2.res")));
+  EXPECT_TRUE(modals.boxes.empty());
+}
+
+TEST_F(Location_While_Measuring, ClosingTheDialogWhileItDeconvolvesStopsTheWorker) {
+  (*room_eq_curves[RQ_LOCATION_LEVEL])[10] = 5.0f;
+  Start(0);
+  for (int i = 0; i < 40 && Room_EQ_Run().Active(); ++i) {
+    Sim_Audio_Run_Periods(30, SIM_WAIT_CAPTURE | SIM_WAIT_RENDER);
+    if (Room_EQ_Run().Ended()) Pump_Messages();  // the end message: the worker starts
+  }
+  ASSERT_TRUE(Room_EQ_Location_Busy());
+  Destroy_Window(dialog);
+  dialog = nullptr;
+  EXPECT_FALSE(Room_EQ_Location_Busy());
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Front_Left_L1.res")));
+}
+
 // A location measured through the ALSA test card in real time: its loopback pcm hears
 // each channel 480 frames after it played, so In and Ref come back as the same tap.
 TEST_F(Room_EQ_Location, MeasuredThroughTheAlsaTestCardsLoopback) {
@@ -114,6 +222,7 @@ TEST_F(Room_EQ_Location, MeasuredThroughTheAlsaTestCardsLoopback) {
   pwszID_Delta_Capture = "tq_loop";
   pwszID_Delta_Render = "tq_loop";
   Command(ID_RQ_LOCATION_1);
+  ASSERT_TRUE(Wait_For_Location());
   EXPECT_EQ(room_eq_location, 0);
   EXPECT_EQ(playing_flag.load(), 0);
   EXPECT_TRUE(modals.boxes.empty()) << (modals.boxes.empty() ? "" : modals.boxes[0].text);
@@ -137,6 +246,7 @@ TEST_F(Room_EQ_Location, AWindowLongerThanTheSequenceIsRefusedAfterTheResponsesA
   {
     Card_Stepper stepper;
     Command(ID_RQ_LOCATION_1);
+    ASSERT_TRUE(Wait_For_Location());
   }
   ASSERT_EQ(modals.boxes.size(), 1u);
   EXPECT_EQ(modals.boxes[0].text, "Please reduce Timw Window Length");
@@ -151,6 +261,7 @@ TEST_F(Room_EQ_Location, ABusyCaptureDeviceEndsTheRunWithTheCapturingErrorTitle)
   {
     Card_Stepper stepper;
     Command(ID_RQ_LOCATION_1);
+    ASSERT_TRUE(Wait_For_Location());
   }
   EXPECT_EQ(playing_flag.load(), 0);
   EXPECT_EQ(mls_render_flag.load(), 0);
@@ -218,6 +329,7 @@ TEST_P(Saved_Loads, RefuseFilesOfTheWrongSizeWidthOrIndexAndChangeNothing) {
   records_test::Write_Bytes(path, bytes.data(), bytes.size());
   modals.open_answers.push_back(path);
   Command(ID_RQ_LOCATION_1);
+  ASSERT_TRUE(Wait_For_Location());
   ASSERT_FALSE(modals.boxes.empty());
   EXPECT_EQ(modals.boxes[0].text, GetParam().message ? GetParam().message : "Please Generate Impulse Response First");
   EXPECT_EQ(playing_flag.load(), 0);

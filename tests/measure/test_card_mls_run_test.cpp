@@ -12,6 +12,7 @@
 #include "measure/mls_threads.h"
 #include "measure/raw_capture_file.h"
 #include "mls_buffers_fixture.h"
+#include "mls_run_wait.h"
 #include "records/engine_globals.h"
 #include "support/test_card.h"
 
@@ -39,7 +40,7 @@ class Test_Card_Mls_Run : public Mls_Buffers_Test {
     settings_.render = mls_render_buffer;
   }
   void TearDown() override {
-    Wait_MLS_Run();
+    Stop_MLS_Run();
     Mls_Buffers_Test::TearDown();
   }
 
@@ -61,7 +62,7 @@ TEST_F(Test_Card_Mls_Run, Deconvolved_Loopback_Is_A_Tap_At_The_Cards_Latency) {
   Write_MLS_Excitation(excitation, mls_bits, nullptr, mls_render_buffer, MLS_RENDER_BYTES);
 
   ASSERT_TRUE(Start_MLS_Run(settings_));
-  Wait_MLS_Run();
+  ASSERT_TRUE(Wait_For_MLS_Run_End());
   ASSERT_EQ(MLS_Run_Error_Title(), "");
   EXPECT_EQ(mls_run_status.capture_packets.load(), MLS_CAPTURE_PACKETS - 1);
   EXPECT_EQ(mls_run_status.render_packets.load(), MLS_RENDER_PACKETS - 1);

@@ -39,6 +39,7 @@ TEST_F(Test_Card_Room_EQ_Location, Same_Loop_For_In_And_Ref_Measures_A_Flat_Unit
   Test_Card_State render("tq_loop", false);
   Test_Card_State capture("tq_loop", true);
   Command(ID_RQ_LOCATION_1 + 1);
+  ASSERT_TRUE(Wait_For_Location());
   EXPECT_EQ(room_eq_location, 1);
   EXPECT_EQ(playing_flag.load(), 0);
   EXPECT_EQ(mls_render_flag.load(), 0);

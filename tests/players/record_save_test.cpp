@@ -1,6 +1,7 @@
 // The Re-Record file: its header, the bytes of the chunks (the last one only as far as it
 // was filled), the write through the atomic writer, and the places that fail it.
 #include <gtest/gtest.h>
+#include <array>
 #include <string>
 #include <ostream>
 #include <unistd.h>
@@ -47,6 +48,17 @@ TEST(Record_Header, CarriesTheRunsRateAndTheDataSize) {
     EXPECT_EQ(std::memcmp(&h[60], "data", 4), 0);
     EXPECT_EQ(U32(&h[64]), c.bytes);
   }
+}
+
+// Every byte, the sub-format GUID included: recordings users keep were written with these.
+TEST(Record_Header, IsByteForByteTheStoredOne) {
+  const std::array<std::uint8_t, RECORD_HEADER_BYTES> expected = {
+      'R',  'I',  'F',  'F',  0x3C, 0x20, 0,    0,    'W',  'A',  'V',  'E',  'f',  'm',
+      't',  ' ',  0x28, 0,    0,    0,    0xFE, 0xFF, 0x02, 0,    0x80, 0xBB, 0,    0,
+      0x00, 0xDC, 0x05, 0,    0x08, 0,    0x20, 0,    0x16, 0,    0x18, 0,    0x03, 0,
+      0,    0,    0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA,
+      0x00, 0x38, 0x9B, 0x71, 'd',  'a',  't',  'a',  0x00, 0x20, 0,    0};
+  EXPECT_EQ(Record_Wav_Header(48000, 8192), expected);
 }
 
 class Record_File : public ::testing::Test {
