@@ -137,7 +137,7 @@ float Counter_Difference_Ms(const Engine_Run& run, std::uint32_t later, std::uin
 }
 
 bool Run_Playing(const Engine_Run& run) {
-  return playing_flag.load(std::memory_order_acquire) != 0 && !run.audio.Stop_Requested();
+  return run.inputs.playing->load(std::memory_order_acquire) != 0 && !run.audio.Stop_Requested();
 }
 
 void End_Engine_Run(Engine_Run& run, Engine_End end, int title_side) {
@@ -148,7 +148,7 @@ void End_Engine_Run(Engine_Run& run, Engine_End end, int title_side) {
           .store(static_cast<int>(end));
     }
   }
-  playing_flag.store(0, std::memory_order_release);
+  run.inputs.playing->store(0, std::memory_order_release);
   Wake_All(run);
 }
 
@@ -212,6 +212,7 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
   run->fft_a.exit_code = 3;
   run->fft_b.exit_code = 4;
   for (Engine_Worker* w : {&run->conv_a, &run->conv_b, &run->fft_a, &run->fft_b}) {
+    w->playing = run->inputs.playing;
     w->run_ending = &run->ending;
   }
 

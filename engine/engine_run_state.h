@@ -14,6 +14,7 @@
 #include "engine/wav_run.h"
 #include "platform/threads.h"
 #include "records/audio_run.h"
+#include "records/engine_globals.h"
 
 // One worker thread with its wake-up and its "block done" signal.
 struct Engine_Worker {
@@ -22,7 +23,9 @@ struct Engine_Worker {
   Auto_Reset_Event done;
   std::atomic<int>* busy = nullptr;
   std::atomic<bool> alive{false};
-  // Set when the run ends without clearing playing_flag (a WAV song's end).
+  // The run's playing flag (Engine_Run_Inputs), and its own end that leaves that flag set
+  // (a WAV song's end).
+  const std::atomic<int>* playing = nullptr;
   const std::atomic<bool>* run_ending = nullptr;
   int exit_code = 1;
 };
@@ -37,6 +40,8 @@ struct Engine_Run_Inputs {
   int sub_ports[2] = {1, 1};
   int delay_samples[16] = {};          // CABS delays as the rings can hold them
   float ms_per_tick = 0.0f;
+  // The program's "a run is on" flag: STOP clears it, and so does an end the engine reports.
+  std::atomic<int>* playing = &playing_flag;
   float* input_blocks[9] = {};         // per input port - 1
   float* bank_lin[16][MAC_PARTITIONS] = {};
   float* bank_min[16][MAC_PARTITIONS] = {};

@@ -9,10 +9,9 @@
 
 namespace {
 
-bool Playing() { return playing_flag.load(std::memory_order_acquire) != 0; }
-
 bool Worker_Active(const Engine_Worker& self) {
-  return Playing() && !(self.run_ending && self.run_ending->load(std::memory_order_acquire));
+  return self.playing->load(std::memory_order_acquire) != 0 &&
+         !self.run_ending->load(std::memory_order_acquire);
 }
 
 // Waits for a block or the stop signal; never ends on a quiet spell alone.
@@ -100,7 +99,7 @@ bool Run_Engine_Stage(Engine_Run& run, Engine_Worker* first, Engine_Worker* seco
   const std::uint64_t spin_start = Read_Performance_Counter();
   while (Read_Performance_Counter() - spin_start < STAGE_SPIN_TICKS) {
     if (finished()) return true;
-    if (!Playing()) return false;
+    if (!Run_Playing(run)) return false;
   }
   // Then block on the workers' signals, so no real-time thread spins for long.
   const std::uint64_t deadline =
@@ -110,7 +109,7 @@ bool Run_Engine_Stage(Engine_Run& run, Engine_Worker* first, Engine_Worker* seco
       if (w && w->busy->load(std::memory_order_acquire) != 0) w->done.Wait(5);
     }
     if (finished()) return true;
-    if (!Playing()) return false;
+    if (!Run_Playing(run)) return false;
     bool dead = false;
     for (Engine_Worker* w : workers) {
       if (w && !w->alive.load(std::memory_order_acquire)) dead = true;
