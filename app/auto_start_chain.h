@@ -7,11 +7,7 @@
 
 #include "platform/window_types.h"
 #include "records/frame_title.h"
-
-inline constexpr int TIMER_AUTO_START_LOAD = 10100;
-inline constexpr int TIMER_AUTO_START_FIRST_BUTTON = 10101;
-inline constexpr int TIMER_AUTO_START_LAST_BUTTON = 10109;
-inline constexpr int TIMER_AUTO_START_PLAY = 10110;
+#include "resources/frame_timer_ids.h"
 
 inline constexpr int AUTO_START_LOAD_DELAY_MS = 100;
 inline constexpr int AUTO_START_STEP_MS = 500;

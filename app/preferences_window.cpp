@@ -289,9 +289,10 @@ bool Run_Preferences_Command(int id) {
     case ID_OUTPUTS_16: output_layout = 1; break;
     case ID_OUTPUTS_8_SPDIF: output_layout = 2; break;
     case ID_BASS_STANDARD: case ID_BASS_BBM_INPUT: case ID_BASS_SUMMED_LR: case ID_BASS_BBM_OUTPUT:
-      bass_mode = id - ID_BASS_STANDARD;
+      // A run that plays takes the new mode at its next block.
+      Set_Bass_Mode(id - ID_BASS_STANDARD);
       break;
-    case ID_CENTER_TO_LR: Toggle_One(center_to_lr); break;
+    case ID_CENTER_TO_LR: Set_Center_To_LR(center_to_lr == 1 ? 0 : 1); break;
     case ID_AUTOSTART:
       if (pref_data) pref_data->Autostart = pref_data->Autostart == 1 ? 0 : 1;
       break;

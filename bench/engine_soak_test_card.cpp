@@ -61,7 +61,7 @@ Soak_Figures Soak(const std::string& endpoint, int n, int rate, int seconds) {
   f.worst_block_ms = engine_status.worst_pt_ms.load();
   Stop_Engine_Threads();
   f.ran = true;
-  for (const Card_Side_Status& side : engine_status.card) {
+  for (const Card_Side_Status& side : engine_status.card.side) {
     f.recoveries += side.underruns.load() + side.overruns.load() + side.suspends.load();
   }
   if (card) {

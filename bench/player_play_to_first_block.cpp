@@ -39,7 +39,7 @@ void BM_Play_To_First_Block(benchmark::State& state) {
   input_layout = 1;
   output_layout = 1;
   for (int o = 0; o < 16; ++o) route_matrix[o % 9][o] = 1;
-  master_gain.store(1.0f);
+  engine_controls.master_gain.store(1.0f);
   pwszID_Delta_Capture = pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
   Sim_Audio_Reset();
   Sim_Audio_Set_Sink_Capacity(0);

@@ -305,9 +305,22 @@ int Routed_Input_Port(const std::int32_t (*route)[16], int output_port) {
   return 0;
 }
 
-void Sample_Phase_Mode_Per_Bin(std::int32_t* phase_mode, std::uint8_t* bank_of_bin, int bins) {
-  std::atomic_ref<std::int32_t> mode(*phase_mode);
+namespace {
+
+template <typename Mode>
+void Sample_Per_Bin(const Mode& mode, std::uint8_t* bank_of_bin, int bins) {
   for (int k = 0; k < bins; ++k) bank_of_bin[k] = mode.load(std::memory_order_relaxed) != 0;
+}
+
+}  // namespace
+
+void Sample_Phase_Mode_Per_Bin(std::int32_t* phase_mode, std::uint8_t* bank_of_bin, int bins) {
+  Sample_Per_Bin(std::atomic_ref<std::int32_t>(*phase_mode), bank_of_bin, bins);
+}
+
+void Sample_Phase_Mode_Per_Bin(const std::atomic<std::int32_t>& phase_mode, std::uint8_t* bank_of_bin,
+                               int bins) {
+  Sample_Per_Bin(phase_mode, bank_of_bin, bins);
 }
 
 void Run_Routed_MAC(const Mac_Sources& sources, const int* output_ports, int port_count,

@@ -5,6 +5,7 @@
 // with X_s the slot s of r's spectrum line and H_p partition p of o's filter in the bank
 // chosen for bin k (linear or minimum phase). Sums run in double and are rounded once.
 // Only bins 0..N are computed (see input_lines.h).
+#include <atomic>
 #include <cstdint>
 
 #include "engine/input_lines.h"
@@ -28,6 +29,8 @@ int Routed_Input_Port(const std::int32_t (*route)[16], int output_port);
 // Fills bank_of_bin[0..bins-1] with 0 (linear) or 1 (minimum phase) from a phase-mode word
 // read afresh for every bin, so a change made while a block runs takes effect at a bin.
 void Sample_Phase_Mode_Per_Bin(std::int32_t* phase_mode, std::uint8_t* bank_of_bin, int bins);
+void Sample_Phase_Mode_Per_Bin(const std::atomic<std::int32_t>& phase_mode, std::uint8_t* bank_of_bin,
+                               int bins);
 
 // Writes bins 0..N of the 2N-point spectrum of every listed output port into spectra[o - 1]
 // (Spectrum_Floats floats; the bins above N are their conjugates, as the input spectra and

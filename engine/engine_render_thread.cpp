@@ -12,25 +12,25 @@ namespace {
 constexpr int kExitCode = 20;
 constexpr int kNoPartnerExitCode = 1;
 
-bool Playing() { return playing_flag.load(std::memory_order_acquire) != 0; }
-
 }  // namespace
 
 int Engine_Render_Thread_Body(Engine_Run& run) {
   const Engine_Start_Settings& s = run.settings;
   const bool debug = s.debug_lines;
 
-  if (run.capture_ready_event.Wait(HANDSHAKE_WAIT_MS) != Wait_Result::Signalled) {
-    End_Engine_Run(run, Playing() ? Engine_End::Handshake_Timeout : Engine_End::Stopped, 1);
+  if (run.audio.capture_ready.Wait(HANDSHAKE_WAIT_MS) != Wait_Result::Signalled) {
+    End_Engine_Run(run, Run_Playing(run) ? Engine_End::Handshake_Timeout : Engine_End::Stopped, 1);
     return kNoPartnerExitCode;
   }
-  if (!Playing()) return kNoPartnerExitCode;
+  if (!Run_Playing(run)) return kNoPartnerExitCode;
 
   const Audio_Format format = Render_Stream_Format(s.output_layout, s.sample_rate);
   Note_Thread_Priority();
-  Engine_Stream rs;
+  Audio_Side_Status& side = engine_status.card.side[1];
+  Audio_Side_Status* lines = debug ? &side : nullptr;
+  Audio_Run_Stream rs;
   Audio_Result r = Set_Up_Engine_Stream(Audio_Direction::Render, s.render_id, format,
-                                        s.block_frames, &run.render_packet_event, debug, rs);
+                                        s.block_frames, &run.audio.Packet_Event(Audio_Direction::Render), lines, rs);
   // Every packet carries one whole block: a card buffer of another size is refused here
   // rather than written past its end or left part-filled.
   if (Audio_Succeeded(r) && rs.buffer_frames != static_cast<std::uint32_t>(s.block_frames)) {
@@ -41,53 +41,53 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
     return kExitCode;
   }
 
-  run.render_ready_event.Signal();
+  run.audio.render_ready.Signal();
   auto wait_first_block = [&] {
     return run.first_block_event.Wait(HANDSHAKE_WAIT_MS) == Wait_Result::Signalled;
   };
   bool ready = true;
   if (s.render_timing) {
     ready = wait_first_block();
-    if (ready) r = Start_Engine_Stream(rs, debug);
+    if (ready) r = Start_Engine_Stream(rs, lines);
   } else {
-    r = Start_Engine_Stream(rs, debug);
+    r = Start_Engine_Stream(rs, lines);
     if (Audio_Succeeded(r)) ready = wait_first_block();
   }
   if (Audio_Failed(r)) {
     End_Engine_Run(run, Engine_End::Render_Error, 1);
     return kExitCode;
   }
-  if (!ready || !Playing()) {
+  if (!ready || !Run_Playing(run)) {
     rs.stream->Stop();
-    End_Engine_Run(run, Playing() ? Engine_End::Handshake_Timeout : Engine_End::Stopped, 1);
+    End_Engine_Run(run, Run_Playing(run) ? Engine_End::Handshake_Timeout : Engine_End::Stopped, 1);
     return kExitCode;
   }
 
   // Periods the card played while we waited for the first block left their signal behind;
   // the first packet below answers the start, later ones each answer one period.
-  run.render_packet_event.Reset();
+  run.audio.Packet_Event(Audio_Direction::Render).Reset();
   const std::size_t block_bytes = static_cast<std::size_t>(run.block_bytes);
-  int d1_control = 5030;
+  int d1_slot = 0;
   bool failed = false;
   for (std::int64_t packet = 0; packet < ENGINE_BLOCK_LIMIT; ++packet) {
     if (packet > 0) {
-      if (!Playing()) break;
+      if (!Run_Playing(run)) break;
       if (rs.stream->Wait_Packet(PACKET_WAIT_MS) != Wait_Result::Signalled) {
-        if (Playing()) End_Engine_Run(run, Engine_End::Render_Timeout, 1);
+        if (Run_Playing(run)) End_Engine_Run(run, Engine_End::Render_Timeout, 1);
         break;
       }
-      if (!Playing()) break;
+      if (!Run_Playing(run)) break;
     }
 
     const std::uint32_t now = static_cast<std::uint32_t>(Read_Performance_Counter());
     engine_status.d1_ms.store(
-        Counter_Difference_Ms(now, capture_block_end_count.load(std::memory_order_acquire)),
+        Counter_Difference_Ms(run, now, capture_block_end_count.load(std::memory_order_acquire)),
         std::memory_order_relaxed);
-    engine_status.d1_control.store(d1_control, std::memory_order_relaxed);
-    d1_control = d1_control == 5030 ? 5031 : 5030;
+    engine_status.d1_slot.store(d1_slot, std::memory_order_relaxed);
+    d1_slot ^= 1;
 
     std::uint8_t* data = nullptr;
-    r = Note_Packet_Result(rs, engine_status.card[1], rs.stream->Get_Render_Buffer(rs.buffer_frames, &data));
+    r = Note_Packet_Result(rs, side, rs.stream->Get_Render_Buffer(rs.buffer_frames, &data));
     // The card has no room for a whole block yet (woken early): nothing is written, the
     // block waits for the next packet.
     if (r == AUDCLNT_E_BUFFER_TOO_LARGE) continue;
@@ -112,7 +112,7 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
         return kExitCode;
       }
     }
-    r = Note_Packet_Result(rs, engine_status.card[1], rs.stream->Release_Render_Buffer(rs.buffer_frames, flags));
+    r = Note_Packet_Result(rs, side, rs.stream->Release_Render_Buffer(rs.buffer_frames, flags));
     if (Audio_Failed(r)) {
       failed = true;
       break;
@@ -120,9 +120,10 @@ int Engine_Render_Thread_Body(Engine_Run& run) {
     engine_status.buffers.store(held, std::memory_order_relaxed);
     engine_status.updates.fetch_add(1, std::memory_order_release);
     run.render_packets.store(packet + 1, std::memory_order_relaxed);
+    side.packets.store(static_cast<int>(packet + 1), std::memory_order_relaxed);
   }
 
-  Publish_Card_Counters(engine_status.card[1], rs.stream->Counters());
+  Publish_Stream_Counters(side, rs.stream->Counters());
   if (failed) {
     // The render side alone does not end the run; the title says what happened.
     engine_status.render_title.store(static_cast<int>(Engine_End::Render_Error));

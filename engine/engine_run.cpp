@@ -1,8 +1,10 @@
 #include "engine/engine_run.h"
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
+#include "records/audio_endpoints.h"
 #include "records/engine_globals.h"
 #include "records/project_record.h"
 #include "records/record_settings.h"
@@ -25,16 +27,15 @@ Engine_Exit_Codes last_exit_codes;
 std::int64_t last_capture_blocks = 0;
 std::int64_t last_render_packets = 0;
 
+// Cancels the device threads' side of the run (their packet and hand-shake events) and
+// wakes the workers and the first-block wait.
 void Wake_All(Engine_Run& run) {
+  run.audio.Cancel();
   for (Engine_Worker* w : {&run.conv_a, &run.conv_b, &run.fft_a, &run.fft_b}) {
     w->wake.Signal();
     w->done.Signal();
   }
-  run.capture_ready_event.Signal();
-  run.render_ready_event.Signal();
   run.first_block_event.Signal();
-  run.capture_packet_event.Signal();
-  run.render_packet_event.Signal();
 }
 
 bool memory_lock_allowed = false;
@@ -55,8 +56,9 @@ void Join_Run(Engine_Run& run, bool clear_playing = true) {
   run.ending.store(true, std::memory_order_release);
   if (clear_playing) playing_flag.store(0, std::memory_order_release);
   Wake_All(run);
-  last_exit_codes.capture = Join(run.capture_thread);
-  last_exit_codes.render = Join(run.render_thread);
+  const Audio_Run::Exit_Codes device = run.audio.Join();
+  last_exit_codes.capture = device.capture;
+  last_exit_codes.render = device.render;
   last_exit_codes.input_fft_a = Join(run.fft_a.thread);
   last_exit_codes.input_fft_b = Join(run.fft_b.thread);
   last_exit_codes.convolution_a = Join(run.conv_a.thread);
@@ -97,20 +99,45 @@ bool Buffers_Present(bool wav_mode) {
   return true;
 }
 
+// The routing, port groups, delays and buffer pointers of the moment, for the whole run.
+void Take_Run_Inputs(int n, Engine_Run_Inputs& in) {
+  std::memcpy(in.route, route_matrix, sizeof in.route);
+  static_assert(sizeof in.route == sizeof route_matrix);
+  for (int i = 0; i < 2; ++i) {
+    in.bbm_output_ports[i] = bbm_output_ports[i];
+    in.sub_ports[i] = sub_ports[i];
+  }
+  for (int o = 0; o < 16; ++o) {
+    in.delay_samples[o] = Effective_Cabs_Delay(cabs_enable[o], cabs_delay_samples[o], n);
+    in.output_spectra[o] = output_spectra[o];
+    in.overlap_tails[o] = overlap_tails[o];
+    for (int p = 0; p < MAC_PARTITIONS; ++p) {
+      in.bank_lin[o][p] = fir_bank_lin[o][p];
+      in.bank_min[o][p] = fir_bank_min[o][p];
+    }
+  }
+  for (int k = 0; k < 9; ++k) in.input_blocks[k] = input_blocks[k];
+  in.ms_per_tick = ms_per_tick;
+}
+
 }  // namespace
 
-Bass_Management Block_Bass_Management(const Engine_Start_Settings& s) {
+Bass_Management Block_Bass_Management(const Engine_Run& run) {
   Bass_Management bass;
-  bass.input_layout = s.input_layout;
-  bass.configuration_type = s.configuration_type;
-  bass.bass_mode = std::atomic_ref<int>(bass_mode).load(std::memory_order_relaxed);
-  bass.bbm_gain = pr_file ? Load_Shared(pr_file->BBM_Gain) : 0.5f;
+  bass.input_layout = run.settings.input_layout;
+  bass.configuration_type = run.settings.configuration_type;
+  bass.bass_mode = run.controls->bass_mode.load(std::memory_order_relaxed);
+  bass.bbm_gain = run.controls->bbm_gain.load(std::memory_order_relaxed);
   return bass;
 }
 
-float Counter_Difference_Ms(std::uint32_t later, std::uint32_t earlier) {
+float Counter_Difference_Ms(const Engine_Run& run, std::uint32_t later, std::uint32_t earlier) {
   const auto ticks = static_cast<std::int32_t>(later - earlier);
-  return static_cast<float>(ticks) * ms_per_tick;
+  return static_cast<float>(ticks) * run.inputs.ms_per_tick;
+}
+
+bool Run_Playing(const Engine_Run& run) {
+  return run.inputs.playing->load(std::memory_order_acquire) != 0 && !run.audio.Stop_Requested();
 }
 
 void End_Engine_Run(Engine_Run& run, Engine_End end, int title_side) {
@@ -121,7 +148,7 @@ void End_Engine_Run(Engine_Run& run, Engine_End end, int title_side) {
           .store(static_cast<int>(end));
     }
   }
-  playing_flag.store(0, std::memory_order_release);
+  run.inputs.playing->store(0, std::memory_order_release);
   Wake_All(run);
 }
 
@@ -149,7 +176,8 @@ Engine_Start_Result Start_Engine_Threads() { return Start_Engine_Threads(Engine_
 namespace {
 
 // Starts a live run (wav null) or a WAV run. run_mutex is held.
-Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_Run_Settings* wav) {
+Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_Run_Settings* wav,
+                              Engine_Controls& controls) {
   if (current_run) {
     // A live run plays until playing_flag falls; a WAV run until its song ends.
     const bool still_running = wav ? !current_run->ending.load() : playing_flag.load() != 0;
@@ -174,9 +202,9 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
   run->block_bytes = Output_Block_Bytes(n, settings.output_layout);
   run->instance_a = Worker_A_Instance(settings.output_layout);
   run->instance_b = Worker_B_Instance();
-  for (int o = 0; o < 16; ++o) {
-    run->delay_samples[o] = Effective_Cabs_Delay(cabs_enable[o], cabs_delay_samples[o], n);
-  }
+  Take_Run_Inputs(n, run->inputs);
+  run->controls = &controls;
+  Take_Engine_Controls_From_Project(controls);
   run->conv_a.busy = &conv_busy_a;
   run->conv_b.busy = &conv_busy_b;
   run->fft_a.busy = &input_fft_busy_a;
@@ -184,6 +212,7 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
   run->fft_a.exit_code = 3;
   run->fft_b.exit_code = 4;
   for (Engine_Worker* w : {&run->conv_a, &run->conv_b, &run->fft_a, &run->fft_b}) {
+    w->playing = run->inputs.playing;
     w->run_ending = &run->ending;
   }
 
@@ -216,7 +245,7 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
     wav_run_status.end.store(static_cast<int>(Wav_Run_End::Running));
     wav_run_status.played_tenths.store(0);
     wav_run_status.frame.store(0);
-    wav_run_status.lt_control.store(5032);
+    wav_run_status.lt_slot.store(0);
   }
   // Ask the desktop's sound server for the cards here, on the UI thread, before any audio
   // thread opens them; a refusal makes their set-up report the card in use. A WAV run
@@ -246,15 +275,17 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
   start_worker(r.conv_b, "tq-conv-b", [&r] { return Convolution_Thread_Body(r, r.conv_b, true); });
   start_worker(r.fft_a, "tq-fft-a", [&r] { return Input_FFT_Thread_Body(r, r.fft_a, false); });
   start_worker(r.fft_b, "tq-fft-b", [&r] { return Input_FFT_Thread_Body(r, r.fft_b, true); });
+  // The device threads last: the one that returns last posts the end notice.
+  Audio_Run::Side_Thread capture, render;
   if (wav) {
-    if (ok) ok = r.render_thread.Start("tq-wav-render", Thread_Priority::Time_Critical,
-                                       [&r] { return Wav_Render_Thread_Body(r); });
+    render = {"tq-wav-render", [&r](Audio_Run&) { return Wav_Render_Thread_Body(r); }};
   } else {
-    if (ok) ok = r.capture_thread.Start("tq-capture", Thread_Priority::Time_Critical,
-                                        [&r] { return Engine_Capture_Thread_Body(r); });
-    if (ok) ok = r.render_thread.Start("tq-render", Thread_Priority::Time_Critical,
-                                       [&r] { return Engine_Render_Thread_Body(r); });
+    capture = {"tq-capture", [&r](Audio_Run&) { return Engine_Capture_Thread_Body(r); }};
+    render = {"tq-render", [&r](Audio_Run&) { return Engine_Render_Thread_Body(r); }};
   }
+  const Audio_Run::End_Notice notice =
+      wav ? Audio_Run::End_Notice{wav->notify_window, wav->notify_message, 0} : settings.end_notice;
+  if (ok) ok = r.audio.Start(std::move(capture), std::move(render), notice);
   current_run = std::move(run);
   if (!ok) {
     Join_Run(*current_run);
@@ -268,17 +299,17 @@ Engine_Start_Result Start_Run(const Engine_Start_Settings& settings, const Wav_R
 
 void Allow_Engine_Memory_Lock() { memory_lock_allowed = true; }
 
-Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings) {
+Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings, Engine_Controls& controls) {
   std::lock_guard<std::mutex> lock(run_mutex);
-  return Start_Run(settings, nullptr);
+  return Start_Run(settings, nullptr, controls);
 }
 
-Engine_Start_Result Start_Wav_Engine_Threads(const Wav_Run_Settings& settings) {
+Engine_Start_Result Start_Wav_Engine_Threads(const Wav_Run_Settings& settings, Engine_Controls& controls) {
   std::lock_guard<std::mutex> lock(run_mutex);
   Engine_Start_Settings engine = settings.engine;
   engine.input_layout = settings.song.input_layout;
   engine.queue_depth = 0;
-  return Start_Run(engine, &settings);
+  return Start_Run(engine, &settings, controls);
 }
 
 void Join_Ended_Engine_Run() {

@@ -3,13 +3,23 @@
 // capture thread (the clock and scheduler of the block cycle) and the render thread.
 //
 // A run starts with the settings of the moment (block size, layouts, sample width, rate,
-// queue depth, timing flags, endpoints); what the hot keys change while it plays (volume,
-// trims, bass level, phase mode) is read on every block. It ends when playing_flag becomes
-// 0 (STOP, or an end the engine reports in engine_status) and Stop_Engine_Threads joins
-// every thread; a new Start first joins what is left of the previous run, so no thread
-// ever outlives its buffers or overlaps the next run.
+// queue depth, timing flags, endpoints), and takes the routing, port groups, delays and the
+// shared buffers' pointers for its whole length; its threads read nothing else but the
+// Engine_Controls it was given (engine/engine_controls.h), which the UI may change while it
+// plays (volume, trims, bass mode and level, phase mode, re-record, test tone), and the
+// program's stop signal, playing_flag.
+//
+// The capture and render threads are the owner threads of a shared audio run
+// (records/audio_run.h): their streams are set up by its one sequence and their card
+// figures go into engine_status.card. A run ends one way: it is cancelled (STOP through
+// Signal_Engine_Stop, or an end the engine reports in engine_status) and joined
+// (Stop_Engine_Threads). When both device threads have returned, the window named in the
+// settings' end notice is told. A new Start first joins what is left of the previous run,
+// so no thread ever outlives its buffers or overlaps the next run.
 #include <cstdint>
 #include <string>
+
+#include "records/audio_run.h"
 
 struct Engine_Start_Settings {
   int block_frames = 512;
@@ -24,6 +34,8 @@ struct Engine_Start_Settings {
   bool debug_lines = false;     // "WASAPI De-Bug Mode" status lines
   std::string capture_id;
   std::string render_id;
+  // Told when the run has ended, whatever ended it: the window that started it.
+  Audio_Run::End_Notice end_notice;
 };
 
 // The settings in force: block_size, the layouts, capture_24_bit, wasapi_debug, the
@@ -47,10 +59,14 @@ void Allow_Engine_Memory_Lock();
 
 // Sets playing_flag and the busy flags, makes the events and starts the six threads in the
 // order convolution A, B, stage-1 A, B, capture, render.
-Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings);
+struct Engine_Controls;
+extern Engine_Controls engine_controls;
+Engine_Start_Result Start_Engine_Threads(const Engine_Start_Settings& settings,
+                                         Engine_Controls& controls = engine_controls);
 Engine_Start_Result Start_Engine_Threads();
 
-// Ends the run (playing_flag := 0, every waiting thread woken) and joins every thread.
+// Ends the run (playing_flag := 0, the run cancelled, every waiting thread woken) and joins
+// every thread.
 // Safe to call at any time and more than once; returns when no engine thread is left.
 void Stop_Engine_Threads();
 

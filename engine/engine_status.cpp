@@ -5,7 +5,6 @@
 #include <cstring>
 
 Engine_Status engine_status;
-Status_Line_Slot status_lines[2][STATUS_LINE_STEPS];
 
 const char* Engine_End_Title(Engine_End end) {
   switch (end) {
@@ -35,17 +34,6 @@ std::string Format_Milliseconds(double ms) {
   return text;
 }
 
-std::vector<Control_Text> Engine_Status_Texts(const Engine_Status& s) {
-  std::vector<Control_Text> texts;
-  texts.push_back({50, "Pt=" + Format_Milliseconds(s.pt_ms.load(std::memory_order_relaxed)) + "  "});
-  texts.push_back({5032, "Lt=" + Format_Milliseconds(s.lt_ms.load(std::memory_order_relaxed))});
-  texts.push_back({5034, "Fr=" + std::to_string(s.frame.load(std::memory_order_relaxed))});
-  texts.push_back({s.d1_control.load(std::memory_order_relaxed),
-                   "D1=" + Format_Milliseconds(s.d1_ms.load(std::memory_order_relaxed)) + "  "});
-  texts.push_back({5036, "Buffers=" + std::to_string(s.buffers.load(std::memory_order_relaxed)) + " "});
-  return texts;
-}
-
 std::string Engine_Status_Title(const Engine_Status& s) {
   const char* capture = Engine_End_Title(static_cast<Engine_End>(s.capture_title.load()));
   if (*capture) return capture;
@@ -63,9 +51,9 @@ std::vector<Status_Line> Ready_Status_Lines() {
   std::vector<Status_Line> lines;
   for (int t = 0; t < 2; ++t) {
     for (int step = 0; step < STATUS_LINE_STEPS; ++step) {
-      const Status_Line_Slot& slot = status_lines[t][step];
-      if (slot.ready.load(std::memory_order_acquire)) {
-        lines.push_back({t == 0 ? 2 : 300, 10 + 20 * step, slot.text});
+      const Audio_Status_Line& line = engine_status.card.side[t].lines[step];
+      if (line.ready.load(std::memory_order_acquire)) {
+        lines.push_back({t == 0 ? 2 : 300, 10 + 20 * step, line.text});
       }
     }
   }
@@ -73,27 +61,20 @@ std::vector<Status_Line> Ready_Status_Lines() {
 }
 
 void Clear_Status_Lines() {
-  for (auto& thread_lines : status_lines) {
-    for (auto& slot : thread_lines) {
-      slot.ready.store(0, std::memory_order_relaxed);
-      slot.text[0] = '\0';
+  for (Audio_Side_Status& side : engine_status.card.side) {
+    for (Audio_Status_Line& line : side.lines) {
+      line.ready.store(0, std::memory_order_relaxed);
+      line.text[0] = '\0';
     }
   }
 }
 
 void Post_Status_Line(int thread_index, int step, const std::string& text) {
-  if (thread_index < 0 || thread_index > 1 || step < 0 || step >= STATUS_LINE_STEPS) return;
-  Status_Line_Slot& slot = status_lines[thread_index][step];
-  if (slot.ready.load(std::memory_order_relaxed)) return;  // one line per step and run
-  std::snprintf(slot.text, sizeof slot.text, "%s", text.c_str());
-  slot.ready.store(1, std::memory_order_release);
+  if (thread_index < 0 || thread_index > 1) return;
+  Post_Audio_Status_Line(engine_status.card.side[thread_index], static_cast<Audio_Setup_Step>(step), text);
 }
 
 namespace {
-
-void Copy_Text(char* to, std::size_t size, const std::string& from) {
-  std::snprintf(to, size, "%s", from.c_str());
-}
 
 std::string Plural(std::uint32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -126,7 +107,7 @@ std::string Card_Side_Text(const Card_Side_Status& side) {
 
 std::string Card_Report_Text(const Engine_Status& s) {
   std::string text;
-  for (const Card_Side_Status& side : s.card) {
+  for (const Card_Side_Status& side : s.card.side) {
     const std::string one = Card_Side_Text(side);
     if (one.empty()) continue;
     if (!text.empty()) text += "; ";
@@ -148,24 +129,8 @@ std::string Engine_Status_Title_With_Card(const Engine_Status& s) {
   return report.empty() ? title : title + " - " + report;
 }
 
-void Publish_Card_Counters(Card_Side_Status& side, const Audio_Stream_Counters& c) {
-  side.underruns.store(c.underruns, std::memory_order_relaxed);
-  side.overruns.store(c.overruns, std::memory_order_relaxed);
-  side.suspends.store(c.suspends, std::memory_order_relaxed);
-  side.frames_dropped.store(c.frames_dropped, std::memory_order_relaxed);
-  side.frames_refused.store(c.frames_refused, std::memory_order_relaxed);
-  side.late_wakeups.store(c.late_wakeups, std::memory_order_relaxed);
-  side.worst_late_us.store(c.worst_late_us, std::memory_order_relaxed);
-  side.poll_errors.store(c.poll_errors, std::memory_order_relaxed);
-}
-
 void Reset_Card_Status(Engine_Status& s, const std::string& capture_id, const std::string& render_id) {
-  Publish_Card_Counters(s.card[0], Audio_Stream_Counters{});
-  Publish_Card_Counters(s.card[1], Audio_Stream_Counters{});
-  s.card[0].device_gone.store(0);
-  s.card[1].device_gone.store(0);
-  Copy_Text(s.card[0].endpoint, sizeof s.card[0].endpoint, capture_id);
-  Copy_Text(s.card[1].endpoint, sizeof s.card[1].endpoint, render_id);
+  Reset_Audio_Run_Status(s.card, capture_id, render_id);
   s.priority_refused.store(0);
 }
 
@@ -180,7 +145,7 @@ std::vector<Status_Line> Card_Status_Lines(const Engine_Status& s) {
     lines.push_back({2, y, "Memory Lock Refused: pages of the audio path may be swapped out"});
     y += 20;
   }
-  for (const Card_Side_Status& side : s.card) {
+  for (const Card_Side_Status& side : s.card.side) {
     const std::string text = Card_Side_Text(side);
     if (text.empty()) continue;
     lines.push_back({2, y, text});

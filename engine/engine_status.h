@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio_stream.h"
+#include "records/audio_run.h"
 
 // How a run ended. Normal ends show no title; the others name the title they show.
 enum class Engine_End : int {
@@ -31,15 +32,9 @@ const char* Engine_End_Title(Engine_End end);
 // a leading zero (3.0625 gives "3.6").
 std::string Format_Milliseconds(double ms);
 
-// What one side's stream recovered from during the run, copied from its counters after
-// every packet by the thread that owns it.
-struct Card_Side_Status {
-  std::atomic<std::uint32_t> underruns{0}, overruns{0}, suspends{0};
-  std::atomic<std::uint32_t> frames_dropped{0}, frames_refused{0};
-  std::atomic<std::uint32_t> late_wakeups{0}, worst_late_us{0}, poll_errors{0};
-  std::atomic<int> device_gone{0};  // 1 once a packet call found the device gone
-  char endpoint[96] = {};           // written before the run's threads start
-};
+// What one side's stream recovered from during the run, copied from its counters every
+// few packets by the thread that owns it: the side of the shared run status.
+using Card_Side_Status = Audio_Side_Status;
 
 // How the start's requests for real-time service went, reported once per run.
 enum class Service_Refusal : int { None = 0, Refused = 1 };
@@ -50,7 +45,7 @@ struct Engine_Status {
   std::atomic<float> lt_ms{0.0f};   // period between the last two capture blocks
   std::atomic<int> frame{0};        // capture block counter
   std::atomic<float> d1_ms{0.0f};   // render packet after the end of the capture block
-  std::atomic<int> d1_control{5030};  // 5030 and 5031 take turns
+  std::atomic<int> d1_slot{0};      // which of the two "D1=" texts this packet's is: 0, 1 in turn
   std::atomic<int> buffers{0};      // queue blocks held before the render take
   std::atomic<int> end{0};          // Engine_End of the last run (Running while it runs)
   std::atomic<int> capture_title{0};  // Engine_End whose title the capture side set
@@ -58,18 +53,13 @@ struct Engine_Status {
   std::atomic<std::uint32_t> updates{0};  // bumped by every publication
   std::atomic<int> record_chunks{-1};     // Re-Record chunks stored (-1: not recording)
   std::atomic<int> record_full{0};        // 1 once a block found no room
-  Card_Side_Status card[2];               // [0] capture, [1] render
+  // The card's side of the run, as every run on the card publishes it: per side ([0]
+  // capture, [1] render) its packets, counters, endpoint and set-up lines.
+  Audio_Run_Status card;
   std::atomic<int> priority_refused{0};   // 1 when a device thread was refused real time
   std::atomic<int> memory_lock_refused{0};  // 1 when locking the process's memory was refused
 };
 extern Engine_Status engine_status;
-
-// The texts to write into the player dialog's controls now: (control id, text).
-struct Control_Text {
-  int control;
-  std::string text;
-};
-std::vector<Control_Text> Engine_Status_Texts(const Engine_Status& status);
 
 // The toolbox title while Re-Record runs: "WAV Buffers = %d", "WAV File Buffer = FULL",
 // or "" when nothing was recorded.
@@ -90,22 +80,14 @@ std::string Card_Report_Text(const Engine_Status& status);
 // Engine_Status_Title.
 std::string Engine_Status_Title_With_Card(const Engine_Status& status);
 
-// Audio thread: copies a stream's counters into its side.
-void Publish_Card_Counters(Card_Side_Status& side, const Audio_Stream_Counters& counters);
 // UI thread, before a run: clears the counters and names the endpoints.
 void Reset_Card_Status(Engine_Status& status, const std::string& capture_id,
                        const std::string& render_id);
 
-// Set-up status lines of "WASAPI De-Bug Mode": one slot per (thread, step). A slot is
-// written once per run by its audio thread before it sets its ready flag; the UI draws the
-// ready ones at x 2 (capture) or 300 (render) and the slot's y.
-inline constexpr int STATUS_LINE_STEPS = 12;
-inline constexpr int STATUS_LINE_TEXT = 64;
-struct Status_Line_Slot {
-  char text[STATUS_LINE_TEXT] = {};
-  std::atomic<int> ready{0};
-};
-extern Status_Line_Slot status_lines[2][STATUS_LINE_STEPS];  // [0] capture, [1] render
+// Set-up status lines of "WASAPI De-Bug Mode": one per (side, set-up step), in the run's
+// card status. A line is written once per run by its audio thread before it is marked
+// ready; the UI draws the ready ones at x 2 (capture) or 300 (render) and the step's y.
+inline constexpr int STATUS_LINE_STEPS = AUDIO_SETUP_STEPS;
 
 struct Status_Line {
   int x, y;
@@ -116,9 +98,9 @@ struct Status_Line {
 // side's counters in its column.
 std::vector<Status_Line> Card_Status_Lines(const Engine_Status& status);
 
-// UI thread: the lines written so far.
+// UI thread: the lines engine_status holds so far.
 std::vector<Status_Line> Ready_Status_Lines();
 // UI thread, before a run starts: forget the lines of the previous run.
 void Clear_Status_Lines();
-// Audio thread: writes the line of `step` (y = 10 + 20 * step).
+// Audio thread: writes the line of `step` (y = 10 + 20 * step) of side `thread_index`.
 void Post_Status_Line(int thread_index, int step, const std::string& text);

@@ -1,7 +1,5 @@
 // The four DSP workers and the block cycle's hand-over to them.
 #include "records/engine_globals.h"
-#include "records/project_record.h"
-#include "records/shared_buffers.h"
 #include "engine/convolution_block.h"
 #include "engine/convolution_mac.h"
 #include "engine/engine_buffers.h"
@@ -11,10 +9,9 @@
 
 namespace {
 
-bool Playing() { return playing_flag.load(std::memory_order_acquire) != 0; }
-
 bool Worker_Active(const Engine_Worker& self) {
-  return Playing() && !(self.run_ending && self.run_ending->load(std::memory_order_acquire));
+  return self.playing->load(std::memory_order_acquire) != 0 &&
+         !self.run_ending->load(std::memory_order_acquire);
 }
 
 // Waits for a block or the stop signal; never ends on a quiet spell alone.
@@ -36,17 +33,19 @@ int Worker_Loop(Engine_Worker& self, Work work) {
 }
 
 Assembly_Settings Current_Assembly_Settings(const Engine_Run& run) {
+  const Engine_Controls& c = *run.controls;
+  const Engine_Run_Inputs& in = run.inputs;
   Assembly_Settings s;
-  s.bass_mode = std::atomic_ref<int>(bass_mode).load(std::memory_order_relaxed);
-  s.bbm_gain = pr_file ? Load_Shared(pr_file->BBM_Gain) : 0.5f;
+  s.bass_mode = c.bass_mode.load(std::memory_order_relaxed);
+  s.bbm_gain = c.bbm_gain.load(std::memory_order_relaxed);
   for (int i = 0; i < 2; ++i) {
-    s.bbm_output_ports[i] = bbm_output_ports[i];
-    s.sub_ports[i] = sub_ports[i];
+    s.bbm_output_ports[i] = in.bbm_output_ports[i];
+    s.sub_ports[i] = in.sub_ports[i];
   }
-  s.master_gain = master_gain.load(std::memory_order_relaxed);
+  s.master_gain = c.master_gain.load(std::memory_order_relaxed);
   for (int o = 0; o < 16; ++o) {
-    s.output_gains[o] = output_gains[o].load(std::memory_order_relaxed);
-    s.delay_samples[o] = run.delay_samples[o];
+    s.output_gains[o] = c.output_gains[o].load(std::memory_order_relaxed);
+    s.delay_samples[o] = in.delay_samples[o];
   }
   return s;
 }
@@ -55,12 +54,12 @@ void Convolve_Block(Engine_Run& run, bool worker_b) {
   const int n = run.settings.block_frames;
   const Assembly_Instance& instance = worker_b ? run.instance_b : run.instance_a;
   std::uint8_t* bank_of_bin = worker_b ? run.bank_of_bin_b : run.bank_of_bin_a;
-  std::int32_t fallback_mode = 0;
-  Sample_Phase_Mode_Per_Bin(pr_file ? &pr_file->Phase_Mode : &fallback_mode, bank_of_bin, 2 * n);
+  Sample_Phase_Mode_Per_Bin(run.controls->phase_mode, bank_of_bin, 2 * n);
 
-  const Mac_Sources sources{spectrum_lines, fir_bank_lin, fir_bank_min, route_matrix};
+  Engine_Run_Inputs& in = run.inputs;
+  const Mac_Sources sources{spectrum_lines, in.bank_lin, in.bank_min, in.route};
   const Assembly_Settings settings = Current_Assembly_Settings(run);
-  const Assembly_Buffers buffers{output_spectra, overlap_tails, delay_rings, delay_ring_positions,
+  const Assembly_Buffers buffers{in.output_spectra, in.overlap_tails, delay_rings, delay_ring_positions,
                                  output_frames};
   Run_Convolution_Block(sources, instance, settings, buffers, bank_of_bin, n);
 }
@@ -75,7 +74,7 @@ int Input_FFT_Thread_Body(Engine_Run& run, Engine_Worker& self, bool worker_b) {
   const int* ports = worker_b ? INPUT_FFT_PORTS_B : INPUT_FFT_PORTS_A;
   const int count = worker_b ? 4 : 5;
   const int n = run.settings.block_frames;
-  return Worker_Loop(self, [&] { Run_Input_FFT_Step(ports, count, input_blocks, spectrum_lines, n, route_matrix); });
+  return Worker_Loop(self, [&] { Run_Input_FFT_Step(ports, count, run.inputs.input_blocks, spectrum_lines, n, run.inputs.route); });
 }
 
 bool Run_Engine_Stage(Engine_Run& run, Engine_Worker* first, Engine_Worker* second) {
@@ -100,7 +99,7 @@ bool Run_Engine_Stage(Engine_Run& run, Engine_Worker* first, Engine_Worker* seco
   const std::uint64_t spin_start = Read_Performance_Counter();
   while (Read_Performance_Counter() - spin_start < STAGE_SPIN_TICKS) {
     if (finished()) return true;
-    if (!Playing()) return false;
+    if (!Run_Playing(run)) return false;
   }
   // Then block on the workers' signals, so no real-time thread spins for long.
   const std::uint64_t deadline =
@@ -110,7 +109,7 @@ bool Run_Engine_Stage(Engine_Run& run, Engine_Worker* first, Engine_Worker* seco
       if (w && w->busy->load(std::memory_order_acquire) != 0) w->done.Wait(5);
     }
     if (finished()) return true;
-    if (!Playing()) return false;
+    if (!Run_Playing(run)) return false;
     bool dead = false;
     for (Engine_Worker* w : workers) {
       if (w && !w->alive.load(std::memory_order_acquire)) dead = true;

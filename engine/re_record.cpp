@@ -4,7 +4,6 @@
 #include <cstring>
 #include <initializer_list>
 
-int re_record = 0;
 std::uint8_t** record_chunks = nullptr;
 int record_chunk_count = 0;
 int record_chunk_capacity = 0;

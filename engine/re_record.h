@@ -10,8 +10,7 @@
 inline constexpr int RECORD_MAX_CHUNKS = 15000;
 inline constexpr int RECORD_CHUNK_BYTES = 8192;
 
-// Set by the toolbox: 1 while "Re-Record" is ticked. Read by the capture cycle per block.
-extern int re_record;
+// Whether to record is engine_controls.re_record (engine/engine_controls.h).
 // The chunk table (record_chunk_capacity entries, every entry a zeroed chunk taken at Play
 // on the UI thread) and how many chunks hold data; the toolbox frees them after saving.
 extern std::uint8_t** record_chunks;

@@ -27,6 +27,3 @@ void Write_Test_Tone_Block(std::int32_t* frames, int block_frames, int frame_slo
                            float frequency_hz, int sample_rate, int volume_position,
                            double& phase);
 
-// The capture thread's call: the block of output_frames in the current layout, with the
-// settings in force (tone port, master volume, rate) and tone_phase.
-void Write_Test_Tone(float frequency_hz, int block_frames);

@@ -6,8 +6,8 @@
 // One run plays one song. It ends at the song's end, when the playlist asks for another
 // song (new_song_request), at STOP (playing_flag 0), at a device failure or time-out, or at
 // the block limit. The end of a song does not clear playing_flag: the WAV player stays in
-// play between songs. At its end the render thread publishes why in wav_run_status and
-// posts the caller's message; the caller joins the ended run (Join_Ended_Engine_Run) before
+// play between songs. At its end the render thread publishes why in wav_run_status, and
+// once it has returned the caller's message is posted; the caller joins the ended run (Join_Ended_Engine_Run) before
 // it resets the engine state, re-solves or starts the next song.
 //
 // The song bytes belong to the caller; they must stay untouched until the run is joined.
@@ -31,7 +31,9 @@ struct Wav_Song_View {
 struct Wav_Run_Settings {
   Engine_Start_Settings engine;  // block size, output layout, rate, configuration, render id
   Wav_Song_View song;
-  Window notify_window = nullptr;  // posted `notify_message` (wparam: Wav_Run_End) at the end
+  // Posted `notify_message` once the run's render thread has returned; wav_run_status.end
+  // then says why it ended.
+  Window notify_window = nullptr;
   Message_Id notify_message = 0;
 };
 
@@ -55,7 +57,7 @@ struct Wav_Run_Status {
   std::atomic<int> frame{0};           // blocks of this song
   std::atomic<float> pt_ms{0.0f};      // processing time of the last block
   std::atomic<float> lt_ms{0.0f};      // period between the last two device signals
-  std::atomic<int> lt_control{5032};   // 5032 and 5036 take turns
+  std::atomic<int> lt_slot{0};         // which of the two "Lt=" texts this block's is: 0, 1 in turn
   std::atomic<std::uint32_t> updates{0};
 };
 extern Wav_Run_Status wav_run_status;
@@ -64,9 +66,6 @@ extern Wav_Run_Status wav_run_status;
 // block; the WAV player's song timer clears it. Written on the UI thread.
 extern std::atomic<int> new_song_request;
 
-// The texts to write into the WAV player's controls now: "Played=%u.%u%", "Fr=%d",
-// "Pt=%u.%u  " and "Lt=%u.%u" into the control whose turn it is.
-std::vector<Control_Text> Wav_Status_Texts(const Wav_Run_Status& status);
 // The dialog title after a run that ended with a device or worker failure, else "".
 std::string Wav_Run_Title(Wav_Run_End end);
 // The same with the card's report behind it when the card ended the song (an error or a
@@ -76,12 +75,14 @@ std::string Wav_Run_Title_With_Card(Wav_Run_End end, const Engine_Status& status
 // Starts the workers and the WAV render thread. playing_flag must already be 1 (the
 // player sets it at Play) and stays as it is. A previous run that has ended is joined
 // first; one still running refuses the start.
-Engine_Start_Result Start_Wav_Engine_Threads(const Wav_Run_Settings& settings);
+Engine_Start_Result Start_Wav_Engine_Threads(const Wav_Run_Settings& settings,
+                                             Engine_Controls& controls = engine_controls);
 
 // Joins a run whose render thread has ended or is ending (its workers are told to end)
 // without touching playing_flag. Returns at once when no run exists.
 void Join_Ended_Engine_Run();
 
-// STOP from the UI thread: playing_flag 0 and every waiting engine thread woken, so the
-// render thread leaves its device wait at once. Does not wait for the threads.
+// STOP from the UI thread, for a live or a WAV run: playing_flag 0 and the run cancelled
+// (every waiting engine thread woken), so the device threads leave their waits at once.
+// Does not wait for the threads: Stop_Engine_Threads joins them.
 void Signal_Engine_Stop();

@@ -4,6 +4,7 @@
 
 #include "engine/engine_controls.h"
 #include "engine/engine_status.h"
+#include "players/engine_status_texts.h"
 #include "engine/level_meters.h"
 #include "platform/dialogs.h"
 #include "platform/drawing.h"
@@ -134,6 +135,11 @@ void Player_Display_Tick(Player_Dialog_Kind kind, Window dialog) {
     state.render_title_shown = true;
     Set_Window_Text(dialog, Engine_Status_Title_With_Card(engine_status).c_str());
   }
+  Finish_Run_Ended_By_Itself(kind, dialog);
+}
+
+void Finish_Run_Ended_By_Itself(Player_Dialog_Kind kind, Window dialog) {
+  if (!Run_Started_By(dialog)) return;
   if (playing_flag.load(std::memory_order_acquire) != 0) return;
   // Not playing, yet neither STOP nor a recall is on its way: the engine ended the run.
   const Player_Dialog_Traits& traits = Player_Traits(kind);

@@ -10,6 +10,7 @@
 #include "engine/engine_start.h"
 #include "engine/engine_status.h"
 #include "engine/re_record.h"
+#include "engine/wav_run.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/drawing.h"
@@ -109,7 +110,7 @@ void Toolbox_Play(Window dialog) {
     return;
   Reset_Engine_State(block_size);
   Build_Both_FIR_Banks();
-  if (re_record == 1 && !Prepare_Recording_Table(Current_Sample_Rate())) return;
+  if (engine_controls.re_record.load() == 1 && !Prepare_Recording_Table(Current_Sample_Rate())) return;
   Set_Timer(dialog, PLAYER_TIMER_START, 2000);
 }
 
@@ -139,7 +140,9 @@ void Start_Live_Engine(Player_Dialog_Kind kind, Window dialog, int timer) {
   if (Check_Play_Settings(kind, pr_file ? pr_file->TQ_Sampling : -1) != 0) return;
   Set_Dialog_Item_Text(dialog, PLAYER_DEL_TEXT, "Del=0");
   if (kind == Player_Dialog_Kind::player) record_chunk_count = 0;
-  const Engine_Start_Result started = Start_Engine_Threads();
+  Engine_Start_Settings settings = Engine_Settings_From_Globals();
+  settings.end_notice = {dialog, MSG_ENGINE_RUN_ENDED, 0};
+  const Engine_Start_Result started = Start_Engine_Threads(settings);
   if (started != Engine_Start_Result::Ok) {
     playing_flag.store(0);
     Show_Warning(frame_window, Start_Failure_Text(started));
@@ -159,7 +162,9 @@ void Stop_Playback(Player_Dialog_Kind kind, Window dialog) {
     return;
   }
   Set_Timer(dialog, static_cast<std::uintptr_t>(Player_Traits(kind).cleanup_timer), 200);
-  playing_flag.store(0, std::memory_order_release);
+  // The run is cancelled at once (its device threads wake from their waits); the clean-up
+  // joins it.
+  Signal_Engine_Stop();
 }
 
 void Close_Player_Dialog(Player_Dialog_Kind kind, Window dialog) {
@@ -222,7 +227,7 @@ LResult Gain_Readout_Colour(Player_Dialog_Kind kind, Drawing_Context* dc) {
   dc->Set_Background_Colour(Make_Colour(255, 255, 0));
   dc->Select_Font(Player_Traits(kind).big_readout_font ? big_font : system_font);
   const int position = pr_file ? Load_Shared(pr_file->Master_Volume) : VOLUME_RESET_POSITION;
-  dc->Text_Out(0, 0, Gain_Readout_Text(position, master_gain.load(std::memory_order_relaxed)));
+  dc->Text_Out(0, 0, Gain_Readout_Text(position, engine_controls.master_gain.load(std::memory_order_relaxed)));
   return reinterpret_cast<LResult>(&brush_cyan);
 }
 
@@ -248,11 +253,14 @@ bool Handle_Command(Player_Dialog_Kind kind, Window dialog, int id) {
       Set_Phase_Buttons(dialog, id == PLAYER_MIN_PH ? 1 : 0);
       Set_Window_Text(dialog, id == PLAYER_MIN_PH ? "Minimum Phase" : "Linear Phase");
       return true;
-    case PLAYER_RE_RECORD:
+    case PLAYER_RE_RECORD: {
       if (kind != Player_Dialog_Kind::toolbox) return false;
-      re_record = re_record == 1 ? 0 : 1;
-      Check_Dialog_Button(dialog, PLAYER_RE_RECORD, re_record);
+      // The capture thread reads the tick on every block, so it takes it at once.
+      const int on = engine_controls.re_record.load() == 1 ? 0 : 1;
+      engine_controls.re_record.store(on);
+      Check_Dialog_Button(dialog, PLAYER_RE_RECORD, on);
       return true;
+    }
     case PLAYER_TEST_TONES:
       if (kind != Player_Dialog_Kind::toolbox) return false;
       Open_Test_Tones(dialog);
@@ -311,7 +319,7 @@ void Prepare_Player_Engine(Player_Dialog_Kind kind, Window dialog) {
   std::fill(std::begin(output_peaks), std::end(output_peaks), 0.0f);
   Build_Plot_Grids(plot_fmin_index, plot_fmax_index, wav);
   if (kind == Player_Dialog_Kind::toolbox)
-    Check_Dialog_Button(dialog, PLAYER_RE_RECORD, re_record == 1 ? 1 : 0);
+    Check_Dialog_Button(dialog, PLAYER_RE_RECORD, engine_controls.re_record.load() == 1 ? 1 : 0);
   Set_Phase_Buttons(dialog, pr_file ? Load_Shared(pr_file->Phase_Mode) : 0);
   Scroll_Set_Range(Get_Dialog_Item(dialog, PLAYER_VOLUME), 0, VOLUME_MAX_POSITION, true);
   // A stored position outside the bar's range is brought into it.
@@ -328,7 +336,7 @@ void Prepare_Player_Engine(Player_Dialog_Kind kind, Window dialog) {
   if (kind != Player_Dialog_Kind::toolbox) Reset_Channel_Labels(dialog);
   if (player_hook) Remove_Message_Filter(player_hook);
   player_hook = Install_Message_Filter(Player_Hook_Proc(kind));
-  for (auto& g : output_gains) g.store(1.0f, std::memory_order_relaxed);
+  for (auto& g : engine_controls.output_gains) g.store(1.0f, std::memory_order_relaxed);
   Parse_Port_Groups();
   if (kind != Player_Dialog_Kind::toolbox) {
     if (pref_data)
@@ -372,6 +380,11 @@ bool Player_Engine_Message(Player_Dialog_Kind kind, Window dialog, Message_Id me
       result = 1;
       return true;
     }
+    case MSG_ENGINE_RUN_ENDED:
+      // A run that ended by itself is finished now rather than at the next display tick.
+      Finish_Run_Ended_By_Itself(kind, dialog);
+      result = 1;
+      return true;
     case MSG_MOVE:
       // Only an open dialog stores its place: the move of its own creation comes before the
       // frame has set its handle and placed it.
@@ -410,5 +423,5 @@ void Finish_Stop(Player_Dialog_Kind kind, Window dialog) {
   }
   Clear_Player_Meters();
   Note_Run_Finished(dialog);
-  if (kind == Player_Dialog_Kind::toolbox && re_record == 1) Save_Recording();
+  if (kind == Player_Dialog_Kind::toolbox && engine_controls.re_record.load() == 1) Save_Recording();
 }

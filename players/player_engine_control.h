@@ -13,6 +13,10 @@ enum class Player_Dialog_Kind { toolbox, player, wav_player };
 
 inline constexpr int PLAYER_DISPLAY_PERIOD_MS = 40;
 
+// Posted to the toolbox or the player by the live run it started once the run's capture and
+// render threads have both returned, whatever ended it.
+inline constexpr Message_Id MSG_ENGINE_RUN_ENDED = MSG_USER + 2006;
+
 // Volume scroll positions: 0..66, 51 is 0 dB; a stop or recall brings it back to 9.
 inline constexpr int VOLUME_MAX_POSITION = 66;
 inline constexpr int VOLUME_0DB_POSITION = 51;
@@ -59,12 +63,16 @@ bool Solve_Configured_Channels(Window dialog);
 void Finish_Stop(Player_Dialog_Kind kind, Window dialog);
 
 // ---- Pieces the recall and the hot keys use as well ------------------------------------
-// master_gain := 10^((Master_Volume - 51) / 20), 0 below 0.003; the read-out is repainted.
+// The engine's master gain := 10^((Master_Volume - 51) / 20), 0 below 0.003, and its test
+// tone level := Master_Volume; the read-out is repainted.
 void Apply_Master_Volume(Window dialog);
 // Master_Volume := position (clamped 0..66), thumb and gain to match.
 void Set_Master_Volume(Window dialog, int position);
-// Phase_Mode := mode (0 linear, 1 minimum), the radio buttons to match.
+// Phase_Mode and the engine's phase mode := mode (0 linear, 1 minimum), the radio buttons
+// to match.
 void Set_Phase_Buttons(Window dialog, int mode);
+// BBM_Gain and the engine's BBM level := gain.
+void Store_BBM_Gain(float gain);
 // Output port groups from the project's port texts (each 1..16).
 void Parse_Port_Groups();
 // "BBM %.1fdB " with 20 log10(BBM_Gain + epsilon).

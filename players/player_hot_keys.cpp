@@ -36,7 +36,7 @@ void Step_Trims(const int* ports, int count, const Trim_Rule& rule) {
   for (int i = 0; i < count; ++i) {
     const int p = ports[i];
     if (p < 1 || p > 16) continue;
-    std::atomic<float>& trim = output_gains[p - 1];
+    std::atomic<float>& trim = engine_controls.output_gains[p - 1];
     float g = trim.load(std::memory_order_relaxed) * rule.factor;
     if (g < rule.test_floor) g = rule.floor_value;
     if (g > rule.test_ceiling) g = rule.ceiling_value;
@@ -63,7 +63,7 @@ void Step_BBM(float factor) {
   float g = Load_Shared(pr_file->BBM_Gain) * factor;
   if (g > 1.0f) g = 1.0f;
   if (g < 0.1f) g = 0.1f;
-  Store_Shared(pr_file->BBM_Gain, g);
+  Store_BBM_Gain(g);
 }
 
 void Title(Window dialog, const char* text) { Set_Window_Text(dialog, text); }
@@ -130,8 +130,8 @@ bool Apply_Player_Hot_Key(Player_Dialog_Kind kind, Window dialog, const Message&
       return true;
     }
     case KEY_ESCAPE: {
-      if (pr_file) Store_Shared(pr_file->BBM_Gain, DEFAULT_BBM_GAIN);
-      for (auto& g : output_gains) g.store(1.0f, std::memory_order_relaxed);
+      Store_BBM_Gain(DEFAULT_BBM_GAIN);
+      for (auto& g : engine_controls.output_gains) g.store(1.0f, std::memory_order_relaxed);
       std::snprintf(text, sizeof text, "SUB %d, %d, %.1f RESET", sub_ports[0], sub_ports[1], 0.0);
       Title(dialog, text);
       return true;

@@ -51,7 +51,8 @@ int Port_Number_From_Text(const char* text, std::size_t capacity) {
 
 void Apply_Master_Volume(Window dialog) {
   const int position = pr_file ? Load_Shared(pr_file->Master_Volume) : VOLUME_RESET_POSITION;
-  master_gain.store(Master_Gain_For(position), std::memory_order_relaxed);
+  engine_controls.master_volume.store(position, std::memory_order_relaxed);
+  engine_controls.master_gain.store(Master_Gain_For(position), std::memory_order_relaxed);
   // An empty text makes the read-out repaint; the dialog draws it from the two values.
   if (dialog) Set_Dialog_Item_Text(dialog, PLAYER_GAIN_READOUT, "");
 }
@@ -67,9 +68,15 @@ void Set_Master_Volume(Window dialog, int position) {
 void Set_Phase_Buttons(Window dialog, int mode) {
   mode = mode != 0 ? 1 : 0;
   if (pr_file) Store_Shared(pr_file->Phase_Mode, static_cast<std::int32_t>(mode));
+  engine_controls.phase_mode.store(mode, std::memory_order_relaxed);
   if (!dialog) return;
   Check_Dialog_Button(dialog, PLAYER_LIN_PH, mode == 0 ? 1 : 0);
   Check_Dialog_Button(dialog, PLAYER_MIN_PH, mode == 1 ? 1 : 0);
+}
+
+void Store_BBM_Gain(float gain) {
+  if (pr_file) Store_Shared(pr_file->BBM_Gain, gain);
+  engine_controls.bbm_gain.store(gain, std::memory_order_relaxed);
 }
 
 void Parse_Port_Groups() {

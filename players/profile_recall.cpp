@@ -27,15 +27,11 @@
 #include "records/safe_file_io.h"
 #include "records/shared_buffers.h"
 #include "records/window_placement.h"
+#include "resources/frame_timer_ids.h"
+#include "resources/main_menu.h"
+#include "resources/toolbox_template.h"
 
 namespace {
-
-// The frame's timer that starts the auto-start chain's channel buttons.
-constexpr int kChainFirstButtonTimer = 10101;
-constexpr int kLastProjectMenuItem = 114;
-// The toolbox's "SPL Only EQ" and "Wide Window" boxes.
-constexpr int kSplOnlyEqBox = 4910;
-constexpr int kWideWindowBox = 20011;
 
 void End_Without_Load(Window dialog) {
   Set_Focus(dialog);
@@ -76,11 +72,11 @@ void Recall_Profile(Player_Dialog_Kind kind, Window dialog) {
   if (kind == Player_Dialog_Kind::toolbox) {
     Close_Layout_Windows();
     Open_Configuration_Layout_Window(pr_file->Configuration_Type);
-    Check_Dialog_Button(dialog, kSplOnlyEqBox, pr_file->SPL_Only_EQ == 1 ? 1 : 0);
-    Check_Dialog_Button(dialog, kWideWindowBox, wide_window == 1 ? 1 : 0);
+    Check_Dialog_Button(dialog, ID_SPL_ONLY_EQ, pr_file->SPL_Only_EQ == 1 ? 1 : 0);
+    Check_Dialog_Button(dialog, ID_WIDE_WINDOW, wide_window == 1 ? 1 : 0);
   }
   Set_Frame_Title_To_Path(frame_window, pref_data->Last_Project_File);
-  Rename_Last_File_Item(kLastProjectMenuItem, pref_data->Last_Project_File);
+  Rename_Last_File_Item(CMD_LAST_PROJECT, pref_data->Last_Project_File);
   File_Name_After_Last_Separator(pref_data->Last_Project_File, loaded_profile_name,
                                  sizeof loaded_profile_name);
   if (kind != Player_Dialog_Kind::toolbox)
@@ -88,12 +84,12 @@ void Recall_Profile(Player_Dialog_Kind kind, Window dialog) {
   Show_BBM_Title(dialog, traits.title_epsilon);
   if (kind != Player_Dialog_Kind::wav_player) List_Capture_Endpoints();
   List_Render_Endpoints();
-  for (auto& g : output_gains) g.store(1.0f, std::memory_order_relaxed);
+  for (auto& g : engine_controls.output_gains) g.store(1.0f, std::memory_order_relaxed);
   Parse_Port_Groups();
   Set_Block_Geometry(TQ_Buffer_Size);
   Build_Bin_Grid(Sample_Rate_For_Index(pr_file->TQ_Sampling));
   if (kind == Player_Dialog_Kind::toolbox) {
-    if (frame_window) Set_Timer(frame_window, kChainFirstButtonTimer, 200);
+    if (frame_window) Set_Timer(frame_window, TIMER_AUTO_START_FIRST_BUTTON, 200);
   } else if (kind == Player_Dialog_Kind::player) {
     Set_Timer(dialog, PLAYER_TIMER_START, 1000);
   }

@@ -53,7 +53,8 @@ LResult Test_Tones_Dialog_Proc(Window dialog, Message_Id message, WParam wparam,
       Set_Dialog_Item_Text(dialog, TEST_TONES_FREQUENCY, tone_frequency_text);
       Window list = Get_Dialog_Item(dialog, TEST_TONES_PORT_LIST);
       for (const char* name : TONE_PORT_NAMES) List_Add_String(list, name);
-      List_Set_Selection(list, tone_port >= 0 && tone_port <= 17 ? tone_port : 0);
+      const int port = engine_controls.tone_port.load(std::memory_order_relaxed);
+      List_Set_Selection(list, port >= 0 && port <= 17 ? port : 0);
       return 1;
     }
     case MSG_COMMAND: {
@@ -61,14 +62,15 @@ LResult Test_Tones_Dialog_Proc(Window dialog, Message_Id message, WParam wparam,
       if (id == TEST_TONES_PORT_LIST) {
         if (playing_flag.load() == 1) return 1;
         const int selection = List_Get_Selection(Get_Dialog_Item(dialog, TEST_TONES_PORT_LIST));
-        if (selection >= 0 && selection <= 17) tone_port = selection;
+        if (selection >= 0 && selection <= 17) engine_controls.tone_port.store(selection, std::memory_order_relaxed);
         return 1;
       }
       if (id == TEST_TONES_FREQUENCY) {
         if (playing_flag.load() == 1) return 1;
         Get_Dialog_Item_Text(dialog, TEST_TONES_FREQUENCY, tone_frequency_text,
                              sizeof tone_frequency_text);
-        tone_frequency = Tone_Frequency_From_Text(tone_frequency_text);
+        engine_controls.tone_frequency.store(Tone_Frequency_From_Text(tone_frequency_text),
+                                             std::memory_order_relaxed);
         return 1;
       }
       if (id == IDOK) return End_Dialog(dialog, 1), 1;

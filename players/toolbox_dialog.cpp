@@ -135,7 +135,7 @@ void Open_Toolbox(Window dialog) {
   Check_Dialog_Button(dialog, ID_SHOW_RASTER, show_raster == 1);
   Check_Dialog_Button(dialog, ID_SPL_ONLY_EQ, pr_file && pr_file->SPL_Only_EQ == 1);
   Check_Dialog_Button(dialog, ID_WIDE_WINDOW, wide_window == 1);
-  Check_Dialog_Button(dialog, PLAYER_RE_RECORD, re_record == 1);
+  Check_Dialog_Button(dialog, PLAYER_RE_RECORD, engine_controls.re_record.load() == 1);
   Update_Tool_Buttons(dialog);
   Fill_Grids_When_Empty();
 }

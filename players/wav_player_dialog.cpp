@@ -14,6 +14,7 @@
 #include "engine/engine_controls.h"
 #include "engine/engine_start.h"
 #include "engine/wav_run.h"
+#include "players/engine_status_texts.h"
 #include "players/player_engine_control.h"
 #include "players/playlist_editor.h"
 #include "players/playlist_file.h"
@@ -230,7 +231,8 @@ LResult WAVE_Player_TQ_Dialog_Proc(Window dialog, Message_Id message, WParam wpa
       }
       break;
     case MSG_WAV_RUN_ENDED:
-      On_Run_Ended(dialog, static_cast<Wav_Run_End>(wparam));
+      // The run's status says why: the message only tells that its render thread is done.
+      On_Run_Ended(dialog, static_cast<Wav_Run_End>(wav_run_status.end.load(std::memory_order_acquire)));
       return 1;
     case MSG_CLOSE:
     case MSG_DESTROY:

@@ -139,6 +139,9 @@ class Audio_Run {
   };
 
   Audio_Run() = default;
+  // Publishes into `status` rather than its own: for a run whose figures are read after it
+  // is gone (the status must outlive the run).
+  explicit Audio_Run(Audio_Run_Status& status) : status_(status) {}
   ~Audio_Run();  // cancels and joins what is left
   Audio_Run(const Audio_Run&) = delete;
   Audio_Run& operator=(const Audio_Run&) = delete;
@@ -174,7 +177,8 @@ class Audio_Run {
  private:
   void Finish_Side();
 
-  Audio_Run_Status status_;
+  Audio_Run_Status own_status_;
+  Audio_Run_Status& status_ = own_status_;
   Auto_Reset_Event packet_events_[2];
   Platform_Thread threads_[2];
   End_Notice notice_;

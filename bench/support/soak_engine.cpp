@@ -17,7 +17,7 @@ bool Prepare_Soak_Engine(int n, bool with_output_queue) {
       for (int i = 0; i < 4 * n; i += 2) fir_bank_lin[o][p][i] = fir_bank_min[o][p][i] = p == 0 ? 0.5f : 0.0f;
     route_matrix[o % 9][o] = 1;
   }
-  master_gain.store(1.0f);
+  engine_controls.master_gain.store(1.0f);
   Reset_Engine_State(n);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "records/audio_endpoints.h"
+#include "engine/engine_controls.h"
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
 #include "app/pen_colours_window.h"
@@ -173,6 +174,25 @@ TEST_F(Preferences_Window, EveryRadioBoxSetsItsValue) {
     EXPECT_EQ(*c.setting, c.value) << c.id;
     EXPECT_EQ(Checked(c.id), 1) << c.id;
   }
+}
+
+// A run that plays reads the engine's own copies: the preferences write them with the
+// settings the project keeps.
+TEST_F(Preferences_Window, BassModeAndCentreReachTheEngineControls) {
+  Scoped_Globals saved{bass_mode, center_to_lr};
+  Scoped_Global<std::atomic<int>> engine_bass(engine_controls.bass_mode, 0);
+  Scoped_Global<std::atomic<int>> engine_centre(engine_controls.center_to_lr, 0);
+  center_to_lr = 0;
+  for (int id : {ID_BASS_SUMMED_LR, ID_BASS_BBM_INPUT, ID_BASS_BBM_OUTPUT, ID_BASS_STANDARD}) {
+    ASSERT_TRUE(Click_Button(Control(id))) << id;
+    EXPECT_EQ(engine_controls.bass_mode.load(), id - ID_BASS_STANDARD) << id;
+    EXPECT_EQ(bass_mode, id - ID_BASS_STANDARD) << id;
+  }
+  ASSERT_TRUE(Click_Button(Control(ID_CENTER_TO_LR)));
+  EXPECT_EQ(engine_controls.center_to_lr.load(), 1);
+  ASSERT_TRUE(Click_Button(Control(ID_CENTER_TO_LR)));
+  EXPECT_EQ(engine_controls.center_to_lr.load(), 0);
+  EXPECT_EQ(center_to_lr, 0);
 }
 
 TEST_F(Preferences_Window, ListsTakeTheirCaretIndex) {

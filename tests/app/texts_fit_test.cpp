@@ -218,18 +218,18 @@ TEST_P(Player_Texts_Fit, ReadoutAndButtonFaces) {
   ASSERT_NE(window_, nullptr);
   Window readout = Get_Dialog_Item(window_, PLAYER_GAIN_READOUT);
   ASSERT_NE(readout, nullptr);
-  const float saved_gain = master_gain.load();
+  const float saved_gain = engine_controls.master_gain.load();
   Misfits found;
   for (int position = 0; position <= VOLUME_MAX_POSITION; ++position) {
     pr_file->Master_Volume = position;
-    master_gain.store(Master_Gain_For(position));
+    engine_controls.master_gain.store(Master_Gain_For(position));
     Recording_Drawing_Context dc;
     LResult result = 0;
     Player_Engine_Message(c.kind, window_, MSG_CTLCOLORSTATIC, reinterpret_cast<WParam>(&dc),
                           reinterpret_cast<LParam>(readout), result);
     for (const std::string& m : Painted_Into(readout, dc)) found.push_back(m);
   }
-  master_gain.store(saved_gain);
+  engine_controls.master_gain.store(saved_gain);
   for (int id : {PLAYER_PLAY, PLAYER_STOP}) {
     Window button = Get_Dialog_Item(window_, id);
     ASSERT_NE(button, nullptr);

@@ -40,13 +40,13 @@ class Engine_Run_Test : public ::testing::Test {
     Sim_Audio_Set_Hardware_Listed(false);
     Sim_Audio_Set_Clock_Mode(Sim_Clock_Mode::Stepped);
     for (int o = 0; o < 16; ++o) {
-      output_gains[o].store(1.0f);
+      engine_controls.output_gains[o].store(1.0f);
       cabs_enable[o] = 0;
       cabs_delay_samples[o] = 0;
     }
-    master_gain.store(1.0f);
+    engine_controls.master_gain.store(1.0f);
     std::memset(route_matrix, 0, sizeof(route_matrix));
-    tone_port = 0;
+    engine_controls.tone_port = 0;
     bass_mode = 0;
     center_to_lr = 0;
     ASSERT_EQ(Allocate_Player_Engine_Buffers(true), 0);

@@ -7,6 +7,7 @@
 
 #include "engine/engine_run_state.h"
 #include "engine_run_fixture.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -123,6 +124,44 @@ TEST_F(Engine_Run_Test, WithoutQueueEveryPacketIsOneWholeFinishedBlock) {
     }
   }
   EXPECT_GE(expected_block, 6);
+}
+
+// A run reads the controls it was given, and the routing as it stood at its start.
+TEST_F(Engine_Run_Test, ARunReadsItsOwnControlsAndTheRoutingOfItsStart) {
+  Set_FIR(2, Test_FIR(kN));
+  route_matrix[0][1] = 1;
+  ASSERT_TRUE(Sim_Audio_Set_Source(0, Sim_Sine(100000.0, 1000.0)));
+  Scoped_Global<std::atomic<float>> other_gain(engine_controls.master_gain, 0.0f);
+  Engine_Controls controls;
+  controls.master_gain.store(1.0f);
+  ASSERT_EQ(Start_Engine_Threads(settings, controls), Engine_Start_Result::Ok);
+  ASSERT_TRUE(Eventually([] { return Sim_Audio_Stats(Audio_Direction::Capture).running; }));
+  std::int64_t periods_run = 0;
+  auto run_periods = [&](int periods) {
+    for (int i = 0; i < periods; ++i, ++periods_run) {
+      Sim_Audio_Step(1);
+      ASSERT_TRUE(Sim_Audio_Wait_Capture_Taken(5000));
+      ASSERT_TRUE(Eventually([&] { return Engine_Capture_Blocks() >= periods_run + 1; }));
+      if (periods_run >= 1) ASSERT_TRUE(Sim_Audio_Wait_Render_Filled(5000));
+    }
+  };
+  auto last_block_heard = [] {
+    const auto out = Sim_Audio_Sink_Written().Channel(1);
+    if (out.size() < static_cast<std::size_t>(kN)) return false;
+    for (std::size_t f = out.size() - kN; f < out.size(); ++f) {
+      if (out[f] != 0) return true;
+    }
+    return false;
+  };
+  run_periods(4);
+  EXPECT_TRUE(last_block_heard()) << "the run's own gain, not engine_controls'";
+  route_matrix[0][1] = 0;  // the UI never changes it while a run plays; the run has its copy
+  run_periods(3);
+  EXPECT_TRUE(last_block_heard()) << "the routing of the start";
+  controls.master_gain.store(0.0f);
+  run_periods(3);
+  EXPECT_FALSE(last_block_heard()) << "a change of the run's gain is heard from its next block";
+  Stop_Engine_Threads();
 }
 
 TEST_F(Engine_Run_Test, SixteenBitMultichannelCaptureIsConverted) {

@@ -221,7 +221,7 @@ TEST_P(Engine_Fault_Table, FaultEndsAsItShouldAndTheSoundStaysRight) {
   const std::string lines = Card_Lines();
   const Engine_End end = Last_End();
   const std::string title = Engine_Status_Title_With_Card(engine_status);
-  const Card_Side_Status& side = engine_status.card[f.side == Side::Capture ? 0 : 1];
+  const Card_Side_Status& side = engine_status.card.side[f.side == Side::Capture ? 0 : 1];
   const std::uint32_t counted = f.counter ? (side.*(f.counter)).load() : 0;
   const bool gone = side.device_gone.load() != 0;
 
@@ -258,7 +258,7 @@ TEST_P(Engine_Fault_Table, FaultEndsAsItShouldAndTheSoundStaysRight) {
                             << sound.chunks << "; " << render.Status().frames.load() << " frames given";
   EXPECT_GE(sound.blocks, int(FAULT_PERIOD) - 8);
   int recoveries = 0;
-  for (const Card_Side_Status& s : engine_status.card) {
+  for (const Card_Side_Status& s : engine_status.card.side) {
     recoveries += int(s.underruns.load() + s.overruns.load() + s.suspends.load() + s.late_wakeups.load() +
                       s.poll_errors.load());
   }
@@ -360,7 +360,7 @@ TEST_F(Engine_Test_Card_1024_Test, TwentySecondsAt96kHzRecoverOnlyFromWakeUpsThe
       }
     }
   }
-  const std::uint32_t ours = engine_status.card[0].overruns + engine_status.card[1].underruns;
+  const std::uint32_t ours = engine_status.card.side[0].overruns + engine_status.card.side[1].underruns;
   EXPECT_EQ(unexplained, 0) << "recoveries without a late wake-up: " << report;
   EXPECT_LE(at_start, 1) << "underruns as the run starts";
   EXPECT_EQ(std::int64_t(ours), capture.Status().overruns.load() + render.Status().underruns.load())

@@ -11,19 +11,7 @@ TEST(TimingTexts, IntegerPartAndHundredthsWithoutLeadingZero) {
   const struct { double ms; const char* text; } cases[] = {
       {3.0625, "3.6"}, {0.0, "0.0"}, {10.5, "10.50"}, {1.999, "1.99"}, {12.34, "12.34"}};
   for (const auto& c : cases) EXPECT_EQ(Format_Milliseconds(c.ms), c.text) << c.ms;
-
-  Engine_Status s;
-  s.pt_ms = 3.0625f;
-  s.frame = 41;
-  s.d1_control = 5031;
-  s.buffers = 2;
-  const auto texts = Engine_Status_Texts(s);
-  ASSERT_EQ(texts.size(), 5u);
-  EXPECT_EQ(texts[0].control, 50);
-  EXPECT_EQ(texts[0].text, "Pt=3.6  ");
-  EXPECT_EQ(texts[2].text, "Fr=41");
-  EXPECT_EQ(texts[3].control, 5031);
-  EXPECT_EQ(texts[4].text, "Buffers=2 ");
+  // The texts the players make of these figures: tests/players/engine_status_texts_test.cpp.
 }
 
 TEST(StreamGeometry, DurationsFormatsAndMasks) {
@@ -48,18 +36,18 @@ TEST(StreamGeometry, DurationsFormatsAndMasks) {
 }
 
 TEST(StreamTexts, NameTheStepAndTheResult) {
-  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Capture, STEP_GET_DEVICE, E_NOTFOUND),
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Capture, AUDIO_STEP_GET_DEVICE, E_NOTFOUND),
             "GetDefaultAudioEndpoint E_NOTFOUND");
-  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Render, STEP_GET_DEVICE, S_OK), "GetDevice OK");
-  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Render, STEP_INITIALIZE, AUDCLNT_E_DEVICE_IN_USE),
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Render, AUDIO_STEP_GET_DEVICE, S_OK), "GetDevice OK");
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Render, AUDIO_STEP_INITIALIZE, AUDCLNT_E_DEVICE_IN_USE),
             "Initialize AUDCLNT_E_DEVICE_IN_USE");
-  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Capture, STEP_INITIALIZE, S_OK, 213334),
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Capture, AUDIO_STEP_INITIALIZE, S_OK, 213334),
             "Initialize OK, 213334 Duration");
-  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Render, STEP_FORMAT_SUPPORTED, AUDCLNT_E_UNSUPPORTED_FORMAT),
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Render, AUDIO_STEP_FORMAT_SUPPORTED, AUDCLNT_E_UNSUPPORTED_FORMAT),
             "Rendering AUDCLNT_E_UNSUPPORTED_FORMAT");
-  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Capture, STEP_DEVICE_PERIOD, S_OK, 30000),
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Capture, AUDIO_STEP_DEVICE_PERIOD, S_OK, 30000),
             "GetDevicePeriod OK, 3 ms Period");
-  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Capture, STEP_BUFFER_SIZE, S_OK, 1024),
+  EXPECT_EQ(Stream_Step_Text(Audio_Direction::Capture, AUDIO_STEP_BUFFER_SIZE, S_OK, 1024),
             "GetBufferSize OK, 1024 Frames");
 }
 
@@ -70,7 +58,7 @@ TEST(StreamTexts, NameTheStepAndTheResult) {
 TEST(CardTexts, CountsNameTheEndpointAndOnlyACardEndCarriesThem) {
   Engine_Status status;
   Reset_Card_Status(status, "hw:CARD=Delta,DEV=0", "tq_card");
-  EXPECT_EQ(Card_Side_Text(status.card[0]), "");
+  EXPECT_EQ(Card_Side_Text(status.card.side[0]), "");
   EXPECT_TRUE(Card_Status_Lines(status).empty());
 
   Audio_Stream_Counters c;
@@ -78,15 +66,15 @@ TEST(CardTexts, CountsNameTheEndpointAndOnlyACardEndCarriesThem) {
   c.frames_refused = 512;
   c.late_wakeups = 1;
   c.worst_late_us = 4250;
-  Publish_Card_Counters(status.card[1], c);
-  EXPECT_EQ(Card_Side_Text(status.card[1]),
+  Publish_Stream_Counters(status.card.side[1], c);
+  EXPECT_EQ(Card_Side_Text(status.card.side[1]),
             "tq_card: 2 underruns, 0 overruns, 0 suspends, 0 frames dropped, 512 refused, 1 late wake-up "
             "(worst 4.25 ms)");
-  status.card[0].device_gone.store(1);
-  EXPECT_EQ(Card_Side_Text(status.card[0]),
+  status.card.side[0].device_gone.store(1);
+  EXPECT_EQ(Card_Side_Text(status.card.side[0]),
             "hw:CARD=Delta,DEV=0 is gone: 0 underruns, 0 overruns, 0 suspends, 0 frames dropped, 0 refused, "
             "0 late wake-ups");
-  EXPECT_EQ(Card_Report_Text(status), Card_Side_Text(status.card[0]) + "; " + Card_Side_Text(status.card[1]));
+  EXPECT_EQ(Card_Report_Text(status), Card_Side_Text(status.card.side[0]) + "; " + Card_Side_Text(status.card.side[1]));
 
   // Refusals of the real-time service come first, then one line per side, below the set-up.
   status.priority_refused.store(1);

@@ -230,21 +230,7 @@ TEST_F(Wav_Run_Test, Starts_That_Are_Refused) {
   Stop_Engine_Threads();
 }
 
-TEST(Wav_Status_Texts, Texts_Of_The_Player) {
-  Wav_Run_Status s;
-  s.played_tenths.store(123);
-  s.frame.store(42);
-  s.pt_ms.store(1.25f);
-  s.lt_ms.store(10.5f);
-  s.lt_control.store(5036);
-  const auto texts = Wav_Status_Texts(s);
-  ASSERT_EQ(texts.size(), 4u);
-  EXPECT_EQ(texts[0].control, 5030);
-  EXPECT_EQ(texts[0].text, "Played=12.3%");
-  EXPECT_EQ(texts[1].text, "Fr=42");
-  EXPECT_EQ(texts[2].text, "Pt=1.25  ");
-  EXPECT_EQ(texts[3].control, 5036);
-  EXPECT_EQ(texts[3].text, "Lt=10.50");
+TEST(Wav_Run_Title, A_Song_End_Has_None) {
   EXPECT_EQ(Wav_Run_Title(Wav_Run_End::Song_End), "");
 }
 

@@ -42,7 +42,7 @@ TEST_F(Engine_Control, OpeningSetsTheVolumeTitleTextsHookAndBuffers) {
   EXPECT_EQ(hi, 66);
   EXPECT_EQ(Volume_Thumb(), 66);
   EXPECT_EQ(project->Master_Volume, 66);
-  EXPECT_FLOAT_EQ(master_gain.load(), Master_Gain_For(66));
+  EXPECT_FLOAT_EQ(engine_controls.master_gain.load(), Master_Gain_For(66));
   EXPECT_EQ(Title(), "BBM -6.0dB ");
   EXPECT_EQ(Text(PLAYER_DEL_TEXT), "Del=0");
   EXPECT_EQ(Is_Dialog_Button_Checked(dialog, PLAYER_MIN_PH), 1);
@@ -91,7 +91,7 @@ TEST_F(Engine_Control, ScrollBarAndReadOutFollowTheVolume) {
   Send(MSG_HSCROLL, Make_WParam(SCROLL_PAGERIGHT, 0), reinterpret_cast<LParam>(bar));
   EXPECT_EQ(project->Master_Volume, 54);
   EXPECT_EQ(Volume_Thumb(), 54);
-  EXPECT_FLOAT_EQ(master_gain.load(), Master_Gain_For(54));
+  EXPECT_FLOAT_EQ(engine_controls.master_gain.load(), Master_Gain_For(54));
   Recording_Drawing_Context dc;
   const LResult brush = Send(MSG_CTLCOLORSTATIC, reinterpret_cast<WParam>(static_cast<Drawing_Context*>(&dc)),
                              reinterpret_cast<LParam>(Get_Dialog_Item(dialog, PLAYER_GAIN_READOUT)));
@@ -206,7 +206,7 @@ TEST_F(Engine_Control, StopCleansUpAfter200MsPerDialog) {
 TEST_F(Engine_Control, TheToolboxOffersItsRecordingAtTheCleanUpAndReleasesIt) {
   Open(K::toolbox);
   Command(PLAYER_RE_RECORD);
-  EXPECT_EQ(re_record, 1);
+  EXPECT_EQ(engine_controls.re_record.load(), 1);
   EXPECT_EQ(Is_Dialog_Button_Checked(dialog, PLAYER_RE_RECORD), 1);
   ASSERT_TRUE(Prepare_Recording_Table(48000));
   playing_flag.store(1);

@@ -72,9 +72,9 @@ class Player_Test : public ::testing::Test {
   Scoped_Global<Project_Record*> keep_project{pr_file, project.get()};
   Scoped_Global<Preferences_Record*> keep_preferences{pref_data, preferences.get()};
   Scoped_Global<std::atomic<int>> keep_playing{playing_flag, 0};
-  Scoped_Global<std::atomic<float>> keep_gain{master_gain};
+  Scoped_Global<std::atomic<float>> keep_gain{engine_controls.master_gain};
   Scoped_Global<int> keep_modal{modal_dialog_open, 0};
-  Scoped_Global<int> keep_re_record{re_record, 0};
+  Scoped_Global<std::atomic<int>> keep_re_record{engine_controls.re_record, 0};
   Scoped_Global<int> keep_buffer{TQ_Buffer_Size, 0};
   Scoped_Global<int> keep_block{block_size};
   Scoped_Global<int> keep_layout{input_layout, 0};
@@ -129,7 +129,7 @@ class Player_Test : public ::testing::Test {
   void TearDown() override {
     if (dialog && Is_Window(dialog)) Destroy_Window(dialog);
     Stop_Engine_Threads();
-    for (auto& g : output_gains) g.store(1.0f);
+    for (auto& g : engine_controls.output_gains) g.store(1.0f);
     Pump_Messages();
     Use_Virtual_Clock(false);
   }

@@ -84,9 +84,9 @@ TEST_F(Hot_Keys, SequencesChangeTheSettingsAndTitlesOfTheirDialog) {
     }
     EXPECT_EQ(project->Master_Volume, c.volume_after);
     EXPECT_EQ(Volume_Thumb(), c.volume_after);
-    EXPECT_EQ(master_gain.load(), Master_Gain_For(c.volume_after));
+    EXPECT_EQ(engine_controls.master_gain.load(), Master_Gain_For(c.volume_after));
     EXPECT_EQ(Title(), c.title ? std::string(c.title) : opening_title);
-    for (const auto& [port, trim] : c.trims) EXPECT_FLOAT_EQ(output_gains[port - 1].load(), trim) << port;
+    for (const auto& [port, trim] : c.trims) EXPECT_FLOAT_EQ(engine_controls.output_gains[port - 1].load(), trim) << port;
     EXPECT_FLOAT_EQ(project->BBM_Gain, c.bbm_after);
     EXPECT_EQ(project->Phase_Mode, c.phase_after);
     EXPECT_EQ(Is_Dialog_Button_Checked(dialog, PLAYER_MIN_PH), c.phase_after);
@@ -130,7 +130,7 @@ TEST_F(Hot_Keys, APortListedTwiceMovesTwiceAsFar) {
   Open(K::player);
   Message left{dialog, MSG_KEYDOWN, KEY_LEFT, 0};
   Run_Message_Filters(&left);
-  EXPECT_FLOAT_EQ(output_gains[2].load(), 0.794328234f * 0.794328234f);
+  EXPECT_FLOAT_EQ(engine_controls.output_gains[2].load(), 0.794328234f * 0.794328234f);
   EXPECT_EQ(Title(), "REAR 3,3,5,6 -2 DOWN");  // the last member's trim
 }
 

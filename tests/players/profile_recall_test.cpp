@@ -105,7 +105,7 @@ TEST_F(Profile_Recall, APlayerRecallLoadsShowsAndRestartsThroughTheChecks) {
   });
   std::strcpy(preferences->Profile_Paths[9], path.c_str());
   Open(K::player);
-  output_gains[3].store(0.5f);
+  engine_controls.output_gains[3].store(0.5f);
   Set_Dialog_Item_Text(dialog, PLAYER_FIRST_CHANNEL_LABEL + 1, "CC OK");
   Press_Digit('0');
   EXPECT_TRUE(modals.boxes.empty());
@@ -116,9 +116,9 @@ TEST_F(Profile_Recall, APlayerRecallLoadsShowsAndRestartsThroughTheChecks) {
   // The loaded volume and phase are what is shown and heard.
   EXPECT_EQ(project->Master_Volume, 40);
   EXPECT_EQ(Volume_Thumb(), 40);
-  EXPECT_FLOAT_EQ(master_gain.load(), Master_Gain_For(40));
+  EXPECT_FLOAT_EQ(engine_controls.master_gain.load(), Master_Gain_For(40));
   EXPECT_EQ(Is_Dialog_Button_Checked(dialog, PLAYER_MIN_PH), 1);
-  EXPECT_FLOAT_EQ(output_gains[3].load(), 1.0f);
+  EXPECT_FLOAT_EQ(engine_controls.output_gains[3].load(), 1.0f);
   EXPECT_EQ(rear_ports[0], 7);
   EXPECT_EQ(block_size, 512);
   EXPECT_FLOAT_EQ(bin_freq_grid[1], 96000.0f / (8 * 512));

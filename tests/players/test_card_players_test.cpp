@@ -47,7 +47,7 @@ class Test_Card_Live_Player : public Player_Test, public ::testing::WithParamInt
       cabs_delay_samples[o] = 0;
     }
     std::memset(route_matrix, 0, sizeof(route_matrix));
-    tone_port = 0;
+    engine_controls.tone_port = 0;
     // Half of input 1, at once, on output 1 in both banks.
     for (float* const (*bank)[8] : {fir_bank_lin, fir_bank_min}) {
       float* part = bank[0][0];
@@ -114,12 +114,12 @@ namespace {
 
 class Test_Card_Wav_Player : public Wav_Player_Test {
  protected:
-  Scoped_Global<std::atomic<float>> keep_gain{master_gain};
+  Scoped_Global<std::atomic<float>> keep_gain{engine_controls.master_gain};
   void SetUp() override {
     Wav_Player_Test::SetUp();
     ASSERT_TRUE(Use_Test_Card());
     pwszID_Delta_Render = CARD;  // as the preferences hold the chosen endpoint
-    master_gain.store(1.0f);
+    engine_controls.master_gain.store(1.0f);
   }
 };
 

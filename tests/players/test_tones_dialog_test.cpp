@@ -9,8 +9,8 @@ namespace {
 
 class Test_Tones : public Player_Test {
  protected:
-  Scoped_Global<int> keep_port{tone_port, 0};
-  Scoped_Global<float> keep_frequency{tone_frequency, 1000.0f};
+  Scoped_Global<std::atomic<int>> keep_port{engine_controls.tone_port, 0};
+  Scoped_Global<std::atomic<float>> keep_frequency{engine_controls.tone_frequency, 1000.0f};
   char saved_text[TONE_FREQUENCY_TEXT_SIZE] = {};
   void SetUp() override {
     Player_Test::SetUp();
@@ -38,9 +38,9 @@ TEST_F(Test_Tones, TypedTextAndChosenPortTakeEffectAtOnceAndCancelKeepsThem) {
       Click_Button(Get_Dialog_Item(d, IDCANCEL));
     });
     EXPECT_EQ(Dialog_Box(test_tones_template, nullptr, &Test_Tones_Dialog_Proc, 0), 0);
-    EXPECT_EQ(tone_frequency, c.frequency) << c.typed;
+    EXPECT_EQ(engine_controls.tone_frequency.load(), c.frequency) << c.typed;
     EXPECT_STREQ(tone_frequency_text, c.typed);
-    EXPECT_EQ(tone_port, 17);
+    EXPECT_EQ(engine_controls.tone_port.load(), 17);
     ASSERT_EQ(names.size(), 18u);
     EXPECT_EQ(names.front(), "NONE");
     EXPECT_EQ(names[16], "Port 16");
@@ -59,8 +59,8 @@ TEST_F(Test_Tones, WhilePlayingNothingIsTaken) {
     Click_Button(Get_Dialog_Item(d, IDOK));
   });
   EXPECT_EQ(Dialog_Box(test_tones_template, nullptr, &Test_Tones_Dialog_Proc, 0), 1);
-  EXPECT_EQ(tone_frequency, 1000.0f);
-  EXPECT_EQ(tone_port, 0);
+  EXPECT_EQ(engine_controls.tone_frequency.load(), 1000.0f);
+  EXPECT_EQ(engine_controls.tone_port.load(), 0);
   playing_flag.store(0);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/audio_endpoints.h"
 #include "platform/sim_audio.h"
 #include "player_fixture.h"
+#include "players/player_display.h"
 #include "players/record_save.h"
 
 namespace {
@@ -74,7 +75,7 @@ class Toolbox_Live_Run : public Player_Test {
       cabs_delay_samples[o] = 0;
     }
     std::memset(route_matrix, 0, sizeof(route_matrix));
-    tone_port = 0;
+    engine_controls.tone_port = 0;
   }
   void TearDown() override {
     Player_Test::TearDown();  // closes the dialog: the run is joined and its buffers freed
@@ -107,7 +108,7 @@ TEST_F(Toolbox_Live_Run, ReRecordSavesTheLeftRightMixOfTheOutputsAtTheRunsRate) 
   pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
   pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
   Command(PLAYER_RE_RECORD);
-  ASSERT_EQ(re_record, 1);
+  ASSERT_EQ(engine_controls.re_record.load(), 1);
   // What Play does once the banks are built; the banks here are the test's own.
   ASSERT_TRUE(Prepare_Recording_Table(48000));
   Set_Timer(dialog, PLAYER_TIMER_START, 2000);
@@ -183,6 +184,109 @@ TEST_F(Toolbox_Live_Run, ReRecordSavesTheLeftRightMixOfTheOutputsAtTheRunsRate) 
     }
   }
   EXPECT_TRUE(found) << "the take is not the mix of what the card was given";
+}
+
+// The player's hot keys, its buttons and the preferences change what the engine reads while
+// a run on the card's real-time clock plays; the engine takes each change from its block on.
+// Run under the thread sanitizer, this is what proves the UI and the engine share no
+// unguarded state.
+TEST_F(Toolbox_Live_Run, ControlsChangedWhilePlayingReachTheRunWithoutARace) {
+  Sim_Audio_Set_Clock_Mode(Sim_Clock_Mode::Real_Time);
+  ASSERT_TRUE(Sim_Audio_Set_All_Sources(Sim_Sine(2000000.0, 440.0)));
+  Set_Half_Gain(1);
+  route_matrix[0][0] = 1;
+  Scoped_Global<int> keep_centre{center_to_lr, 0};
+  Open(Player_Dialog_Kind::toolbox);
+  pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
+  pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
+  ASSERT_TRUE(Prepare_Recording_Table(48000));
+  Set_Timer(dialog, PLAYER_TIMER_START, 2000);
+  Advance_Virtual_Clock(2000);
+  ASSERT_TRUE(modals.boxes.empty()) << modals.boxes[0].text;
+  ASSERT_EQ(playing_flag.load(), 1);
+
+  auto blocks_pass = [](int count) {
+    const std::int64_t from = Engine_Capture_Blocks();
+    return Eventually([&] { return Engine_Capture_Blocks() >= from + count; });
+  };
+  auto key = [&](Message_Id id, WParam w) {
+    Message m{dialog, id, w, 0};
+    Run_Message_Filters(&m);
+  };
+  ASSERT_TRUE(blocks_pass(1));
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    Command(PLAYER_RE_RECORD);
+    key(MSG_KEYDOWN, round % 2 ? KEY_DOWN : KEY_UP);        // master volume
+    key(MSG_KEYDOWN, round % 2 ? KEY_LEFT : KEY_RIGHT);     // trims
+    key(MSG_KEYDOWN, round % 2 ? KEY_NEXT : KEY_PRIOR);     // BBM level
+    key(MSG_CHAR, round % 2 ? 'l' : 'm');                   // phase mode
+    Command(round % 2 ? PLAYER_LIN_PH : PLAYER_MIN_PH);
+    Set_Bass_Mode(round % 4);
+    Set_Center_To_LR(round % 2);
+    engine_controls.tone_frequency.store(500.0f + 100.0f * round);
+    engine_controls.tone_port.store(round % 3 == 1 ? 1 : 0);
+    ASSERT_TRUE(blocks_pass(2));
+    Advance_Virtual_Clock(PLAYER_DISPLAY_PERIOD_MS);
+  }
+  EXPECT_EQ(engine_controls.re_record.load(), 0);
+  EXPECT_EQ(engine_controls.phase_mode.load(), 0);
+  EXPECT_EQ(project->Phase_Mode, 0);
+  EXPECT_EQ(engine_controls.bass_mode.load(), 3);
+  EXPECT_EQ(bass_mode, 3);
+  EXPECT_FLOAT_EQ(engine_controls.bbm_gain.load(), project->BBM_Gain);
+  EXPECT_EQ(engine_controls.master_volume.load(), project->Master_Volume);
+
+  // Volume to the bottom and no tone: once the card has taken blocks made since, it is given
+  // silence on the routed output.
+  Set_Bass_Mode(0);
+  Set_Master_Volume(dialog, 0);
+  engine_controls.tone_port.store(0);
+  ASSERT_TRUE(blocks_pass(3));
+  const std::int64_t packets = Engine_Render_Packets();
+  ASSERT_TRUE(Eventually([&] { return Engine_Render_Packets() >= packets + 2; }));
+  const std::vector<std::int32_t> written = Sim_Audio_Sink_Written().Channel(0);
+  ASSERT_GE(written.size(), static_cast<std::size_t>(kN));
+  for (std::size_t f = written.size() - kN; f < written.size(); ++f) ASSERT_EQ(written[f], 0) << f;
+
+  // Re-Record on for the last stretch: STOP saves what it took.
+  Command(PLAYER_RE_RECORD);
+  ASSERT_TRUE(blocks_pass(2));
+  modals.save_answers.push_back((folder / "take.wav").string());
+  Command(PLAYER_STOP);
+  Advance_Virtual_Clock(200);
+  EXPECT_FALSE(Engine_Threads_Exist());
+  EXPECT_EQ(modals.save_requests.size(), 1u);
+  EXPECT_EQ(record_chunks, nullptr);
+}
+
+// A run the card ends (here its capture side fails) tells the toolbox so: the end message
+// alone, with no display tick, shows why and finishes the run.
+TEST_F(Toolbox_Live_Run, ARunTheCardEndsIsFinishedByItsEndMessage) {
+  ASSERT_TRUE(Sim_Audio_Set_All_Sources(Sim_Sine(100000.0, 440.0)));
+  Open(Player_Dialog_Kind::toolbox);
+  pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
+  pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
+  Set_Timer(dialog, PLAYER_TIMER_START, 2000);
+  Advance_Virtual_Clock(2000);
+  ASSERT_EQ(playing_flag.load(), 1);
+  ASSERT_TRUE(Run_Started_By(dialog));
+  Kill_Timer(dialog, PLAYER_TIMER_DISPLAY);
+  ASSERT_TRUE(Eventually([] { return Sim_Audio_Stats(Audio_Direction::Capture).running; }));
+  Sim_Audio_Inject_Failure(Audio_Direction::Capture, Sim_Call::Get_Buffer, AUDCLNT_E_DEVICE_INVALIDATED);
+  Sim_Audio_Step(1);
+  ASSERT_TRUE(Eventually([&] {
+    Pump_Messages();
+    return !Run_Started_By(dialog);
+  })) << "the end message never finished the run";
+  EXPECT_FALSE(Engine_Threads_Exist());
+  EXPECT_EQ(playing_flag.load(), 0);
+  EXPECT_EQ(Title().rfind("CAPTURING ERROR - RESTART", 0), 0u) << Title();
+
+  // A late copy of the message finds nothing left to do.
+  const std::string title = Title();
+  Send(MSG_ENGINE_RUN_ENDED);
+  EXPECT_EQ(Title(), title);
 }
 
 TEST_F(Toolbox_Live_Run, ClosingWhilePlayingEndsTheRunBeforeItsBuffersGo) {

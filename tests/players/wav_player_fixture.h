@@ -215,7 +215,7 @@ class Wav_Player_Test : public ::testing::Test {
       overlap_tails[o] = tails[o];
       fir_output_windows[o] = out_windows[o];
       output_polarity[o] = 0;  // no driver on any port: the banks are silence
-      output_gains[o].store(1.0f);
+      engine_controls.output_gains[o].store(1.0f);
       for (int p = 0; p < 8; ++p) {
         fir_bank_lin[o][p] = lin[8 * o + p];
         fir_bank_min[o][p] = min[8 * o + p];
@@ -224,6 +224,6 @@ class Wav_Player_Test : public ::testing::Test {
     window_buffer = common.data();
     long_fft_buffer = long_buffer.data();
     fir_work_buffer = work.data();
-    master_gain.store(1.0f);
+    engine_controls.master_gain.store(1.0f);
   }
 };

@@ -48,7 +48,7 @@ class Scoped_Global<T[N]> {
   T saved_[N];
 };
 
-// The same for the atomics the audio threads read (playing_flag, master_gain, ...).
+// The same for the atomics the audio threads read (playing_flag, engine_controls.master_gain, ...).
 template <typename T>
 class Scoped_Global<std::atomic<T>> {
  public:
