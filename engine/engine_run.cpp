@@ -76,7 +76,7 @@ bool Settings_Valid(const Engine_Start_Settings& s) {
   const int n = s.block_frames;
   return (n == 512 || n == 1024 || n == 2048 || n == 4096) && Capture_Channels(s.input_layout) > 0 &&
          Output_Frame_Slots(s.output_layout) > 0 &&
-         (s.sample_rate == 44100 || s.sample_rate == 48000 || s.sample_rate == 96000) &&
+         Sampling_Index_For_Rate(s.sample_rate) >= 0 &&
          s.queue_depth >= 0 && s.queue_depth <= 4;
 }
 

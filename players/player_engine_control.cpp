@@ -25,6 +25,7 @@
 #include "players/profile_recall.h"
 #include "players/record_save.h"
 #include "players/test_tones_dialog.h"
+#include "records/configuration_layouts.h"
 #include "records/audio_endpoints.h"
 #include "records/engine_globals.h"
 #include "records/frame_handles.h"
@@ -415,9 +416,8 @@ void Finish_Stop(Player_Dialog_Kind kind, Window dialog) {
   Stop_Engine_Threads();
   Set_Master_Volume(dialog, VOLUME_RESET_POSITION);
   if (kind == Player_Dialog_Kind::toolbox) {
-    for (Window layout : {splitter_window, splitter1_window, splitter2_window, splitter3_window,
-                          splitter4_window, splitter5_window})
-      if (layout) Invalidate_Window(layout, nullptr, true);
+    for (Window* layout : Layout_Window_Handles())
+      if (*layout) Invalidate_Window(*layout, nullptr, true);
   } else {
     Reset_Channel_Labels(dialog);
   }
