@@ -107,8 +107,7 @@ std::string res_last_path;
 File_Dialog_Request RES_File_Dialog(bool saving) {
   File_Dialog_Request r;
   r.owner = frame_window;
-  r.filter = {{"MLS Impulse (*.RES)", "*.res"}, {"Text Files (*.txt)", "*.txt"},
-              {"WAV Files (*.wav)", "*.wav"}, {"All Files (*.*)", "*.*"}};
+  r.filter = Raw_Capture_File_Filter();
   r.initial_path = res_last_path;
   r.prompt_overwrite = saving;
   r.prompt_create = !saving;

@@ -125,3 +125,8 @@ Raw_Capture_Load Load_Raw_Capture_File(const std::string& path, int capture_24_b
   load.ok = true;
   return load;
 }
+
+std::vector<std::pair<std::string, std::string>> Raw_Capture_File_Filter() {
+  return {{"MLS Impulse (*.RES)", "*.res"}, {"Text Files (*.txt)", "*.txt"},
+          {"WAV Files (*.wav)", "*.wav"}, {"All Files (*.*)", "*.*"}};
+}

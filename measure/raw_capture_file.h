@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "records/message_boxes.h"
 #include "records/safe_file_io.h"
@@ -56,6 +58,9 @@ File_Result Save_Raw_Capture_File(const std::string& path, const std::uint8_t* c
 // Suggested name for saving: the path up to its last '.' (searched from the end down to
 // the second character), then "_44k", "_48k" or "_96k" for the sampling index; a path
 // without such a dot gives only the suffix.
+// The file types the capture dialogs offer (open and save, MLS page and room equaliser).
+std::vector<std::pair<std::string, std::string>> Raw_Capture_File_Filter();
+
 std::string Raw_Capture_Suggested_Name(const std::string& last_path, int sampling_index);
 
 // Loading. `capture_24_bit` is the mode in force; the file must match it.

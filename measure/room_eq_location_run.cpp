@@ -8,6 +8,7 @@
 
 #include "measure/input_level_meter.h"
 #include "measure/mls_excitation.h"
+#include "measure/raw_capture_file.h"
 #include "design/channel_store.h"
 #include "design/pane_state.h"
 #include "measure/mls_order.h"
@@ -80,8 +81,7 @@ void Finish(Window dialog) {
 bool Load_Saved_Capture(Window dialog) {
   File_Dialog_Request request;
   request.owner = frame_window;
-  request.filter = {{"MLS Impulse (*.RES)", "*.res"}, {"Text Files (*.txt)", "*.txt"},
-                    {"WAV Files (*.wav)", "*.wav"}, {"All Files (*.*)", "*.*"}};
+  request.filter = Raw_Capture_File_Filter();
   request.prompt_create = true;
   const auto path = Show_Open_File_Dialog(request);
   if (!path) return false;
