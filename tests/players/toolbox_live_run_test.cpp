@@ -93,6 +93,18 @@ class Toolbox_Live_Run : public Player_Test {
       Compute_Complex_FFT(part, 4 * kN, -1);
     }
   }
+
+  // The toolbox, open on the simulated card for both sides.
+  void Open_Toolbox_On_Card() {
+    Open(Player_Dialog_Kind::toolbox);
+    pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
+    pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
+  }
+  // What Play arms once the banks are built: the start timer, here fired at once.
+  void Fire_Start_Timer() {
+    Set_Timer(dialog, PLAYER_TIMER_START, 2000);
+    Advance_Virtual_Clock(2000);
+  }
 };
 
 TEST_F(Toolbox_Live_Run, ReRecordSavesTheLeftRightMixOfTheOutputsAtTheRunsRate) {
@@ -104,15 +116,12 @@ TEST_F(Toolbox_Live_Run, ReRecordSavesTheLeftRightMixOfTheOutputsAtTheRunsRate) 
   for (int o : {1, 2, 15, 16}) route_matrix[0][o - 1] = 1;
   for (int o : {5, 6, 15, 16}) route_matrix[2][o - 1] = 1;  // with two inputs the right one is port 3
 
-  Open(Player_Dialog_Kind::toolbox);
-  pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
-  pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
+  Open_Toolbox_On_Card();
   Command(PLAYER_RE_RECORD);
   ASSERT_EQ(engine_controls.re_record.load(), 1);
   // What Play does once the banks are built; the banks here are the test's own.
   ASSERT_TRUE(Prepare_Recording_Table(48000));
-  Set_Timer(dialog, PLAYER_TIMER_START, 2000);
-  Advance_Virtual_Clock(2000);
+  Fire_Start_Timer();
   ASSERT_TRUE(modals.boxes.empty()) << modals.boxes[0].text;
   ASSERT_EQ(playing_flag.load(), 1);
   ASSERT_TRUE(Eventually([] { return Sim_Audio_Stats(Audio_Direction::Capture).running; }));
@@ -196,12 +205,9 @@ TEST_F(Toolbox_Live_Run, ControlsChangedWhilePlayingReachTheRunWithoutARace) {
   Set_Half_Gain(1);
   route_matrix[0][0] = 1;
   Scoped_Global<int> keep_centre{center_to_lr, 0};
-  Open(Player_Dialog_Kind::toolbox);
-  pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
-  pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
+  Open_Toolbox_On_Card();
   ASSERT_TRUE(Prepare_Recording_Table(48000));
-  Set_Timer(dialog, PLAYER_TIMER_START, 2000);
-  Advance_Virtual_Clock(2000);
+  Fire_Start_Timer();
   ASSERT_TRUE(modals.boxes.empty()) << modals.boxes[0].text;
   ASSERT_EQ(playing_flag.load(), 1);
 
@@ -264,11 +270,8 @@ TEST_F(Toolbox_Live_Run, ControlsChangedWhilePlayingReachTheRunWithoutARace) {
 // alone, with no display tick, shows why and finishes the run.
 TEST_F(Toolbox_Live_Run, ARunTheCardEndsIsFinishedByItsEndMessage) {
   ASSERT_TRUE(Sim_Audio_Set_All_Sources(Sim_Sine(100000.0, 440.0)));
-  Open(Player_Dialog_Kind::toolbox);
-  pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
-  pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
-  Set_Timer(dialog, PLAYER_TIMER_START, 2000);
-  Advance_Virtual_Clock(2000);
+  Open_Toolbox_On_Card();
+  Fire_Start_Timer();
   ASSERT_EQ(playing_flag.load(), 1);
   ASSERT_TRUE(Run_Started_By(dialog));
   Kill_Timer(dialog, PLAYER_TIMER_DISPLAY);
@@ -293,11 +296,8 @@ TEST_F(Toolbox_Live_Run, ClosingWhilePlayingEndsTheRunBeforeItsBuffersGo) {
   ASSERT_TRUE(Sim_Audio_Set_All_Sources(Sim_Sine(100000.0, 440.0)));
   Set_Half_Gain(1);
   route_matrix[0][0] = 1;
-  Open(Player_Dialog_Kind::toolbox);
-  pwszID_Delta_Capture = SIM_AUDIO_ENDPOINT_ID;
-  pwszID_Delta_Render = SIM_AUDIO_ENDPOINT_ID;
-  Set_Timer(dialog, PLAYER_TIMER_START, 2000);
-  Advance_Virtual_Clock(2000);
+  Open_Toolbox_On_Card();
+  Fire_Start_Timer();
   ASSERT_EQ(playing_flag.load(), 1);
   ASSERT_TRUE(Eventually([] { return Sim_Audio_Stats(Audio_Direction::Capture).running; }));
   Sim_Audio_Step(1);
