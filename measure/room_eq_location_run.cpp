@@ -147,10 +147,12 @@ void Deconvolved(Window dialog) {
     return;
   }
   Repaint(dialog, ID_RQ_LOCATION_SQUARES);
+  Write_Location_File();
+  // The location ends (its wait cursor goes) before the recompute takes the cursor, so the
+  // recompute gives back the arrow when it is done.
+  Finish(dialog);
   Start_Room_EQ_Recompute(dialog, false);
   Invalidate_Window(dialog, nullptr, true);
-  Write_Location_File();
-  Finish(dialog);
 }
 
 // The run has ended: its capture is split into the channels and deconvolved.

@@ -13,6 +13,7 @@
 #include "measure/mls_excitation.h"
 #include "measure/room_eq_location.h"
 #include "measure/room_eq_recompute_job.h"
+#include "platform/cursors.h"
 #include "platform/controls.h"
 #include "measure/room_eq_threads.h"
 #include "records/frame_handles.h"
@@ -107,6 +108,7 @@ TEST_P(Measured_Location, KeepsTheInDelayRelativeToTheRef) {
   ASSERT_FALSE(Room_EQ_Recompute_Running());
   EXPECT_NEAR(Curve(RQ_AVERAGE_LEVEL)[k50], Curve(RQ_LOCATION_LEVEL + 2)[k50], 1e-3);
   EXPECT_EQ(room_eq_curves[RQ_GROUP_DELAY]->Visible, 1.0f);
+  EXPECT_EQ(Get_Cursor(), Cursor_Kind::Arrow) << "the wait cursor outlived the measurement";
 }
 
 // 24 valid bits in 32, and 16-bit samples (whose location file has the same size).
