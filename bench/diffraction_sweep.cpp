@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/fastest_seconds.h"
 #include "records/diffraction_record.h"
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
@@ -27,17 +28,6 @@
 namespace {
 
 constexpr int BATCHES = 3;
-
-template <typename F>
-double Fastest_Seconds(F&& f) {
-  double best = 1e30;
-  for (int b = 0; b < BATCHES; ++b) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
 
 // The default baffle with two drivers of 20 cm, bins of a 48 kHz design at N = 4096.
 void Set_Up(int piston) {
@@ -67,7 +57,7 @@ void Set_Up(int piston) {
 double Yardstick_Seconds(const Diffraction_Sweep& s) {
   const int bins = static_cast<int>(s.freq.size());
   std::vector<std::complex<double>> acc(static_cast<std::size_t>(bins));
-  return Fastest_Seconds([&] {
+  return Fastest_Seconds(BATCHES, [&] {
     std::fill(acc.begin(), acc.end(), 0.0);
     for (const Diffraction_Sweep::Driver& d : s.drivers)
       for (const Diffraction_Sweep::Point& p : d.points)
@@ -87,7 +77,7 @@ double Yardstick_Seconds(const Diffraction_Sweep& s) {
 void BM_Diffraction_Plot(benchmark::State& state) {
   Set_Up(static_cast<int>(state.range(0)));
   double ours = 0;
-  for (auto _ : state) ours = Fastest_Seconds([] { Compute_Diffraction_Curves(); });
+  for (auto _ : state) ours = Fastest_Seconds(BATCHES, [] { Compute_Diffraction_Curves(); });
   Diffraction_Sweep sweep;
   const std::vector<Diaphragm_Point> points = Diaphragm_Sample_Points(10.0f, piston_model);
   Prepare_Diffraction_Sweep(sweep, diffraction_record->Drivers, 2, points);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/fastest_seconds.h"
 #include "records/driver_record.h"
 #include "records/engine_globals.h"
 #include "records/shared_buffers.h"
@@ -28,17 +29,6 @@
 namespace {
 
 constexpr int BATCHES = 5;
-
-template <typename F>
-double Fastest_Seconds(F&& f) {
-  double best = 1e30;
-  for (int b = 0; b < BATCHES; ++b) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
 
 // The yardstick: every target's sum over all other nodes, eight nodes per step.
 __attribute__((target("avx2,fma"))) double Yardstick_Target(const float* w, const float* L, const float* c,
@@ -69,7 +59,7 @@ double Yardstick_Seconds(int n) {
   }
   for (int k = 0; k < n; ++k) c[k] = 0.0576f * ((k + 1 < n ? w[k + 1] : w[k]) - (k > 0 ? w[k - 1] : w[k]));
   std::vector<double> sums(n);
-  return Fastest_Seconds([&] {
+  return Fastest_Seconds(BATCHES, [&] {
     Run_Blocks_In_Parallel((n + 63) / 64, 0, [&](int b) {
       for (int i = 64 * b; i < std::min(n, 64 * b + 64); ++i) sums[i] = Yardstick_Target(w.data(), L.data(), c.data(), n, i);
     });
@@ -105,7 +95,7 @@ void BM_HBT_Linear_4096(benchmark::State& state) {
     record->Lin_SPL[k] = 90.0f - 10.0f * std::log10(1.0f + std::pow(bin_freq_grid[k] / 3000.0f, 2.0f));
   const int n = 32 * block_size;
   double ours = 0;
-  for (auto _ : state) ours = Fastest_Seconds([] { benchmark::DoNotOptimize(Compute_Linear_HBT().code); });
+  for (auto _ : state) ours = Fastest_Seconds(BATCHES, [] { benchmark::DoNotOptimize(Compute_Linear_HBT().code); });
   Report(state, ours, Yardstick_Seconds(n));
   state.counters["bins"] = n;
 }
@@ -123,7 +113,7 @@ void BM_Driver_Correction_4096(benchmark::State& state) {
   work_channel->Params[0][P_F1] = 30;
   work_channel->Params[0][P_F2] = 20000;
   double ours = 0;
-  for (auto _ : state) ours = Fastest_Seconds([] { benchmark::DoNotOptimize(Compute_HBT_Minimum_Phase(0, 0)); });
+  for (auto _ : state) ours = Fastest_Seconds(BATCHES, [] { benchmark::DoNotOptimize(Compute_HBT_Minimum_Phase(0, 0)); });
   Report(state, ours, Yardstick_Seconds(16 * block_size));
 }
 BENCHMARK(BM_Driver_Correction_4096)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -135,7 +125,7 @@ void BM_Room_EQ_Minimum_Phase_4096(benchmark::State& state) {
   for (int k = 0; k < n; ++k) levels[k] = 3.0f * std::sin(0.001f * k) - 0.00005f * k;
   double ours = 0;
   for (auto _ : state)
-    ours = Fastest_Seconds([&] { Room_EQ_Gain_Phase(levels.data(), n, 0.5f, spectrum.data(), 0); });
+    ours = Fastest_Seconds(BATCHES, [&] { Room_EQ_Gain_Phase(levels.data(), n, 0.5f, spectrum.data(), 0); });
   Report(state, ours, Yardstick_Seconds(n));
 }
 BENCHMARK(BM_Room_EQ_Minimum_Phase_4096)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

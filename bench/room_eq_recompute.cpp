@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "support/fastest_seconds.h"
 #include "design/channel_store.h"
 #include "design/frequency_grids.h"
 #include "measure/room_eq_computation.h"
@@ -23,17 +24,6 @@ namespace {
 
 constexpr int BATCHES = 5;
 constexpr int ELEMENT = 3;
-
-template <typename F>
-double Fastest_Seconds(F&& f) {
-  double best = 1e30;
-  for (int b = 0; b < BATCHES; ++b) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
 
 void Set_Up_Room_EQ_4096() {
   work_channel = static_cast<Channel_Record*>(std::calloc(1, sizeof(Channel_Record)));
@@ -73,11 +63,11 @@ void BM_Room_EQ_Recompute_4096(benchmark::State& state) {
   Room_EQ_Recompute r;
   double ui = 0, worker = 0;
   for (auto _ : state) {
-    ui = Fastest_Seconds([&] {
+    ui = Fastest_Seconds(BATCHES, [&] {
       Take_Room_EQ_Inputs(true, r);
       Store_Room_EQ_Results(r);
     });
-    worker = Fastest_Seconds([&] {
+    worker = Fastest_Seconds(BATCHES, [&] {
       Take_Room_EQ_Inputs(true, r);  // fresh inputs each run: worker_ms holds one copy too
       benchmark::DoNotOptimize(Run_Room_EQ_Recompute(r));
     });
